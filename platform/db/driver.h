@@ -1,0 +1,75 @@
+// The engine driver interface: what the data-access layer needs of a database session.
+// System code never sees it; TDatabase attaches to a Connection and TQuery runs through it.
+// A Connection is used by one thread at a time (the host's UI thread).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/variant.h"
+
+namespace db {
+
+// Field types as the data-access layer types its fields.
+enum class FieldType { Unknown, String, Integer, Float, Date, DateTime, Time, Boolean, Memo, Blob };
+
+// A value bound to a statement parameter. `name` is without the colon (":1" -> "1").
+// An empty string value binds as NULL (Oracle's rule for bound values).
+struct BoundParam {
+  std::string name;
+  Variant value;
+  FieldType type = FieldType::Unknown;  // Unknown: taken from the value
+};
+
+struct ColumnInfo {
+  std::string name;  // as the select list names it (alias, else column name), upper case kept as written
+  FieldType type = FieldType::Unknown;
+  int size = 0;  // characters for strings, 0 when unknown
+};
+
+// A statement's outcome: the columns and every row (queries), and rows affected (DML).
+struct ResultSet {
+  std::vector<ColumnInfo> columns;
+  std::vector<std::vector<Variant>> rows;
+  int64_t rowsAffected = 0;
+};
+
+// Called for every statement run, with the text as sent (host dialect) and the bound values.
+using TraceHook = std::function<void(const std::string& sql, const std::vector<BoundParam>& params)>;
+
+// A host routine callable from SQL (package functions, procedures in blocks).
+// Receives the arguments; procedures return Null.
+using HostRoutine = std::function<Variant(const std::vector<Variant>& args)>;
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  // Runs one statement text written in the host database's (Oracle) dialect: a query, DML,
+  // DDL or an anonymous block. Raises EDatabaseError carrying the engine's message and the
+  // statement. Outside an explicit transaction each statement commits by itself.
+  virtual ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params = {}) = 0;
+
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  virtual void SetTraceHook(TraceHook hook) = 0;
+
+  // Registers a host routine under its dotted name ("ORVAN.PKG_ORVAN.GET_EMPRESA"), matched
+  // ignoring case. Calls in SQL, with or without parentheses, reach it.
+  virtual void RegisterRoutine(const std::string& dottedName, HostRoutine fn) = 0;
+
+  // The database user of the session (Oracle's USER).
+  virtual std::string User() const = 0;
+  virtual void SetUser(const std::string& user) = 0;
+};
+
+// Opens an SQLite database: a file path, or ":memory:" for a private in-memory one.
+// Files run in WAL mode with foreign keys on and a busy timeout, so two processes on one
+// file wait for each other.
+std::shared_ptr<Connection> OpenSqlite(const std::string& path);
+
+}  // namespace db

@@ -1,0 +1,77 @@
+// The Oracle dialect layer: turns a statement text written for the host's Oracle database into
+// what SQLite runs. Works on tokens (string literals, quoted names and comments are kept
+// whole), never on raw text with regular expressions.
+//
+// Naming: a schema-qualified name SCHEMA.NAME becomes the SQLite name SCHEMA__NAME (a table
+// referenced without an alias keeps its bare name as alias, so NAME.COLUMN still resolves).
+// Host routines (package functions and procedures) become SQLite functions named by
+// MangleRoutineName. Sequences: SEQ.NEXTVAL / SEQ.CURRVAL become calls of the functions
+// oracle_nextval('SCHEMA.SEQ') / oracle_currval('SCHEMA.SEQ'), which the engine provides.
+//
+// A construct it does not know raises EDatabaseError naming the construct and quoting the
+// statement; nothing is silently dropped.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/variant.h"
+
+struct sqlite3;
+
+namespace db::oracle {
+
+// Upper-case dotted routine name -> SQLite function name: "ORVAN.PKG_ORVAN.GET_EMPRESA" ->
+// "ORVAN__PKG_ORVAN__GET_EMPRESA".
+std::string MangleRoutineName(const std::string& dottedName);
+// Schema-qualified table name -> SQLite table name ("ORVAN_VEN.ROMANEIO" -> "ORVAN_VEN__ROMANEIO").
+std::string MangleTableName(const std::string& schema, const std::string& name);
+
+// Tells the translator which dotted names are host routines (upper-case dotted name).
+using RoutineLookup = std::function<bool(const std::string& upperDottedName)>;
+
+// One SQLite statement with the names of its parameters in order of appearance.
+struct SqliteStatement {
+  std::string sql;                  // SQLite text; parameters written as :name
+  std::vector<std::string> params;  // names without the colon, as written in the source
+};
+
+// What the engine needs in order to run translated statements. Implemented by the engine.
+class Executor {
+ public:
+  virtual ~Executor() = default;
+  // Runs one translated statement with values for its parameters (by name); returns the rows
+  // of a query as column names + values.
+  struct Rows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<Variant>> rows;
+    int64_t rowsAffected = 0;
+  };
+  virtual Rows Run(const SqliteStatement& st, const std::function<Variant(const std::string&)>& param) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+};
+
+// A translated text: either a single statement or an anonymous PL/SQL block, which runs as a
+// program over the Executor (statement lists, procedure calls, FOR r IN (query) LOOP with
+// r.column references, COMMIT, ...).
+class Program {
+ public:
+  virtual ~Program() = default;
+  virtual bool IsBlock() const = 0;
+  // For a single statement: the statement (IsBlock() == false).
+  virtual const SqliteStatement& Statement() const = 0;
+  // For a block: runs it. Outer parameters come from `param`.
+  virtual void Run(Executor& ex, const std::function<Variant(const std::string&)>& param) const = 0;
+};
+
+// Translates one statement text. Thread-compatible; the engine caches results per text.
+std::shared_ptr<const Program> Translate(const std::string& oracleSql, const RoutineLookup& isRoutine);
+
+// Registers on an SQLite connection the SQL functions the translated texts call
+// (NVL, DECODE, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, INSTR, LPAD, RPAD, ...).
+// Dates are ISO text "YYYY-MM-DD HH:MM:SS".
+void RegisterFunctions(sqlite3* db);
+
+}  // namespace db::oracle
