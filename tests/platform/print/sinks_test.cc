@@ -1,0 +1,108 @@
+#include "platform/print/sinks.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/core/exceptions.h"
+#include "platform/print/rdprint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sinks : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("print_sinks_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // pdftotext's text of a PDF (pages end with a form feed); empty when the tool fails.
+  static std::string PdfText(const fs::path& pdf) {
+    const std::string cmd = "pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      ::pclose(p);
+    }
+    return out;
+  }
+  static bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+};
+
+TEST_F(Sinks, TextFileSeparatesPagesWithFormFeeds) {
+  const TextPages pages = {{"CERTIFICADO   ", "", "  Inspeção Sanitária"},
+                           {"PÁGINA 2", "a\fb\rc"}};
+  const std::string expected =
+      "CERTIFICADO\n\n  Inspeção Sanitária\n"
+      "\f"
+      "PÁGINA 2\na b c\n";  // a control character inside a line never breaks the page
+  EXPECT_EQ(TextDocument(pages), expected);
+  const fs::path file = dir / "job.txt";
+  WriteTextFile(file.string(), pages);
+  EXPECT_EQ(Read(file), expected);
+  EXPECT_EQ(TextDocument({}), "");
+}
+
+TEST_F(Sinks, UnwritableFileRaises) {
+  const std::string path = (dir / "missing" / "job").string();
+  EXPECT_THROW(WriteTextFile(path + ".txt", {{"A"}}), Exception);
+  EXPECT_THROW(WritePdfFile(path + ".pdf", {{"A"}}), Exception);
+}
+
+TEST_F(Sinks, PdfGivesTheTextBackThroughPdfToText) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+  TRDprint rd;
+  rd.SetAcentuacao(TAcentuacao::Transliterate);
+  rd.Abrir();
+  rd.ImpF(2, 10, "CERTIFICADO SANITÁRIO", 64, clNone);
+  rd.ImpF(5, 1, "CARNE BOVINA", 64, clNone);
+  rd.ImpF(5, 121, "1.234,500", 64, clNone);  // near the right edge of 136 columns
+  rd.NovaPagina();
+  rd.ImpF(44, 3, "CONTINUA...", 64, clNone);  // the last row of the page
+  rd.Fechar();
+  TextPages pages = rd.PaginasTexto();
+  pages.push_back({"Inspeção à saída: € 10"});  // accents kept when the page carries them
+  const fs::path pdf = dir / "job.pdf";
+  WritePdfFile(pdf.string(), pages);
+
+  const std::string text = PdfText(pdf);
+  ASSERT_FALSE(text.empty());
+  std::vector<std::string> perPage;
+  std::stringstream s(text);
+  for (std::string page; std::getline(s, page, '\f');) perPage.push_back(page);
+  if (!perPage.empty() && perPage.back().find_first_not_of(" \n") == std::string::npos) perPage.pop_back();
+  ASSERT_EQ(perPage.size(), 3u);
+  EXPECT_NE(perPage[0].find("CERTIFICADO SANITARIO"), std::string::npos);
+  EXPECT_NE(perPage[0].find("CARNE BOVINA"), std::string::npos);
+  EXPECT_NE(perPage[0].find("1.234,500"), std::string::npos);
+  EXPECT_NE(perPage[1].find("CONTINUA..."), std::string::npos);
+  EXPECT_NE(perPage[2].find("Inspeção à saída: € 10"), std::string::npos);
+}
+
+TEST_F(Sinks, EmptyPdfStillOpens) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+  const fs::path pdf = dir / "empty.pdf";
+  WritePdfFile(pdf.string(), {});
+  EXPECT_EQ(Read(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(std::system(("pdftotext '" + pdf.string() + "' /dev/null 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
