@@ -149,7 +149,11 @@ std::vector<PrintCall> TRDprint::Chamadas() const {
 TextPages TRDprint::PaginasTexto() const {
   TextPages pages;
   pages.reserve(paginas_.size());
-  for (const auto& page : paginas_) pages.push_back(page.Lines());
+  for (const auto& page : paginas_) {
+    // Full-width lines, so a sink sees the page's geometry and not only its ink.
+    TextPage& lines = pages.emplace_back();
+    for (int r = 1; r <= page.Rows(); ++r) lines.push_back(page.Line(r));
+  }
   return pages;
 }
 

@@ -111,7 +111,7 @@ class TRDprint : public TComponent {
   std::vector<PrintCall> Chamadas() const;
   // Every error reported since the last Abrir (and before the first), in order.
   const std::vector<std::string>& Erros() const { return erros_; }
-  // The pages as text, for the sinks.
+  // The pages as text for the sinks: every line of the grid, padded to the page width.
   TextPages PaginasTexto() const;
 
   // Where closed-job errors are shown when no OnError is assigned: the application's error

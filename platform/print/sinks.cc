@@ -20,11 +20,13 @@ constexpr double kCharWidth = kFontSize * 0.6;
 constexpr double kLeading = 12.0;
 constexpr double kMargin = 36.0;
 
-std::u32string PlainLine(std::string_view line) {
+// The line's characters with control characters blanked; `width` gets its full length.
+std::u32string PlainLine(std::string_view line, size_t* width = nullptr) {
   std::u32string chars = ToU32(line);
   for (char32_t& c : chars) {
     if (c < U' ' || c == U'\x7f') c = U' ';
   }
+  if (width) *width = chars.size();
   while (!chars.empty() && chars.back() == U' ') chars.pop_back();
   return chars;
 }
@@ -83,8 +85,9 @@ void WritePdfFile(const std::string& path, const TextPages& pages) {
     rows = std::max(rows, page.size());
     auto& lines = encoded.emplace_back();
     for (const auto& line : page) {
-      std::u32string chars = PlainLine(line);
-      columns = std::max(columns, chars.size());
+      size_t width = 0;
+      std::u32string chars = PlainLine(line, &width);
+      columns = std::max(columns, width);
       lines.push_back(Utf8ToCp1252(FromU32(chars)));
     }
   }

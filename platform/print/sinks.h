@@ -16,6 +16,7 @@ void WriteTextFile(const std::string& path, const TextPages& pages);
 
 // PDF: one PDF page per text page, Courier (a base-14 font, nothing embedded) in CP1252, so
 // Portuguese accents survive; characters outside CP1252 print as '?'. All pages share one size,
-// taken from the longest line and the longest page of the document. An empty document gets
+// taken from the longest line (trailing blanks included, so a padded grid keeps its width) and
+// the longest page of the document. An empty document gets
 // one blank page, as a PDF needs at least one to be opened.
 void WritePdfFile(const std::string& path, const TextPages& pages);

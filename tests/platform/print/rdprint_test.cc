@@ -77,6 +77,12 @@ TEST(PrinterSettings, FormPresetsAndOrdinals) {
   EXPECT_EQ(two.TamanhoQteColunas(), 92);
   EXPECT_EQ(two.FonteTamanhoPadrao(), TFonteTamanhoPadrao::S10cpp);
   EXPECT_EQ(two.Acentuacao(), TAcentuacao::Transliterate);
+  // The host form owns and frees its printers, and finds them by name.
+  TComponent form;
+  auto* owned = new TRDprint(&form);
+  owned->SetName("RDprint2");
+  EXPECT_EQ(form.FindComponent("rdprint2"), owned);
+  EXPECT_EQ(owned->ClassName(), "TRDprint");
   // Routines pass these settings by the component's numbers: 1 = Oito, 1 = S10cpp,
   // 3 = S17cpp, 4 = S20cpp.
   EXPECT_EQ(static_cast<TTamanhoQteLPP>(1), TTamanhoQteLPP::Oito);

@@ -32,9 +32,7 @@ struct Sinks : ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  // pdftotext's text of a PDF (pages end with a form feed); empty when the tool fails.
-  static std::string PdfText(const fs::path& pdf) {
-    const std::string cmd = "pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null";
+  static std::string Run(const std::string& cmd) {
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
       char buf[4096];
@@ -43,6 +41,10 @@ struct Sinks : ::testing::Test {
       ::pclose(p);
     }
     return out;
+  }
+  // pdftotext's text of a PDF (pages end with a form feed); empty when the tool fails.
+  static std::string PdfText(const fs::path& pdf) {
+    return Run("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>/dev/null");
   }
   static bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 };
@@ -95,6 +97,11 @@ TEST_F(Sinks, PdfGivesTheTextBackThroughPdfToText) {
   EXPECT_NE(perPage[0].find("1.234,500"), std::string::npos);
   EXPECT_NE(perPage[1].find("CONTINUA..."), std::string::npos);
   EXPECT_NE(perPage[2].find("Inspeção à saída: € 10"), std::string::npos);
+  // The page follows the grid: 136 columns of 6 pt and 44 rows of 12 pt, within 36 pt margins.
+  const std::string info = Run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  if (!info.empty()) {
+    EXPECT_NE(info.find("Page size:       888 x 600 pts"), std::string::npos) << info;
+  }
 }
 
 TEST_F(Sinks, EmptyPdfStillOpens) {
