@@ -167,8 +167,10 @@ TDateTime Now() {
 TDateTime Date() { return std::trunc(Now()); }
 
 TDateTime Time() {
-  const TDateTime n = Now();
-  return n - std::trunc(n);
+  // Re-encoded from its parts: a plain fraction of a large serial would carry its rounding noise.
+  uint16_t h, m, s, ms;
+  DecodeTime(Now(), h, m, s, ms);
+  return EncodeTime(h, m, s, ms);
 }
 
 void Clock::Pin(TDateTime value) {
