@@ -21,11 +21,9 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/graphics.h"
 #include "platform/print/sinks.h"
 
-// The VCL colour type and its "no colour", which the component prints in its default colour.
-using TColor = int32_t;
-inline constexpr TColor clNone = 0x1FFFFFFF;
 
 // Setting values carry the component's own ordinal numbers, which some routines pass as numbers.
 enum class TTamanhoQteLPP { Seis = 0, Oito = 1 };
