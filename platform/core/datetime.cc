@@ -42,6 +42,12 @@ TDateTime SystemNow() {
 // day of a negative value is its absolute fraction, as in the original run-time library; a
 // fraction that rounds up to a full day moves on to the next day.
 void Split(TDateTime dt, int64_t& days, int64_t& ms) {
+  // Far outside years 1-9999 (or not a number): no meaningful date, decode as zeros.
+  if (!std::isfinite(dt) || std::fabs(dt) > 1e7) {
+    days = -kDateDelta;
+    ms = 0;
+    return;
+  }
   const double whole = std::trunc(dt);
   days = static_cast<int64_t>(whole);
   ms = std::llround(std::fabs(dt - whole) * kMSecsPerDay);

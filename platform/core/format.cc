@@ -254,6 +254,12 @@ int CountRun(const std::string& f, size_t i, char upper) {
   return n;
 }
 
+// Month and day names, or nothing for a date that does not decode.
+const std::string& NameAt(const std::string* names, int count, int index) {
+  static const std::string kNone;
+  return index >= 1 && index <= count ? names[index - 1] : kNone;
+}
+
 std::string Pad2(int v) {
   char b[16];
   std::snprintf(b, sizeof b, "%02d", v);
@@ -320,9 +326,9 @@ void AppendDateTime(std::string& out, const std::string& f, TDateTime dt, const 
         else if (n == 2)
           out += Pad2(t.Month);
         else if (n == 3)
-          out += fs.ShortMonthNames[t.Month - 1];
+          out += NameAt(fs.ShortMonthNames, 12, t.Month);
         else
-          out += fs.LongMonthNames[t.Month - 1];
+          out += NameAt(fs.LongMonthNames, 12, t.Month);
         break;
       case 'D':
         n = CountRun(f, i, 'D');
@@ -331,9 +337,9 @@ void AppendDateTime(std::string& out, const std::string& f, TDateTime dt, const 
         else if (n == 2)
           out += Pad2(t.Day);
         else if (n == 3)
-          out += fs.ShortDayNames[DayOfWeek(dt) - 1];
+          out += NameAt(fs.ShortDayNames, 7, DayOfWeek(dt));
         else if (n == 4)
-          out += fs.LongDayNames[DayOfWeek(dt) - 1];
+          out += NameAt(fs.LongDayNames, 7, DayOfWeek(dt));
         else if (n == 5)
           AppendDateTime(out, fs.ShortDateFormat, dt, fs, depth + 1);
         else

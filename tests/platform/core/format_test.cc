@@ -129,6 +129,12 @@ TEST(FormatDateTime, Tokens) {
   EXPECT_EQ(TimeToStr(dt, fs), "14:07:09");
 }
 
+TEST(FormatDateTime, ValuesOutsideTheCalendarDoNotReadPastTheNameTables) {
+  const TFormatSettings fs;
+  EXPECT_EQ(FormatDateTime("mmmm", 1e300, fs), "");
+  EXPECT_EQ(FormatDateTime("mmm", std::nan(""), fs), "");
+}
+
 TEST(FormatDateTime, SeparatorsComeFromTheSettings) {
   TFormatSettings fs;
   fs.DateSeparator = '-';
