@@ -405,6 +405,7 @@ class TDataSet : public TComponent {
     std::vector<Variant> original;  // as read (filled when first changed)
     TUpdateStatus status = usUnmodified;
     uint64_t changeSeq = 0;         // order of first cached change
+    double ord = 0;                 // place among the rows (restores deleted rows in place)
   };
   using RowPtr = std::shared_ptr<Row>;
 
@@ -421,8 +422,6 @@ class TDataSet : public TComponent {
   void BuildFields(const std::vector<db::ColumnInfo>& columns);
   void FreeFields() { fields_.clear(); }
   static RowPtr MakeRow(std::vector<Variant> values);
-  const std::vector<RowPtr>& RowsForApply() const;  // visible + deleted rows with changes
-  // Values of a row for ApplyRecord (new and old by field index).
   const std::vector<std::unique_ptr<TField>>& FieldList() const { return fields_; }
   void CheckActive() const;
   void CheckBrowse() const;
@@ -441,7 +440,6 @@ class TDataSet : public TComponent {
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<RowPtr> rows_;
   std::vector<RowPtr> deleted_;    // cached deletes not yet committed
-  mutable std::vector<RowPtr> applyList_;
   RowPtr editBuffer_;              // copy of the row being edited/inserted
   std::vector<bool> blobModified_;
   int cur_ = -1;                   // index in rows_; -1 when empty

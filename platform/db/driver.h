@@ -2,6 +2,7 @@
 // System code never sees it; TDatabase attaches to a Connection and TQuery runs through it.
 // A Connection is used by one thread at a time (the host's UI thread).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,12 @@ class Connection {
   // Registers a host routine under its dotted name ("ORVAN.PKG_ORVAN.GET_EMPRESA"), matched
   // ignoring case. Calls in SQL, with or without parentheses, reach it.
   virtual void RegisterRoutine(const std::string& dottedName, HostRoutine fn) = 0;
+
+  // Defines a sequence (CREATE SEQUENCE). Raises EDatabaseError when the name is taken.
+  // Values drawn are never handed out again, whatever happens to the drawing transaction.
+  virtual void CreateSequence(const std::string& name, int64_t start = 1, int64_t increment = 1) = 0;
+  // The next value of a sequence ("SCHEMA.SEQ", ignoring case), as SEQ.NEXTVAL.
+  virtual int64_t NextSequenceValue(const std::string& name) = 0;
 
   // The database user of the session (Oracle's USER).
   virtual std::string User() const = 0;

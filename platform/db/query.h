@@ -52,6 +52,7 @@ class TQuery : public TDataSet {
 
  protected:
   void InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) override;
+  void InternalClose() override;
   void ApplyRecord(const Row& row, TUpdateKind kind) override;
   void MasterChanged() override;
   void Notification(TComponent* c, TOperation op) override;
@@ -61,13 +62,16 @@ class TQuery : public TDataSet {
   class MasterLink;
   void sqlChanged();
   void syncParams();
+  void attachTo(TDatabase* d);
   std::vector<db::BoundParam> boundParams();
   db::Connection& connection() const;
 
   std::unique_ptr<SqlLines> sql_;
   std::string databaseName_;
   TParams params_;
-  std::string parsedText_;
+  std::vector<std::string> parsedLines_;
+  std::string text_;
+  TDatabase* registeredDb_ = nullptr;
   bool parsed_ = false;
   bool prepared_ = false;
   int64_t rowsAffected_ = 0;

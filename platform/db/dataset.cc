@@ -1,0 +1,898 @@
+#include "platform/db/dataset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/format.h"
+#include "platform/core/text.h"
+
+namespace {
+
+[[noreturn]] void DbError(const std::string& msg) { throw EDatabaseError(msg); }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) DbError("Cannot open file " + path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool IsDateType(TFieldType t) { return t == ftDate || t == ftDateTime || t == ftTime; }
+
+// A value converted to a field's type; "" becomes Null (Oracle's rule).
+Variant ConvertForField(const Variant& v, TFieldType t) {
+  if (v.IsNull()) return Variant::Null();
+  if (v.IsString() && v.AsBlob().empty()) return Variant::Null();
+  switch (t) {
+    case ftString:
+    case ftMemo:
+      if (v.IsString()) return v;
+      if (v.VarType() == Variant::Type::Blob) return Variant(v.AsBlob());
+      return Variant(v.AsString());
+    case ftInteger: {
+      if (v.VarType() == Variant::Type::Integer || v.VarType() == Variant::Type::Int64) return v;
+      int64_t i = v.IsString() ? StrToInt(Trim(v.AsBlob())) : v.AsInteger();
+      if (i >= INT32_MIN && i <= INT32_MAX) return Variant(static_cast<int>(i));
+      return Variant(i);
+    }
+    case ftFloat:
+      if (v.VarType() == Variant::Type::Double) return v;
+      return Variant(v.IsString() ? StrToFloat(Trim(v.AsBlob())) : v.AsFloat());
+    case ftDate:
+    case ftDateTime:
+    case ftTime:
+      if (v.VarType() == Variant::Type::DateTime) return v;
+      if (v.IsString()) {
+        TDateTime dt;
+        if (TryIsoToDateTime(v.AsBlob(), dt)) return Variant::FromDateTime(dt);
+        return Variant::FromDateTime(StrToDateTime(Trim(v.AsBlob())));
+      }
+      return Variant::FromDateTime(v.AsDateTime());
+    case ftBoolean:
+      if (v.IsString()) {
+        const std::string& s = v.AsBlob();
+        if (SameText(s, "True") || s == "1" || SameText(s, "T") || SameText(s, "S")) return Variant(true);
+        if (SameText(s, "False") || s == "0" || SameText(s, "F") || SameText(s, "N")) return Variant(false);
+        throw EConvertError("'" + s + "' is not a valid boolean value");
+      }
+      return Variant(v.AsBoolean());
+    case ftBlob:
+      if (v.VarType() == Variant::Type::Blob) return v;
+      return Variant::FromBlob(v.IsString() ? v.AsBlob() : v.AsString());
+    case ftUnknown:
+      return v;
+  }
+  return v;
+}
+
+bool ValuesMatch(const Variant& field, const Variant& key, TFieldType t, const TLocateOptions& o) {
+  if (field.IsNull() || key.IsNull()) return field.IsNull() && key.IsNull();
+  bool textual = t == ftString || t == ftMemo || o.partialKey || o.caseInsensitive || t == ftUnknown;
+  if (!textual || (t != ftString && t != ftMemo && !key.IsString())) {
+    if (t == ftInteger || t == ftFloat) return field.AsFloat() == key.AsFloat();
+    if (IsDateType(t)) return field.AsDateTime() == ConvertForField(key, t).AsDateTime();
+    if (t == ftBoolean) return field.AsBoolean() == key.AsBoolean();
+  }
+  std::string a = field.AsString(), b = key.AsString();
+  if (o.caseInsensitive) {
+    a = AnsiUpperCase(a);
+    b = AnsiUpperCase(b);
+  }
+  if (o.partialKey) return a.compare(0, b.size(), b) == 0;
+  return a == b;
+}
+
+std::vector<std::string> SplitFieldNames(const std::string& names) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : names) {
+    if (c == ';') {
+      out.push_back(Trim(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!Trim(cur).empty() || out.empty()) out.push_back(Trim(cur));
+  return out;
+}
+
+}  // namespace
+
+// --- TParam / TParams -------------------------------------------------------------------------
+
+void TParam::SetValue(const Variant& v) {
+  value_ = v;
+  bound_ = true;
+  if (dataType_ == ftUnknown) {
+    switch (v.VarType()) {
+      case Variant::Type::Integer:
+      case Variant::Type::Int64: dataType_ = ftInteger; break;
+      case Variant::Type::Double: dataType_ = ftFloat; break;
+      case Variant::Type::String: dataType_ = ftString; break;
+      case Variant::Type::DateTime: dataType_ = ftDateTime; break;
+      case Variant::Type::Boolean: dataType_ = ftBoolean; break;
+      case Variant::Type::Blob: dataType_ = ftBlob; break;
+      default: break;
+    }
+  }
+}
+void TParam::SetAsString(const std::string& v) { dataType_ = ftString; value_ = Variant(v); bound_ = true; }
+void TParam::SetAsInteger(int64_t v) {
+  dataType_ = ftInteger;
+  value_ = (v >= INT32_MIN && v <= INT32_MAX) ? Variant(static_cast<int>(v)) : Variant(v);
+  bound_ = true;
+}
+void TParam::SetAsFloat(double v) { dataType_ = ftFloat; value_ = Variant(v); bound_ = true; }
+void TParam::SetAsDate(TDateTime v) { dataType_ = ftDate; value_ = Variant::FromDateTime(std::floor(v)); bound_ = true; }
+void TParam::SetAsDateTime(TDateTime v) { dataType_ = ftDateTime; value_ = Variant::FromDateTime(v); bound_ = true; }
+void TParam::SetAsBoolean(bool v) { dataType_ = ftBoolean; value_ = Variant(v); bound_ = true; }
+void TParam::SetAsMemo(const std::string& v) { dataType_ = ftMemo; value_ = Variant(v); bound_ = true; }
+void TParam::SetAsBlob(const std::string& bytes) { dataType_ = ftBlob; value_ = Variant::FromBlob(bytes); bound_ = true; }
+void TParam::LoadFromFile(const std::string& path, TFieldType type) {
+  std::string bytes = ReadFileBytes(path);
+  if (type == ftMemo) SetAsMemo(bytes);
+  else SetAsBlob(bytes);
+}
+
+TParam* TParams::FindParam(const std::string& name) const {
+  for (const auto& p : items_)
+    if (SameText(p->Name(), name)) return p.get();
+  return nullptr;
+}
+TParam& TParams::ParamByName(const std::string& name) const {
+  if (TParam* p = FindParam(name)) return *p;
+  DbError("Parameter '" + name + "' not found");
+}
+TParam& TParams::CreateParam(TFieldType type, const std::string& name, TParamType paramType) {
+  items_.push_back(std::make_unique<TParam>(name, type, paramType));
+  return *items_.back();
+}
+void TParams::Assign(const TParams& o) {
+  if (this == &o) return;
+  items_.clear();
+  for (const auto& p : o.items_) items_.push_back(std::make_unique<TParam>(*p));
+}
+void TParams::AssignValues(const TParams& old) {
+  for (auto& p : items_)
+    if (TParam* q = old.FindParam(p->Name())) {
+      std::string name = p->Name();
+      *p = *q;
+      p->SetName(std::move(name));
+    }
+}
+Variant TParams::ParamValues(const std::string& name) const {
+  TParam* p = FindParam(name);
+  return p ? p->Value() : Variant::Null();
+}
+
+// --- TFieldDefs -------------------------------------------------------------------------------
+
+void TFieldDefs::Add(const std::string& name, TFieldType type, int size, bool required) {
+  if (IndexOf(name) >= 0) DbError("Duplicate field name '" + name + "'");
+  defs_.push_back(TFieldDef{name, type, size, required});
+}
+int TFieldDefs::IndexOf(const std::string& name) const {
+  for (size_t i = 0; i < defs_.size(); ++i)
+    if (SameText(defs_[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+// --- TField -----------------------------------------------------------------------------------
+
+TField::TField(TDataSet* ds, int index, std::string fieldName, TFieldType type, int size)
+    : dataSet_(ds), index_(index), fieldName_(std::move(fieldName)), dataType_(type), size_(size) {}
+
+int TField::DisplayWidth() const {
+  if (displayWidth_ > 0) return displayWidth_;
+  switch (dataType_) {
+    case ftString: return size_ > 0 ? size_ : 20;
+    case ftInteger: return 11;
+    case ftDateTime: return 18;
+    default: return 10;
+  }
+}
+int TField::Alignment() const { return IsNumeric() ? 1 : 0; }
+
+Variant TField::Value() const { return dataSet_->GetFieldValue(index_); }
+void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(this, v); }
+Variant TField::OldValue() const { return dataSet_->GetOldFieldValue(index_); }
+std::string TField::AsString() const { return Value().AsString(); }
+int64_t TField::AsInteger() const { Variant v = Value(); return v.IsNull() ? 0 : v.AsInteger(); }
+double TField::AsFloat() const { Variant v = Value(); return v.IsNull() ? 0.0 : v.AsFloat(); }
+TDateTime TField::AsDateTime() const { Variant v = Value(); return v.IsNull() ? 0.0 : v.AsDateTime(); }
+bool TField::AsBoolean() const {
+  Variant v = Value();
+  if (v.IsNull()) return false;
+  if (v.IsString()) return ConvertForField(v, ftBoolean).AsBoolean();
+  return v.AsBoolean();
+}
+void TField::SetAsString(const std::string& v) { SetValue(Variant(v)); }
+void TField::SetAsInteger(int64_t v) { SetValue(Variant(v)); }
+void TField::SetAsFloat(double v) { SetValue(Variant(v)); }
+void TField::SetAsDateTime(TDateTime v) { SetValue(Variant::FromDateTime(v)); }
+void TField::SetAsBoolean(bool v) { SetValue(Variant(v)); }
+
+std::string TField::DisplayText() const {
+  Variant v = Value();
+  if (v.IsNull()) return "";
+  if (!displayFormat_.empty()) {
+    if (IsNumeric()) return FormatFloat(displayFormat_, v.AsFloat());
+    if (IsDateType(dataType_)) return FormatDateTime(displayFormat_, v.AsDateTime());
+  }
+  return v.AsString();
+}
+std::string TField::Text() const {
+  Variant v = Value();
+  if (v.IsNull()) return "";
+  if (!editFormat_.empty() && IsNumeric()) return FormatFloat(editFormat_, v.AsFloat());
+  return v.AsString();
+}
+bool TField::Modified() const { return dataSet_->FieldModified(index_); }
+void TField::LoadFromFile(const std::string& path) { SetValue(Variant::FromBlob(ReadFileBytes(path))); }
+
+// --- data links and sources -------------------------------------------------------------------
+
+TDataLink::~TDataLink() { SetDataSource(nullptr); }
+
+void TDataLink::SetDataSource(TDataSource* ds) {
+  if (ds == dataSource_) return;
+  if (dataSource_) {
+    auto& v = dataSource_->links_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  dataSource_ = ds;
+  if (ds) ds->links_.push_back(this);
+  ActiveChanged();
+}
+TDataSet* TDataLink::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
+bool TDataLink::Active() const { TDataSet* d = DataSet(); return d && d->Active(); }
+bool TDataLink::Editing() const {
+  TDataSet* d = DataSet();
+  return d && (d->State() == dsEdit || d->State() == dsInsert);
+}
+bool TDataLink::Edit() {
+  if (dataSource_ && !Editing()) dataSource_->Edit();
+  return Editing();
+}
+
+TDataSource::~TDataSource() {
+  SetDataSet(nullptr);
+  for (TDataLink* l : std::vector<TDataLink*>(links_)) l->SetDataSource(nullptr);
+}
+void TDataSource::SetDataSet(TDataSet* ds) {
+  if (ds == dataSet_) return;
+  if (dataSet_) dataSet_->RemoveDataSource(this);
+  dataSet_ = ds;
+  if (ds) ds->AddDataSource(this);
+  Notify(Event::ActiveChanged);
+}
+TDataSetState TDataSource::State() const { return dataSet_ ? dataSet_->State() : dsInactive; }
+void TDataSource::Edit() {
+  if (autoEdit_ && dataSet_ && dataSet_->State() == dsBrowse) dataSet_->Edit();
+}
+void TDataSource::Notification(TComponent* c, TOperation op) {
+  TComponent::Notification(c, op);
+}
+void TDataSource::Notify(Event e, TField* field, int distance) {
+  std::vector<TDataLink*> links = links_;  // a handler may unhook a link
+  switch (e) {
+    case Event::ActiveChanged:
+      for (TDataLink* l : links) l->ActiveChanged();
+      if (OnStateChange) OnStateChange(this);
+      if (OnDataChange) OnDataChange(this, nullptr);
+      break;
+    case Event::DataSetChanged:
+      for (TDataLink* l : links) l->DataSetChanged();
+      if (OnDataChange) OnDataChange(this, nullptr);
+      break;
+    case Event::Scrolled:
+      for (TDataLink* l : links) l->DataSetScrolled(distance);
+      if (OnDataChange) OnDataChange(this, nullptr);
+      break;
+    case Event::RecordChanged:
+      for (TDataLink* l : links) l->RecordChanged(field);
+      if (OnDataChange) OnDataChange(this, field);
+      break;
+    case Event::StateChanged:
+      for (TDataLink* l : links) l->EditingChanged();
+      if (OnStateChange) OnStateChange(this);
+      break;
+    case Event::UpdateData:
+      for (TDataLink* l : links) l->UpdateData();
+      if (OnUpdateData) OnUpdateData(this);
+      break;
+  }
+}
+
+// --- TDataSet ---------------------------------------------------------------------------------
+
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+
+TDataSet::~TDataSet() {
+  for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->SetDataSet(nullptr);
+}
+
+void TDataSet::AddDataSource(TDataSource* ds) {
+  if (std::find(dataSources_.begin(), dataSources_.end(), ds) == dataSources_.end()) dataSources_.push_back(ds);
+}
+void TDataSet::RemoveDataSource(TDataSource* ds) {
+  dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), ds), dataSources_.end());
+}
+
+void TDataSet::DataEvent(TDataSource::Event e, TField* f, int distance) {
+  if (disableCount_ > 0) {
+    // Frozen controls learn about everything at EnableControls; state changes still pass.
+    if (e != TDataSource::Event::StateChanged && e != TDataSource::Event::UpdateData) {
+      changedWhileDisabled_ = true;
+      return;
+    }
+  }
+  for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
+    if (ds->Enabled()) ds->Notify(e, f, distance);
+}
+
+void TDataSet::setState(TDataSetState s) {
+  if (state_ == s) return;
+  state_ = s;
+  DataEvent(TDataSource::Event::StateChanged);
+}
+
+void TDataSet::CheckActive() const {
+  if (state_ == dsInactive) DbError("Cannot perform this operation on a closed dataset");
+}
+void TDataSet::CheckBrowse() const {
+  CheckActive();
+  if (state_ != dsBrowse) DbError("Dataset not in browse mode");
+}
+
+TDataSet::RowPtr TDataSet::MakeRow(std::vector<Variant> values) {
+  auto r = std::make_shared<Row>();
+  r->values = std::move(values);
+  return r;
+}
+
+void TDataSet::BuildFields(const std::vector<db::ColumnInfo>& columns) {
+  bool same = columns.size() == fields_.size();
+  for (size_t i = 0; same && i < columns.size(); ++i)
+    same = SameText(fields_[i]->fieldName_, columns[i].name) && fields_[i]->dataType_ == columns[i].type;
+  if (same) {
+    for (size_t i = 0; i < columns.size(); ++i) fields_[i]->size_ = columns[i].size;
+    return;
+  }
+  fields_.clear();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    for (size_t j = 0; j < i; ++j)
+      if (SameText(columns[j].name, columns[i].name)) DbError("Duplicate field name '" + columns[i].name + "'");
+    fields_.push_back(std::make_unique<TField>(this, static_cast<int>(i), columns[i].name, columns[i].type, columns[i].size));
+  }
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  runEvent(BeforeOpen);
+  std::vector<db::ColumnInfo> columns;
+  std::vector<RowPtr> rows;
+  InternalOpen(columns, rows);
+  BuildFields(columns);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i]->ord = static_cast<double>(i + 1);
+  rows_ = std::move(rows);
+  deleted_.clear();
+  editBuffer_.reset();
+  cur_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  modified_ = false;
+  state_ = dsBrowse;
+  DataEvent(TDataSource::Event::ActiveChanged);
+  runEvent(AfterOpen);
+  runEvent(AfterScroll);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  runEvent(BeforeClose);
+  InternalClose();
+  rows_.clear();
+  deleted_.clear();
+  editBuffer_.reset();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+  state_ = dsInactive;
+  DataEvent(TDataSource::Event::ActiveChanged);
+  runEvent(AfterClose);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  Close();
+  Open();
+}
+
+TField* TDataSet::Fields(int i) const {
+  if (i < 0 || i >= FieldCount()) DbError("List index out of bounds (" + std::to_string(i) + ")");
+  return fields_[static_cast<size_t>(i)].get();
+}
+TField* TDataSet::FindField(const std::string& name) const {
+  for (const auto& f : fields_)
+    if (SameText(f->fieldName_, name)) return f.get();
+  return nullptr;
+}
+TField* TDataSet::FieldByName(const std::string& name) const {
+  if (TField* f = FindField(name)) return f;
+  DbError(Name().empty() ? "Field '" + name + "' not found" : Name() + ": Field '" + name + "' not found");
+}
+void TDataSet::GetFieldNames(TStrings& list) const {
+  list.Clear();
+  for (const auto& f : fields_) list.Add(f->fieldName_);
+}
+
+TDataSet::Row* TDataSet::currentRow() const {
+  if (cur_ < 0 || cur_ >= rowCount()) return nullptr;
+  return rows_[static_cast<size_t>(cur_)].get();
+}
+
+Variant TDataSet::GetFieldValue(int index) const {
+  const Row* r = (state_ == dsEdit || state_ == dsInsert) ? editBuffer_.get() : currentRow();
+  if (!r || index < 0 || static_cast<size_t>(index) >= r->values.size()) return Variant::Null();
+  return r->values[static_cast<size_t>(index)];
+}
+
+Variant TDataSet::GetOldFieldValue(int index) const {
+  if (state_ == dsInsert) return Variant::Null();
+  const Row* r = currentRow();
+  if (!r) return Variant::Null();
+  size_t i = static_cast<size_t>(index);
+  if (r->status == usInserted) return Variant::Null();
+  if ((r->status == usModified || r->status == usDeleted) && i < r->original.size()) return r->original[i];
+  return i < r->values.size() ? r->values[i] : Variant::Null();
+}
+
+bool TDataSet::FieldModified(int index) const {
+  size_t i = static_cast<size_t>(index);
+  return (state_ == dsEdit || state_ == dsInsert) && i < blobModified_.size() && blobModified_[i];
+}
+
+void TDataSet::SetFieldValue(TField* field, const Variant& v) {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) DbError("Dataset not in edit or insert mode");
+  if (field->readOnly_) DbError("Field '" + field->fieldName_ + "' cannot be modified");
+  size_t i = static_cast<size_t>(field->index_);
+  Variant nv = ConvertForField(v, field->dataType_);
+  Variant old = editBuffer_->values[i];
+  editBuffer_->values[i] = nv;
+  if (field->OnValidate) {
+    try {
+      field->OnValidate(field);
+    } catch (...) {
+      editBuffer_->values[i] = old;
+      throw;
+    }
+  }
+  modified_ = true;
+  if (i < blobModified_.size()) blobModified_[i] = true;
+  if (field->OnChange) field->OnChange(field);
+  DataEvent(TDataSource::Event::RecordChanged, field);
+}
+
+void TDataSet::doScroll(int newIndex, bool bofFlag, bool eofFlag) {
+  int old = cur_;
+  cur_ = newIndex;
+  bof_ = bofFlag;
+  eof_ = eofFlag;
+  if (old != cur_) DataEvent(TDataSource::Event::Scrolled, nullptr, cur_ - old);
+}
+
+void TDataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  runEvent(BeforeScroll);
+  doScroll(rows_.empty() ? -1 : 0, true, rows_.empty());
+  runEvent(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  runEvent(BeforeScroll);
+  doScroll(rowCount() - 1, rows_.empty(), true);
+  runEvent(AfterScroll);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckActive();
+  CheckBrowseMode();
+  runEvent(BeforeScroll);
+  int n = rowCount();
+  int target = cur_;
+  bool bof = false, eof = false;
+  if (n == 0) {
+    bof = eof = true;
+  } else if (distance > 0) {
+    if (eof_) {
+      eof = true;  // already past the end: nothing moves
+    } else {
+      target = cur_ + distance;
+      if (target >= n) { target = n - 1; eof = true; }
+    }
+  } else if (distance < 0) {
+    if (bof_) {
+      bof = true;
+    } else {
+      target = cur_ + distance;
+      if (target < 0) { target = 0; bof = true; }
+    }
+  } else {
+    bof = bof_;
+    eof = eof_;
+  }
+  int moved = target - cur_;
+  doScroll(target, bof, eof);
+  runEvent(AfterScroll);
+  return moved;
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::RecordCount() const {
+  CheckActive();
+  return rowCount();
+}
+int TDataSet::RecNo() const {
+  if (state_ == dsInsert || cur_ < 0) return -1;
+  return cur_ + 1;
+}
+void TDataSet::SetRecNo(int n) {
+  CheckActive();
+  CheckBrowseMode();
+  if (n < 1 || n > rowCount()) return;
+  runEvent(BeforeScroll);
+  doScroll(n - 1, false, false);
+  runEvent(AfterScroll);
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const Variant& value, TLocateOptions options) {
+  return Locate(keyFields, std::vector<Variant>{value}, options);
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& values, TLocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<std::string> names = SplitFieldNames(keyFields);
+  if (names.size() != values.size()) DbError("Locate: " + std::to_string(names.size()) + " fields but " + std::to_string(values.size()) + " values");
+  std::vector<TField*> fs;
+  for (const auto& n : names) fs.push_back(FieldByName(n));
+  for (int r = 0; r < rowCount(); ++r) {
+    const Row& row = *rows_[static_cast<size_t>(r)];
+    bool match = true;
+    for (size_t k = 0; match && k < fs.size(); ++k)
+      match = ValuesMatch(row.values[static_cast<size_t>(fs[k]->index_)], values[k], fs[k]->dataType_, options);
+    if (match) {
+      runEvent(BeforeScroll);
+      doScroll(r, false, false);
+      runEvent(AfterScroll);
+      return true;
+    }
+  }
+  return false;
+}
+
+Variant TDataSet::Lookup(const std::string& keyFields, const Variant& value, const std::string& resultField) {
+  CheckActive();
+  TField* key = FieldByName(keyFields);
+  TField* res = FieldByName(resultField);
+  for (const auto& r : rows_)
+    if (ValuesMatch(r->values[static_cast<size_t>(key->index_)], value, key->dataType_, {}))
+      return r->values[static_cast<size_t>(res->index_)];
+  return Variant::Null();
+}
+
+TDataSet::TBookmark TDataSet::GetBookmark() const {
+  Row* r = currentRow();
+  if (!r || state_ == dsInsert) return nullptr;
+  return std::static_pointer_cast<const void>(rows_[static_cast<size_t>(cur_)]);
+}
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+  if (!b || !Active()) return false;
+  for (const auto& r : rows_)
+    if (r.get() == b.get()) return true;
+  return false;
+}
+void TDataSet::GotoBookmark(const TBookmark& b) {
+  CheckActive();
+  CheckBrowseMode();
+  for (int i = 0; b && i < rowCount(); ++i) {
+    if (rows_[static_cast<size_t>(i)].get() == b.get()) {
+      runEvent(BeforeScroll);
+      doScroll(i, false, false);
+      runEvent(AfterScroll);
+      return;
+    }
+  }
+  DbError("Record not found");
+}
+
+void TDataSet::startEditBuffer(bool inserting) {
+  if (inserting) {
+    editBuffer_ = MakeRow(std::vector<Variant>(fields_.size(), Variant::Null()));
+  } else {
+    editBuffer_ = std::make_shared<Row>(*rows_[static_cast<size_t>(cur_)]);
+  }
+  blobModified_.assign(fields_.size(), false);
+  modified_ = false;
+}
+
+void TDataSet::Insert() {
+  CheckActive();
+  if (readOnly_) DbError("Cannot modify a read-only dataset");
+  CheckBrowseMode();
+  runEvent(BeforeInsert);
+  runEvent(BeforeScroll);
+  startEditBuffer(true);
+  insertAt_ = cur_ < 0 ? 0 : cur_;
+  setState(dsInsert);
+  try {
+    runEvent(OnNewRecord);
+  } catch (...) {
+    editBuffer_.reset();
+    setState(dsBrowse);
+    throw;
+  }
+  modified_ = false;
+  DataEvent(TDataSource::Event::DataSetChanged);
+  runEvent(AfterInsert);
+  runEvent(AfterScroll);
+}
+
+void TDataSet::Append() {
+  CheckActive();
+  if (readOnly_) DbError("Cannot modify a read-only dataset");
+  CheckBrowseMode();
+  runEvent(BeforeInsert);
+  runEvent(BeforeScroll);
+  startEditBuffer(true);
+  insertAt_ = rowCount();
+  setState(dsInsert);
+  eof_ = true;
+  try {
+    runEvent(OnNewRecord);
+  } catch (...) {
+    editBuffer_.reset();
+    setState(dsBrowse);
+    throw;
+  }
+  modified_ = false;
+  DataEvent(TDataSource::Event::DataSetChanged);
+  runEvent(AfterInsert);
+  runEvent(AfterScroll);
+}
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  if (rows_.empty()) {
+    Insert();
+    return;
+  }
+  if (readOnly_) DbError("Cannot modify a read-only dataset");
+  runEvent(BeforeEdit);
+  startEditBuffer(false);
+  setState(dsEdit);
+  runEvent(AfterEdit);
+}
+
+void TDataSet::validateRequired() {
+  for (const auto& f : fields_)
+    if (f->required_ && editBuffer_->values[static_cast<size_t>(f->index_)].IsNull())
+      DbError("Field '" + f->DisplayLabel() + "' must have a value");
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(TDataSource::Event::UpdateData);
+  runEvent(BeforePost);
+  validateRequired();
+  if (state_ == dsEdit) {
+    Row& row = *rows_[static_cast<size_t>(cur_)];
+    if (cachedUpdates_) {
+      if (row.status == usUnmodified) {
+        row.original = row.values;
+        row.status = usModified;
+        row.changeSeq = ++changeSeq_;
+      }
+    } else {
+      InternalPost(*editBuffer_, ukModify);
+    }
+    row.values = std::move(editBuffer_->values);
+  } else {
+    RowPtr row = editBuffer_;
+    row->original.clear();
+    row->status = usUnmodified;
+    if (cachedUpdates_) {
+      row->status = usInserted;
+      row->changeSeq = ++changeSeq_;
+    } else {
+      InternalPost(*row, ukInsert);
+    }
+    size_t at = static_cast<size_t>(std::clamp(insertAt_, 0, rowCount()));
+    double before = at > 0 ? rows_[at - 1]->ord : 0.0;
+    double after = at < rows_.size() ? rows_[at]->ord : before + 2.0;
+    row->ord = (before + after) / 2;
+    rows_.insert(rows_.begin() + static_cast<long>(at), row);
+    cur_ = static_cast<int>(at);
+    eof_ = bof_ = false;
+  }
+  editBuffer_.reset();
+  modified_ = false;
+  setState(dsBrowse);
+  DataEvent(TDataSource::Event::DataSetChanged);
+  runEvent(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  runEvent(BeforeCancel);
+  bool wasInsert = state_ == dsInsert;
+  editBuffer_.reset();
+  modified_ = false;
+  setState(dsBrowse);
+  if (wasInsert) {
+    bof_ = cur_ <= 0;
+    eof_ = rows_.empty();
+  }
+  DataEvent(TDataSource::Event::DataSetChanged);
+  runEvent(AfterCancel);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) {
+    DataEvent(TDataSource::Event::UpdateData);
+    if (modified_) Post();
+    else Cancel();
+  }
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (rows_.empty()) DbError("Cannot perform this operation on an empty dataset");
+  if (readOnly_) DbError("Cannot modify a read-only dataset");
+  runEvent(BeforeDelete);
+  // An edit in progress is dropped by the delete.
+  if (state_ == dsEdit) {
+    editBuffer_.reset();
+    modified_ = false;
+    setState(dsBrowse);
+  }
+  RowPtr row = rows_[static_cast<size_t>(cur_)];
+  if (cachedUpdates_) {
+    if (row->status == usUnmodified) {
+      row->original = row->values;
+      row->changeSeq = ++changeSeq_;
+    }
+    if (row->status != usInserted) {
+      row->status = usDeleted;
+      deleted_.push_back(row);
+    }
+  } else {
+    InternalPost(*row, ukDelete);
+  }
+  rows_.erase(rows_.begin() + cur_);
+  if (cur_ >= rowCount()) cur_ = rowCount() - 1;
+  eof_ = rows_.empty() || cur_ == rowCount() - 1 ? rows_.empty() : false;
+  bof_ = rows_.empty();
+  DataEvent(TDataSource::Event::DataSetChanged);
+  runEvent(AfterDelete);
+  runEvent(AfterScroll);
+}
+
+void TDataSet::DisableControls() {
+  if (disableCount_++ == 0) changedWhileDisabled_ = false;
+}
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ == 0 && changedWhileDisabled_) {
+    changedWhileDisabled_ = false;
+    DataEvent(TDataSource::Event::DataSetChanged);
+  }
+}
+
+void TDataSet::SetCachedUpdates(bool v) {
+  if (v == cachedUpdates_) return;
+  if (Active() && !v && UpdatesPending()) CancelUpdates();
+  cachedUpdates_ = v;
+}
+
+bool TDataSet::UpdatesPending() const {
+  if (!deleted_.empty()) return true;
+  for (const auto& r : rows_)
+    if (r->status != usUnmodified) return true;
+  return false;
+}
+
+void TDataSet::ApplyUpdates() {
+  CheckActive();
+  if (!cachedUpdates_) DbError("Cached updates not enabled");
+  CheckBrowseMode();
+  std::vector<RowPtr> changed;
+  for (const auto& r : rows_)
+    if (r->status != usUnmodified) changed.push_back(r);
+  for (const auto& r : deleted_) changed.push_back(r);
+  std::stable_sort(changed.begin(), changed.end(), [](const RowPtr& a, const RowPtr& b) { return a->changeSeq < b->changeSeq; });
+  for (const auto& r : changed) {
+    TUpdateKind kind = r->status == usInserted ? ukInsert : r->status == usDeleted ? ukDelete : ukModify;
+    ApplyRecord(*r, kind);
+  }
+}
+
+void TDataSet::CommitUpdates() {
+  for (auto& r : rows_) {
+    r->status = usUnmodified;
+    r->original.clear();
+    r->changeSeq = 0;
+  }
+  deleted_.clear();
+}
+
+void TDataSet::CancelUpdates() {
+  if (!Active()) return;
+  Cancel();
+  std::vector<RowPtr> kept;
+  for (auto& r : rows_) {
+    if (r->status == usInserted) continue;
+    if (r->status == usModified) r->values = r->original;
+    kept.push_back(r);
+  }
+  for (auto& r : deleted_) {
+    r->values = r->original;
+    kept.push_back(r);
+  }
+  for (auto& r : kept) {
+    r->status = usUnmodified;
+    r->original.clear();
+    r->changeSeq = 0;
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const RowPtr& a, const RowPtr& b) { return a->ord < b->ord; });
+  rows_ = std::move(kept);
+  deleted_.clear();
+  if (cur_ >= rowCount()) cur_ = rowCount() - 1;
+  if (cur_ < 0 && !rows_.empty()) cur_ = 0;
+  bof_ = cur_ <= 0;
+  eof_ = rows_.empty();
+  DataEvent(TDataSource::Event::DataSetChanged);
+}
+
+void TDataSet::RevertRecord() {
+  CheckActive();
+  Cancel();
+  Row* r = currentRow();
+  if (!r) return;
+  if (r->status == usInserted) {
+    rows_.erase(rows_.begin() + cur_);
+    if (cur_ >= rowCount()) cur_ = rowCount() - 1;
+    eof_ = rows_.empty();
+    bof_ = cur_ <= 0;
+  } else if (r->status == usModified) {
+    r->values = r->original;
+    r->original.clear();
+    r->status = usUnmodified;
+    r->changeSeq = 0;
+  }
+  DataEvent(TDataSource::Event::DataSetChanged);
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+  if (state_ == dsInsert) return usInserted;
+  Row* r = currentRow();
+  return r ? r->status : usUnmodified;
+}

@@ -1,0 +1,217 @@
+// The SQLite engine behind db::Connection: typing, binding, transactions, sequences,
+// per-session key lists and two sessions on one file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/db/driver.h"
+
+namespace {
+
+using db::BoundParam;
+using db::FieldType;
+
+// A database file in a fresh temporary folder, removed with its sidecars.
+struct TempDbFile {
+  std::filesystem::path dir;
+  std::string path;
+  TempDbFile() {
+    dir = std::filesystem::temp_directory_path() / ("dbtest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    path = (dir / "plant.db").string();
+  }
+  ~TempDbFile() { std::filesystem::remove_all(dir); }
+  static inline int counter = 0;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn = db::OpenSqlite(":memory:");
+    conn->Execute("CREATE TABLE ORVAN_VEN.PRODUTO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3), "
+                  "QTD INTEGER, DATA_CADASTRO DATE, OBS CLOB, FOTO BLOB)");
+  }
+  std::shared_ptr<db::Connection> conn;
+};
+
+TEST_F(EngineTest, ColumnsAreTypedByDeclarationOrByTheirValues) {
+  TDateTime when = EncodeDate(2024, 3, 15) + EncodeTime(10, 20, 30, 0);
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME, PESO, QTD, DATA_CADASTRO, OBS, FOTO) VALUES (:ID, :NOME, :PESO, :QTD, :DT, :OBS, :FOTO)",
+                {{"ID", 1}, {"NOME", "Picanha"}, {"PESO", 1.5}, {"QTD", 3}, {"DT", Variant::FromDateTime(when)},
+                 {"OBS", "longo"}, {"FOTO", Variant::FromBlob(std::string("\x00\x01\xff", 3))}});
+  auto rs = conn->Execute("SELECT ID, NOME, PESO, QTD, DATA_CADASTRO, OBS, FOTO, 1 UM, 2.5 MEIO, "
+                          "MAX(DATA_CADASTRO) DT_TEXTO, 'abc' TXT FROM ORVAN_VEN.PRODUTO");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  struct Case { const char* name; FieldType type; };
+  const Case cases[] = {{"ID", FieldType::Float},     {"NOME", FieldType::String},      {"PESO", FieldType::Float},
+                        {"QTD", FieldType::Integer},  {"DATA_CADASTRO", FieldType::DateTime}, {"OBS", FieldType::Memo},
+                        {"FOTO", FieldType::Blob},    {"UM", FieldType::Integer},       {"MEIO", FieldType::Float},
+                        {"DT_TEXTO", FieldType::DateTime}, {"TXT", FieldType::String}};
+  ASSERT_EQ(rs.columns.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(rs.columns[i].name, cases[i].name);
+    EXPECT_EQ(rs.columns[i].type, cases[i].type) << cases[i].name;
+  }
+  EXPECT_EQ(rs.columns[1].size, 40);
+  const auto& r = rs.rows[0];
+  EXPECT_EQ(r[0].VarType(), Variant::Type::Double);
+  EXPECT_DOUBLE_EQ(r[2].AsFloat(), 1.5);
+  EXPECT_EQ(r[4].VarType(), Variant::Type::DateTime);
+  EXPECT_DOUBLE_EQ(r[4].AsDateTime(), when);
+  EXPECT_EQ(r[6].AsBlob(), std::string("\x00\x01\xff", 3));
+  EXPECT_EQ(r[9].VarType(), Variant::Type::DateTime);
+}
+
+TEST_F(EngineTest, EmptyStringBindsAsNullAndDatesAsIsoText) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME, DATA_CADASTRO) VALUES (:1, :2, :3)",
+                {{"1", 1}, {"2", ""}, {"3", Variant::FromDateTime(EncodeDate(2024, 1, 2))}});
+  auto rs = conn->Execute("SELECT COUNT(*) N FROM ORVAN_VEN.PRODUTO WHERE NOME IS NULL AND DATA_CADASTRO = '2024-01-02 00:00:00'");
+  EXPECT_EQ(rs.rows[0][0].AsInteger(), 1);
+  // A typed null and a Boolean.
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, QTD, PESO) VALUES (:1, :2, :3)",
+                {{"1", 2}, {"2", true}, {"3", Variant::Null(), FieldType::Float}});
+  rs = conn->Execute("SELECT QTD, PESO FROM ORVAN_VEN.PRODUTO WHERE ID = 2");
+  EXPECT_EQ(rs.rows[0][0].AsInteger(), 1);
+  EXPECT_TRUE(rs.rows[0][1].IsNull());
+}
+
+TEST_F(EngineTest, ErrorsCarryTheEngineMessageAndTheStatement) {
+  conn->StartTransaction();
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
+  try {
+    conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
+    FAIL() << "duplicate key accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("UNIQUE"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)"), std::string::npos) << e.Message();
+  }
+  // The transaction is still there, ready for rollback.
+  EXPECT_TRUE(conn->InTransaction());
+  conn->Rollback();
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 0);
+  EXPECT_THROW(conn->Execute("SELECT * FROM ORVAN_VEN.NAO_EXISTE"), EDatabaseError);
+  EXPECT_THROW(conn->Execute("SELECT * FROM DUAL WHERE 1 = :X"), EDatabaseError);  // unbound
+}
+
+TEST_F(EngineTest, TraceSeesTheTextAsSentAndTheValues) {
+  std::vector<std::string> texts;
+  std::vector<std::vector<BoundParam>> values;
+  conn->SetTraceHook([&](const std::string& sql, const std::vector<BoundParam>& p) {
+    texts.push_back(sql);
+    values.push_back(p);
+  });
+  conn->Execute("SELECT NVL(:A, 0) X FROM DUAL", {{"A", 7}});
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "SELECT NVL(:A, 0) X FROM DUAL");
+  EXPECT_EQ(values[0][0].value.AsInteger(), 7);
+}
+
+TEST_F(EngineTest, HostRoutinesAreCallableWithAnyArity) {
+  int calls = 0;
+  conn->RegisterRoutine("orvan.pkg_orvan.get_empresa", [&](const std::vector<Variant>& args) {
+    ++calls;
+    return Variant(static_cast<int>(args.size()) + 40);
+  });
+  conn->RegisterRoutine("ORVAN.PKG_ERRO.FALHA", [](const std::vector<Variant>&) -> Variant {
+    throw EDatabaseError("ORA-20001: regra violada");
+  });
+  EXPECT_EQ(conn->Execute("SELECT ORVAN.PKG_ORVAN.GET_EMPRESA E FROM DUAL").rows[0][0].AsInteger(), 40);
+  EXPECT_EQ(conn->Execute("SELECT ORVAN.PKG_ORVAN.GET_EMPRESA(1, 2) E FROM DUAL").rows[0][0].AsInteger(), 42);
+  EXPECT_EQ(calls, 2);
+  try {
+    conn->Execute("SELECT ORVAN.PKG_ERRO.FALHA FROM DUAL");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("ORA-20001: regra violada"), std::string::npos);
+  }
+}
+
+TEST_F(EngineTest, FailedBlockLeavesNothingBehind) {
+  EXPECT_THROW(conn->Execute("BEGIN\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1);\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1);\nEND;"),
+               EDatabaseError);
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 0);
+  conn->Execute("BEGIN\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (:ID);\nEND;", {{"ID", 5}});
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 1);
+}
+
+TEST_F(EngineTest, CommitInsideABlockKeepsTheCallersTransactionOpen) {
+  conn->StartTransaction();
+  conn->Execute("BEGIN\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1);\n  COMMIT;\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (2);\nEND;");
+  EXPECT_TRUE(conn->InTransaction());
+  conn->Rollback();
+  auto rs = conn->Execute("SELECT ID FROM ORVAN_VEN.PRODUTO");
+  ASSERT_EQ(rs.rows.size(), 1u);  // the committed row only
+  EXPECT_EQ(rs.rows[0][0].AsInteger(), 1);
+}
+
+TEST_F(EngineTest, SequenceValuesAreNeverHandedOutAgainAfterRollback) {
+  conn->Execute("CREATE SEQUENCE ORVAN_VEN.SQ_PRODUTO START WITH 10");
+  conn->StartTransaction();
+  EXPECT_EQ(conn->Execute("SELECT ORVAN_VEN.SQ_PRODUTO.NEXTVAL S FROM DUAL").rows[0][0].AsInteger(), 10);
+  EXPECT_EQ(conn->Execute("SELECT ORVAN_VEN.SQ_PRODUTO.NEXTVAL S FROM DUAL").rows[0][0].AsInteger(), 11);
+  conn->Rollback();
+  EXPECT_EQ(conn->Execute("SELECT ORVAN_VEN.SQ_PRODUTO.NEXTVAL S FROM DUAL").rows[0][0].AsInteger(), 12);
+  EXPECT_EQ(conn->Execute("SELECT ORVAN_VEN.SQ_PRODUTO.CURRVAL S FROM DUAL").rows[0][0].AsInteger(), 12);
+  EXPECT_EQ(conn->NextSequenceValue("orvan_ven.sq_produto"), 13);
+  EXPECT_THROW(conn->Execute("SELECT ORVAN_VEN.SQ_NADA.NEXTVAL FROM DUAL"), EDatabaseError);
+  EXPECT_THROW(conn->CreateSequence("ORVAN_VEN.SQ_PRODUTO"), EDatabaseError);
+}
+
+TEST(EngineFileTest, TwoSessionsOnOneFileShareSequencesButNotKeyLists) {
+  TempDbFile file;
+  auto a = db::OpenSqlite(file.path);
+  a->CreateSequence("ORVAN.SQ_TESTE");
+  a->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+  auto b = db::OpenSqlite(file.path);
+  std::set<int64_t> seen;
+  a->StartTransaction();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(seen.insert(a->NextSequenceValue("ORVAN.SQ_TESTE")).second);
+    EXPECT_TRUE(seen.insert(b->NextSequenceValue("ORVAN.SQ_TESTE")).second);
+  }
+  a->Rollback();
+  // Reopened, the counter goes on past every value drawn.
+  a.reset();
+  auto c = db::OpenSqlite(file.path);
+  EXPECT_EQ(c->NextSequenceValue("ORVAN.SQ_TESTE"), 11);
+
+  b->Execute("INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 1)");
+  EXPECT_EQ(c->Execute("SELECT COUNT(*) FROM ORVAN.CLAUSULA_IN").rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(b->Execute("SELECT COUNT(*) FROM ORVAN.CLAUSULA_IN").rows[0][0].AsInteger(), 1);
+}
+
+TEST(EngineFileTest, ASecondWriterWaitsInsteadOfFailing) {
+  TempDbFile file;
+  auto a = db::OpenSqlite(file.path);
+  a->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+  a->StartTransaction();
+  a->Execute("INSERT INTO ORVAN.T (ID) VALUES (1)");
+  std::atomic<bool> done{false};
+  std::string error;
+  std::thread writer([&] {
+    try {
+      auto b = db::OpenSqlite(file.path);
+      b->StartTransaction();
+      b->Execute("INSERT INTO ORVAN.T (ID) VALUES (2)");
+      b->Commit();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done);  // still waiting for the first writer
+  a->Commit();
+  writer.join();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(a->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 2);
+}
+
+}  // namespace
