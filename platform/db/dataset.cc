@@ -260,8 +260,11 @@ bool TDataLink::Edit() {
 }
 
 TDataSource::~TDataSource() {
-  SetDataSet(nullptr);
-  for (TDataLink* l : std::vector<TDataLink*>(links_)) l->SetDataSource(nullptr);
+  // Quietly: handlers may belong to objects already gone.
+  if (dataSet_) dataSet_->RemoveDataSource(this);
+  dataSet_ = nullptr;
+  for (TDataLink* l : links_) l->dataSource_ = nullptr;
+  links_.clear();
 }
 void TDataSource::SetDataSet(TDataSet* ds) {
   if (ds == dataSet_) return;
@@ -313,7 +316,11 @@ void TDataSource::Notify(Event e, TField* field, int distance) {
 TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
 
 TDataSet::~TDataSet() {
-  for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) ds->SetDataSet(nullptr);
+  // Sources forget this dataset; their links hear it, their event handlers do not.
+  for (TDataSource* ds : std::vector<TDataSource*>(dataSources_)) {
+    ds->dataSet_ = nullptr;
+    for (TDataLink* l : std::vector<TDataLink*>(ds->links_)) l->ActiveChanged();
+  }
 }
 
 void TDataSet::AddDataSource(TDataSource* ds) {

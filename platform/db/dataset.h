@@ -266,6 +266,8 @@ class TDataLink {
   virtual void UpdateData() {}  // before post: controls hand their pending text to the field
 
  private:
+  friend class TDataSource;
+  friend class TDataSet;
   TDataSource* dataSource_ = nullptr;
 };
 

@@ -1,0 +1,458 @@
+// The data-access layer on a real in-memory database: navigation, look-ups, parameters,
+// editing with events, cached updates through update statements, master-detail, databases.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    conn = db::OpenSqlite(":memory:");
+    conn->Execute("CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(30) NOT NULL, PESO NUMBER(15,3), "
+                  "DATA DATE, OBS CLOB, FOTO BLOB)");
+    conn->Execute("CREATE TABLE ORVAN_VEN.LOTE (ID_LOTE NUMBER(10), ID NUMBER(10), DESCRICAO VARCHAR2(20))");
+    const char* names[] = {"Alcatra", "Picanha", "Maminha", "Fraldinha"};
+    for (int i = 0; i < 4; ++i)
+      conn->Execute("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)",
+                    {{"ID", i + 1}, {"NOME", names[i]}, {"PESO", 1.5 * (i + 1)}});
+    for (int i = 0; i < 3; ++i)
+      conn->Execute("INSERT INTO ORVAN_VEN.LOTE (ID_LOTE, ID, DESCRICAO) VALUES (:1, :2, :3)",
+                    {{"1", 10 + i}, {"2", i < 2 ? 1 : 2}, {"3", "L" + std::to_string(i)}});
+    database = new TDatabase(&root);
+    database->SetDatabaseName("Data_Base");
+    database->SetHandle(conn);
+  }
+
+  TQuery* NewQuery(const std::string& sql) {
+    auto* q = new TQuery(&root);
+    q->SetDatabaseName("DATA_BASE");
+    q->SQL().SetText(sql);
+    return q;
+  }
+  int64_t Count(const std::string& where = "1 = 1") {
+    return conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.ITEM WHERE " + where).rows[0][0].AsInteger();
+  }
+
+  std::shared_ptr<db::Connection> conn;
+  TComponent root;
+  TDatabase* database = nullptr;
+};
+
+TEST_F(DataSetTest, NavigationKeepsTheLastRowCurrentPastTheEnd) {
+  TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 4);
+  EXPECT_TRUE(q->Bof());
+  std::vector<std::string> seen;
+  while (!q->Eof()) {
+    seen.push_back(q->FieldByName("nome")->AsString());
+    q->Next();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Alcatra", "Picanha", "Maminha", "Fraldinha"}));
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Fraldinha");  // still the last row
+  EXPECT_EQ(q->RecNo(), 4);
+  q->Prior();
+  EXPECT_FALSE(q->Eof());
+  EXPECT_EQ(q->RecNo(), 3);
+  q->First();
+  q->Prior();
+  EXPECT_TRUE(q->Bof());
+  EXPECT_EQ(q->RecNo(), 1);
+  q->Last();
+  EXPECT_TRUE(q->Eof());
+  EXPECT_EQ(q->Fields(0)->AsInteger(), 4);
+
+  TQuery* empty = NewQuery("SELECT ID FROM ORVAN_VEN.ITEM WHERE ID < 0");
+  empty->Open();
+  EXPECT_TRUE(empty->IsEmpty());
+  EXPECT_TRUE(empty->Eof());
+  EXPECT_TRUE(empty->Bof());
+  EXPECT_TRUE(empty->FieldByName("ID")->IsNull());
+}
+
+TEST_F(DataSetTest, FieldsByNameIgnoreCaseAndMissingNamesAreReported) {
+  TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM");
+  q->Open();
+  EXPECT_EQ(q->FindField("Nome"), q->Fields(1));
+  EXPECT_EQ(q->FindField("XPTO"), nullptr);
+  try {
+    q->FieldByName("XPTO");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("Field 'XPTO' not found"), std::string::npos);
+  }
+  EXPECT_EQ(q->FieldByName("NOME")->DataType(), ftString);
+  EXPECT_EQ(q->FieldByName("NOME")->Size(), 30);
+}
+
+TEST_F(DataSetTest, LocateHonoursItsOptions) {
+  TQuery* q = NewQuery("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM ORDER BY ID");
+  q->Open();
+  struct Case { std::string fields; std::vector<Variant> values; TLocateOptions opts; int expectId; };
+  const Case cases[] = {
+      {"NOME", {"Maminha"}, {}, 3},
+      {"NOME", {"maminha"}, {}, 0},
+      {"NOME", {"maminha"}, {TLocateOption::loCaseInsensitive}, 3},
+      {"NOME", {"Pic"}, {}, 0},
+      {"NOME", {"pic"}, {TLocateOption::loCaseInsensitive, TLocateOption::loPartialKey}, 2},
+      {"ID", {4}, {}, 4},
+      {"ID", {"2"}, {}, 2},
+      {"ID;NOME", {1, "Alcatra"}, {}, 1},
+      {"ID;NOME", {1, "Picanha"}, {}, 0},
+      {"PESO", {6.0}, {}, 4},
+  };
+  for (const auto& c : cases) {
+    q->First();
+    q->Next();  // current: id 2
+    bool found = q->Locate(c.fields, c.values, c.opts);
+    EXPECT_EQ(found, c.expectId != 0) << c.fields << " " << c.values[0].AsString();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), found ? c.expectId : 2) << c.fields;
+  }
+}
+
+TEST_F(DataSetTest, BookmarksReturnToTheRowUntilItIsGone) {
+  TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
+  q->SetCachedUpdates(true);
+  q->Open();
+  q->Next();
+  q->Next();
+  auto mark = q->GetBookmark();
+  q->First();
+  EXPECT_TRUE(q->BookmarkValid(mark));
+  q->GotoBookmark(mark);
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+  q->Delete();
+  EXPECT_FALSE(q->BookmarkValid(mark));
+  EXPECT_THROW(q->GotoBookmark(mark), EDatabaseError);
+}
+
+TEST_F(DataSetTest, ParametersAreTypedBoundByNameOrPosition) {
+  std::string path = (std::filesystem::temp_directory_path() / ("foto-" + std::to_string(::getpid()) + ".bin")).string();
+  { std::ofstream(path, std::ios::binary) << std::string("\x89PNG\0\x01", 6); }
+  TQuery* ins = NewQuery("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO, DATA, OBS, FOTO)\nVALUES (:1, :NOME, :peso, :DATA, :OBS, :FOTO)");
+  ins->ParamByName("1").SetAsInteger(10);
+  ins->ParamByName("nome").SetAsString("Cupim");
+  ins->ParamByName("PESO").SetAsFloat(2.25);
+  ins->ParamByName("DATA").SetAsDate(EncodeDate(2024, 5, 6) + 0.75);  // time dropped
+  ins->ParamByName("OBS").SetAsMemo("linha 1\r\nlinha 2");
+  ins->ParamByName("FOTO").LoadFromFile(path, ftBlob);
+  ins->ExecSQL();
+  EXPECT_EQ(ins->RowsAffected(), 1);
+  std::remove(path.c_str());
+
+  TQuery* q = NewQuery("SELECT * FROM ORVAN_VEN.ITEM WHERE ID = :ID AND DATA = :DT");
+  q->ParamByName("ID").SetAsFloat(10);
+  q->ParamByName("DT").SetAsDateTime(EncodeDate(2024, 5, 6));
+  q->Open();
+  ASSERT_FALSE(q->IsEmpty());
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Cupim");
+  EXPECT_DOUBLE_EQ(q->FieldByName("PESO")->AsFloat(), 2.25);
+  EXPECT_EQ(q->FieldByName("DATA")->DataType(), ftDateTime);
+  EXPECT_DOUBLE_EQ(q->FieldByName("DATA")->AsDateTime(), EncodeDate(2024, 5, 6));
+  EXPECT_EQ(q->FieldByName("OBS")->DataType(), ftMemo);
+  EXPECT_EQ(q->FieldByName("OBS")->AsString(), "linha 1\r\nlinha 2");
+  EXPECT_EQ(q->FieldByName("FOTO")->Value().AsBlob(), std::string("\x89PNG\0\x01", 6));
+
+  // '' and a typed null both reach the database as NULL.
+  TQuery* upd = NewQuery("UPDATE ORVAN_VEN.ITEM SET OBS = :OBS, PESO = :PESO WHERE ID = 10");
+  upd->ParamByName("OBS").SetAsString("");
+  upd->ParamByName("PESO").SetDataType(ftFloat);
+  upd->ParamByName("PESO").Clear();
+  upd->ExecSQL();
+  EXPECT_EQ(Count("ID = 10 AND OBS IS NULL AND PESO IS NULL"), 1);
+  EXPECT_THROW(upd->ParamByName("NADA"), EDatabaseError);
+}
+
+TEST_F(DataSetTest, ChangingTheTextClosesTheQueryAndKeepsParameterValues) {
+  TQuery* q = NewQuery("SELECT NOME FROM ORVAN_VEN.ITEM WHERE ID = :ID");
+  q->ParamByName("ID").SetAsInteger(2);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");
+  q->SQL().Add("/* Clausula ORDER BY */");
+  EXPECT_FALSE(q->Active());
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");
+  // Colons inside literals and comments, and doubled ones, are no parameters.
+  q->SQL().SetText("SELECT NOME FROM ORVAN_VEN.ITEM WHERE ID = :ID AND NOME <> 'a:b' /* :X */ -- :Y");
+  EXPECT_EQ(q->ParamCount(), 1);
+}
+
+TEST_F(DataSetTest, BeforeEventsThatAbortKeepTheState) {
+  TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
+  q->SetCachedUpdates(true);
+  std::vector<std::string> log;
+  bool refusePost = true, refuseDelete = true, refuseInsert = false;
+  q->BeforeInsert = [&](TDataSet*) { log.push_back("BeforeInsert"); if (refuseInsert) Abort(); };
+  q->OnNewRecord = [&](TDataSet* ds) { log.push_back("OnNewRecord"); ds->FieldByName("NOME")->SetAsString("novo"); };
+  q->AfterInsert = [&](TDataSet*) { log.push_back("AfterInsert"); };
+  q->BeforePost = [&](TDataSet*) { log.push_back("BeforePost"); if (refusePost) Abort(); };
+  q->AfterPost = [&](TDataSet*) { log.push_back("AfterPost"); };
+  q->BeforeDelete = [&](TDataSet*) { if (refuseDelete) throw EDatabaseError("nao pode"); };
+  q->Open();
+
+  refuseInsert = true;
+  EXPECT_THROW(q->Append(), EAbort);
+  EXPECT_EQ(q->State(), dsBrowse);
+  refuseInsert = false;
+
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Alcatra B");
+  EXPECT_THROW(q->Post(), EAbort);
+  EXPECT_EQ(q->State(), dsEdit);
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Alcatra B");
+  EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), "Alcatra");
+  refusePost = false;
+  q->Post();
+  EXPECT_EQ(q->State(), dsBrowse);
+  EXPECT_EQ(q->UpdateStatus(), usModified);
+
+  EXPECT_THROW(q->Delete(), EDatabaseError);
+  EXPECT_EQ(q->RecordCount(), 4);
+
+  log.clear();
+  q->Append();
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "novo");
+  EXPECT_FALSE(q->Modified());  // OnNewRecord defaults do not count as changes
+  q->FieldByName("ID")->SetAsInteger(9);
+  q->Post();
+  EXPECT_EQ(log, (std::vector<std::string>{"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost"}));
+  EXPECT_EQ(q->RecordCount(), 5);
+  EXPECT_EQ(q->RecNo(), 5);
+  EXPECT_THROW(q->FieldByName("NOME")->SetAsString("fora de edicao"), EDatabaseError);
+}
+
+TEST_F(DataSetTest, ValidationRefusesTheValueAndChangeFollowsIt) {
+  TQuery* q = NewQuery("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM ORDER BY ID");
+  q->SetCachedUpdates(true);
+  q->Open();
+  int changes = 0;
+  TField* peso = q->FieldByName("PESO");
+  peso->OnValidate = [](TField* f) { if (f->AsFloat() < 0) throw EDatabaseError("Peso negativo"); };
+  peso->OnChange = [&](TField*) { ++changes; };
+  q->Edit();
+  EXPECT_THROW(peso->SetAsFloat(-1), EDatabaseError);
+  EXPECT_DOUBLE_EQ(peso->AsFloat(), 1.5);
+  peso->SetAsString("2,5");  // Brazilian decimal comma
+  EXPECT_DOUBLE_EQ(peso->AsFloat(), 2.5);
+  EXPECT_EQ(changes, 1);
+  peso->SetDisplayFormat(",0.000");
+  EXPECT_EQ(peso->DisplayText(), "2,500");
+  q->Cancel();
+  EXPECT_DOUBLE_EQ(peso->AsFloat(), 1.5);
+  EXPECT_FALSE(q->UpdatesPending());
+}
+
+class CachedUpdatesTest : public DataSetTest {
+ protected:
+  void SetUp() override {
+    DataSetTest::SetUp();
+    q = NewQuery("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM ORDER BY ID");
+    upd = new TUpdateSQL(&root);
+    upd->InsertSQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
+    upd->ModifySQL().SetText("UPDATE ORVAN_VEN.ITEM SET ID = :ID, NOME = :NOME, PESO = :PESO WHERE ID = :OLD_ID");
+    upd->DeleteSQL().SetText("DELETE FROM ORVAN_VEN.ITEM WHERE ID = :OLD_ID");
+    q->SetCachedUpdates(true);
+    q->SetUpdateObject(upd);
+    q->Open();
+    conn->SetTraceHook([this](const std::string& sql, const std::vector<db::BoundParam>&) { sent.push_back(sql.substr(0, 6)); });
+  }
+  TQuery* q = nullptr;
+  TUpdateSQL* upd = nullptr;
+  std::vector<std::string> sent;
+};
+
+TEST_F(CachedUpdatesTest, PostOnlyCachesAndApplyWritesInChangeOrder) {
+  q->Last();
+  q->Delete();  // id 4
+  q->First();
+  q->Edit();
+  q->FieldByName("ID")->SetAsInteger(100);  // the key itself changes: OLD_ID finds the row
+  q->FieldByName("NOME")->SetAsString("Alcatra Nova");
+  q->Post();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(5);
+  q->FieldByName("NOME")->SetAsString("Cupim");
+  q->Post();
+  EXPECT_EQ(Count(), 4);  // nothing written yet
+  EXPECT_TRUE(q->UpdatesPending());
+
+  sent.clear();
+  database->StartTransaction();
+  q->ApplyUpdates();
+  database->Commit();
+  q->CommitUpdates();
+  EXPECT_EQ(sent, (std::vector<std::string>{"DELETE", "UPDATE", "INSERT"}));
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(Count("ID = 4"), 0);
+  EXPECT_EQ(Count("ID = 100 AND NOME = 'Alcatra Nova'"), 1);
+  EXPECT_EQ(Count("ID = 5"), 1);
+
+  sent.clear();
+  q->ApplyUpdates();  // nothing pending: harmless
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(CachedUpdatesTest, CommentOnlyStatementWritesNothing) {
+  upd->DeleteSQL().SetText("/* inserido para permitir excluir */");
+  q->Delete();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(Count(), 4);
+  EXPECT_EQ(q->RecordCount(), 3);
+}
+
+TEST_F(CachedUpdatesTest, FailedApplyIsRolledBackAndStaysPending) {
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(7);
+  q->FieldByName("NOME")->SetAsString("Cupim");
+  q->Post();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(8);  // NOME missing: NOT NULL fails on the server
+  q->Post();
+  database->StartTransaction();
+  EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+  ASSERT_TRUE(database->InTransaction());
+  database->Rollback();
+  EXPECT_EQ(Count(), 4);  // the first insert went with the rollback
+  EXPECT_TRUE(q->UpdatesPending());
+  // Mended, the same cache applies.
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Acem");
+  q->Post();
+  database->StartTransaction();
+  q->ApplyUpdates();
+  database->Commit();
+  q->CommitUpdates();
+  EXPECT_EQ(Count(), 6);
+}
+
+TEST_F(CachedUpdatesTest, CancelAndRevertRestoreRowsInPlace) {
+  q->Next();
+  q->Delete();  // id 2
+  q->First();
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("X");
+  q->Post();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(9);
+  q->FieldByName("NOME")->SetAsString("Y");
+  q->Post();
+  q->RevertRecord();  // drops the inserted row
+  EXPECT_EQ(q->RecordCount(), 3);
+  q->CancelUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  std::vector<std::string> names;
+  for (q->First(); !q->Eof(); q->Next()) names.push_back(q->FieldByName("NOME")->AsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Alcatra", "Picanha", "Maminha", "Fraldinha"}));
+}
+
+TEST_F(DataSetTest, DetailFollowsTheMaster) {
+  TQuery* master = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
+  auto* ds = new TDataSource(&root);
+  ds->SetDataSet(master);
+  TQuery* detail = NewQuery("SELECT ID_LOTE, DESCRICAO FROM ORVAN_VEN.LOTE WHERE ID = :ID ORDER BY ID_LOTE");
+  detail->SetDataSource(ds);
+  master->Open();
+  detail->Open();
+  EXPECT_EQ(detail->RecordCount(), 2);
+  master->Next();
+  EXPECT_TRUE(detail->Active());
+  EXPECT_EQ(detail->RecordCount(), 1);
+  EXPECT_EQ(detail->FieldByName("DESCRICAO")->AsString(), "L2");
+  master->Next();
+  EXPECT_TRUE(detail->IsEmpty());
+  // An explicit value wins over the master's field.
+  detail->ParamByName("ID").SetAsInteger(1);
+  detail->Close();
+  detail->Open();
+  EXPECT_EQ(detail->RecordCount(), 2);
+}
+
+TEST_F(DataSetTest, FrozenControlsHearNothingUntilEnabled) {
+  TQuery* q = NewQuery("SELECT ID FROM ORVAN_VEN.ITEM");
+  auto* ds = new TDataSource(&root);
+  ds->SetDataSet(q);
+  int changes = 0;
+  ds->OnDataChange = [&](TDataSource*, TField*) { ++changes; };
+  q->Open();
+  changes = 0;
+  q->DisableControls();
+  q->Next();
+  q->Next();
+  EXPECT_EQ(changes, 0);
+  q->EnableControls();
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DataSetTest, DatabasesAreFoundByNameAndOnlyALogonRunsAfterConnect) {
+  EXPECT_EQ(Session().FindDatabase("data_base"), database);
+  EXPECT_EQ(Session().FindDatabase("Outra"), nullptr);
+
+  TComponent owner;
+  auto* own = new TDatabase(&owner);
+  own->SetDatabaseName("Proprio");
+  own->Params().Add("PATH=:memory:");
+  own->Params().Add("DEFAULT COMPANY=3");
+  own->Params().Add("DEFAULT COMPANY=7");  // the first line of a name wins
+  int connects = 0;
+  std::string company;
+  own->AfterConnect = [&](TDatabase* d) { ++connects; company = d->Params().Values("DEFAULT COMPANY"); };
+  own->SetHandle(conn);
+  EXPECT_TRUE(own->Connected());
+  EXPECT_EQ(connects, 0);  // attaching is not a logon
+  own->Close();
+  own->SetConnected(true);
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(company, "3");
+  own->Close();
+
+  own->AfterConnect = [](TDatabase*) { throw EDatabaseError("ORA-01924: role not granted"); };
+  EXPECT_THROW(own->SetConnected(true), EDatabaseError);
+  EXPECT_FALSE(own->Connected());
+
+  // Closing an attached database closes its datasets and leaves the host's session alive.
+  TQuery* q = NewQuery("SELECT ID FROM ORVAN_VEN.ITEM");
+  q->Open();
+  database->Close();
+  EXPECT_FALSE(q->Active());
+  EXPECT_EQ(Count(), 4);
+  database->SetHandle(conn);
+  q->Open();
+  EXPECT_TRUE(q->Active());
+}
+
+TEST(ClientDataSetTest, RowsLiveInMemoryWithTheirDefinitions) {
+  TClientDataSet cds;
+  cds.FieldDefs().Add("LINHA", ftInteger);
+  cds.FieldDefs().Add("ERRO", ftString, 500);
+  EXPECT_THROW(cds.FieldDefs().Add("erro", ftString, 10), EDatabaseError);
+  EXPECT_THROW(cds.Open(), EDatabaseError);
+  cds.CreateDataSet();
+  EXPECT_TRUE(cds.IsEmpty());
+  for (int i = 1; i <= 3; ++i) {
+    cds.Append();
+    cds.FieldByName("LINHA")->SetAsInteger(i);
+    cds.FieldByName("ERRO")->SetAsString("erro " + std::to_string(i));
+    cds.Post();
+  }
+  EXPECT_EQ(cds.RecordCount(), 3);
+  EXPECT_TRUE(cds.Locate("LINHA", 2));
+  cds.Delete();
+  EXPECT_EQ(cds.FieldByName("LINHA")->AsInteger(), 3);
+  cds.EmptyDataSet();
+  EXPECT_TRUE(cds.Active());
+  EXPECT_TRUE(cds.IsEmpty());
+}
+
+}  // namespace
