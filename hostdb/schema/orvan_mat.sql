@@ -9,7 +9,8 @@ CREATE TABLE ORVAN_MAT.FORNECEDOR (
   ID_ENTIDADE                   NUMBER,
   SIF                           NUMBER,
   ORGAO_SANITARIO               VARCHAR2(10),
-  -- reception mode: 0 file and labels, 1 supplier labels with bar-code data, ..., 4 closed from the file
+  -- reception mode: 0 supplier labels with the file's data, 1 supplier labels with the bar code's
+  -- data, 4 closed from the supplier's file; other values: none of these
   FORMA_RECEPCAO_PROD_MAT       NUMBER,
   ID_LAYOUT_ARQUIVO_EXP_REC     NUMBER,
   ID_LAYOUT_ETIQUETA_TERCEIROS  NUMBER,
