@@ -32,6 +32,8 @@ std::string MangleTableName(const std::string& schema, const std::string& name);
 using RoutineLookup = std::function<bool(const std::string& upperDottedName)>;
 
 // One SQLite statement with the names of its parameters in order of appearance.
+// Each name appears once (first spelling; later spellings differing only in case are written
+// with the first one in `sql`), so params[i] is SQLite parameter index i + 1.
 struct SqliteStatement {
   std::string sql;                  // SQLite text; parameters written as :name
   std::vector<std::string> params;  // names without the colon, as written in the source
@@ -56,6 +58,11 @@ class Executor {
 // A translated text: either a single statement or an anonymous PL/SQL block, which runs as a
 // program over the Executor (statement lists, procedure calls, FOR r IN (query) LOOP with
 // r.column references, COMMIT, ...).
+// A block without COMMIT/ROLLBACK runs inside "SAVEPOINT oracle_block" ... "RELEASE
+// oracle_block" (sent through Executor::Run), so a failure undoes all of its work, as Oracle
+// undoes a failed block. COMMIT and ROLLBACK in a block call Executor::Commit/Rollback, which
+// must be harmless when no transaction is open. A text that is only COMMIT or ROLLBACK, and
+// SET ROLE (meaningless here), also translate to blocks.
 class Program {
  public:
   virtual ~Program() = default;
@@ -72,6 +79,22 @@ std::shared_ptr<const Program> Translate(const std::string& oracleSql, const Rou
 // Registers on an SQLite connection the SQL functions the translated texts call
 // (NVL, DECODE, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, INSTR, LPAD, RPAD, ...).
 // Dates are ISO text "YYYY-MM-DD HH:MM:SS".
+// Also registers oracle_sysdate() (local time from the pinnable Clock of platform/core) and a
+// default oracle_user() that returns the user given to SetSessionUser ("ORVAN" until then).
+// oracle_nextval/oracle_currval are NOT registered here: the engine provides them.
 void RegisterFunctions(sqlite3* db);
+
+// The database user that USER (oracle_user()) returns on this connection.
+void SetSessionUser(sqlite3* db, const std::string& user);
+
+// Sequence catalog. CREATE SEQUENCE S [START WITH n] [INCREMENT BY k] translates to
+//   INSERT INTO ORACLE_SEQUENCES(NAME, NEXT_VALUE, INCREMENT_BY) VALUES ('SCHEMA.S', n, k)
+// and DROP SEQUENCE S to DELETE FROM ORACLE_SEQUENCES WHERE NAME = 'SCHEMA.S'.
+// NAME is upper case, as oracle_nextval receives it. The engine owns the table (this DDL)
+// and the counters.
+inline constexpr const char* kSequenceCatalogTable = "ORACLE_SEQUENCES";
+inline constexpr const char* kSequenceCatalogDdl =
+    "CREATE TABLE IF NOT EXISTS ORACLE_SEQUENCES(NAME TEXT PRIMARY KEY, "
+    "NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL)";
 
 }  // namespace db::oracle

@@ -1,0 +1,70 @@
+// The statement emitter shared by statement and block translation. Internal to the dialect
+// layer (oracle_*.cc).
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/db/sqlite/oracle_dialect.h"
+#include "platform/db/sqlite/oracle_lexer.h"
+
+namespace db::oracle::detail {
+
+// A block's names visible to the statements inside it (upper case).
+struct Scope {
+  std::set<std::string> vars;     // declared variables
+  std::set<std::string> records;  // FOR loop records
+};
+
+// What a synthesized parameter stands for: a variable, or a column of a loop record.
+struct Binding {
+  enum Kind { Var, Field } kind = Var;
+  std::string name;
+  std::string column;
+};
+
+struct Item;
+
+class Translator {
+ public:
+  Translator(const std::string& sql, const RoutineLookup& isRoutine) : sql_(sql), isRoutine_(isRoutine) {}
+
+  std::shared_ptr<const Program> TranslateText();
+
+  // Emits one parenthesis level (after its structural rewrites) as SQLite text.
+  std::string Emit(Nodes l);
+  // The statement emitted since the last call, with its parameters; resets the parameters.
+  SqliteStatement TakeStatement(std::string sql);
+  std::map<std::string, Binding> TakeBindings() { return std::move(bindings_); }
+
+  void SetScope(const Scope* s) { scope_ = s; }
+  const RoutineLookup& IsRoutine() const { return isRoutine_; }
+
+  [[noreturn]] void Fail(const std::string& construct) const;
+
+ private:
+  std::shared_ptr<const Program> TranslateBlock(Nodes& l);
+  std::shared_ptr<const Program> TranslateSequenceDdl(const Nodes& l, size_t nameAt, bool create);
+  void Structural(Nodes& l);
+  void CollectOuterAliases(const Nodes& l, std::string& alias, bool& found);
+  void RewriteQueryBlock(Nodes& l, size_t selectAt, size_t blockEnd);
+  void AliasTable(Nodes& l, size_t i, bool withAs);
+  size_t EmitIdent(const Nodes& l, size_t i, std::vector<Item>& items, std::string& prefix, std::string& lastWord);
+  std::string EmitCast(const Nodes& args);
+  std::string EmitTrim(const Nodes& args);
+  std::string ParamRef(const std::string& spelled);
+  std::string BindingRef(const std::string& name, Binding b);
+
+  const std::string& sql_;
+  const RoutineLookup& isRoutine_;
+  const Scope* scope_ = nullptr;
+  bool createTable_ = false;
+  bool createIndex_ = false;
+  std::vector<std::string> params_;
+  std::map<std::string, std::string> paramSpelling_;  // upper name -> first spelling
+  std::map<std::string, Binding> bindings_;
+};
+
+}  // namespace db::oracle::detail
