@@ -201,7 +201,13 @@ Variant TField::Value() const { return dataSet_->GetFieldValue(index_); }
 void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(this, v); }
 Variant TField::OldValue() const { return dataSet_->GetOldFieldValue(index_); }
 std::string TField::AsString() const { return Value().AsString(); }
-int64_t TField::AsInteger() const { Variant v = Value(); return v.IsNull() ? 0 : v.AsInteger(); }
+int TField::AsInteger() const {
+  Variant v = Value();
+  if (v.IsNull()) return 0;
+  int64_t i = v.AsInteger();
+  if (i < INT32_MIN || i > INT32_MAX) throw EConvertError("'" + v.AsString() + "' is not a valid integer value");
+  return static_cast<int>(i);
+}
 double TField::AsFloat() const { Variant v = Value(); return v.IsNull() ? 0.0 : v.AsFloat(); }
 TDateTime TField::AsDateTime() const { Variant v = Value(); return v.IsNull() ? 0.0 : v.AsDateTime(); }
 bool TField::AsBoolean() const {

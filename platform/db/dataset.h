@@ -178,7 +178,7 @@ class TField {
   void Clear() { SetValue(Variant::Null()); }
 
   std::string AsString() const;  // Null -> ""
-  int64_t AsInteger() const;     // Null -> 0
+  int AsInteger() const;         // Null -> 0; EConvertError beyond 32 bits, as the original
   double AsFloat() const;        // Null -> 0
   TDateTime AsDateTime() const;  // Null -> 0
   bool AsBoolean() const;        // Null -> false
