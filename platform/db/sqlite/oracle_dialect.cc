@@ -162,6 +162,11 @@ void Translator::AliasTable(Nodes& l, size_t i, bool withAs) {
       hasAlias = !IsKeyword(u);
     }
   }
+  if (withAs && inTrigger_) {
+    // SQLite allows no alias on an UPDATE or DELETE inside a trigger.
+    if (hasAlias) Fail("table alias in an UPDATE or DELETE of a trigger");
+    return;
+  }
   if (hasAlias) {
     if (withAs) l.insert(l.begin() + k, {Tok(T::Ident, "AS"), Tok(T::Space, " ")});
     return;
@@ -899,6 +904,143 @@ std::shared_ptr<const Program> Translator::TranslateSequenceDdl(const Nodes& l, 
       {}});
 }
 
+namespace {
+
+// ":NEW.col" / ":OLD.col" of a trigger body become SQLite's NEW.col / OLD.col.
+void UnbindNewOld(Nodes& l) {
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].kind == T::Group) {
+      UnbindNewOld(l[i].kids);
+    } else if (l[i].kind == T::Param && i + 1 < l.size() && l[i + 1].IsOp(".")) {
+      const std::string u = UpperAscii(l[i].text.substr(1));
+      if (u == "NEW" || u == "OLD") l[i] = Tok(T::Ident, u);
+    }
+  }
+}
+
+void NullRow(Nodes& l, const char* row) {
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].kind == T::Group) {
+      NullRow(l[i].kids, row);
+    } else if (l[i].kind == T::Ident && UpperAscii(l[i].text) == row && i + 2 < l.size() && l[i + 1].IsOp(".") &&
+               l[i + 2].kind == T::Ident) {
+      l.erase(l.begin() + i + 1, l.begin() + i + 3);
+      l[i] = Tok(T::Ident, "NULL");
+    }
+  }
+}
+
+class MultiProgram final : public Program {
+ public:
+  explicit MultiProgram(std::vector<SqliteStatement> list) : list_(std::move(list)) {}
+  bool IsBlock() const override { return true; }
+  const SqliteStatement& Statement() const override { throw EDatabaseError("A script has no single statement"); }
+  void Run(Executor& ex, const std::function<Variant(const std::string&)>& param) const override {
+    for (const auto& st : list_) ex.Run(st, param);
+  }
+
+ private:
+  std::vector<SqliteStatement> list_;
+};
+
+}  // namespace
+
+// CREATE [OR REPLACE] TRIGGER S.T {BEFORE|AFTER} event [OR event] ON S.TABLE FOR EACH ROW
+// [WHEN (cond)] BEGIN dml; ... END;  -> one SQLite trigger per event.
+std::shared_ptr<const Program> Translator::TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace) {
+  UnbindNewOld(l);
+  if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("TRIGGER without a name");
+  Chain name = ReadChain(l, nameAt);
+  const std::string trigger = MangleRoutineName(JoinUpper(name.parts, name.parts.size()));
+  size_t k = NextSig(l, name.end);
+  auto word = [&]() { return k < l.size() && l[k].kind == T::Ident ? UpperAscii(l[k].text) : std::string(); };
+  const std::string timing = word();
+  if (timing != "BEFORE" && timing != "AFTER") Fail("TRIGGER timing " + timing);
+  k = NextSig(l, k + 1);
+  std::vector<std::string> events;
+  for (;;) {
+    std::string ev = word();
+    if (ev != "INSERT" && ev != "UPDATE" && ev != "DELETE") Fail("TRIGGER event " + ev);
+    k = NextSig(l, k + 1);
+    if (ev == "UPDATE" && word() == "OF") {
+      ev += " OF";
+      k = NextSig(l, k + 1);
+      for (;;) {
+        ev += " " + l[k].text;
+        k = NextSig(l, k + 1);
+        if (k < l.size() && l[k].IsOp(",")) {
+          ev += ",";
+          k = NextSig(l, k + 1);
+          continue;
+        }
+        break;
+      }
+    }
+    events.push_back(ev);
+    if (word() != "OR") break;
+    k = NextSig(l, k + 1);
+  }
+  if (word() != "ON") Fail("TRIGGER without ON");
+  k = NextSig(l, k + 1);
+  Chain table = ReadChain(l, k);
+  std::string tableName = table.parts.size() == 2 ? MangleTableName(table.parts[0], table.parts[1]) : table.parts[0];
+  k = NextSig(l, table.end);
+  if (word() != "FOR") Fail("statement-level TRIGGER");
+  k = NextSig(l, NextSig(l, NextSig(l, k + 1) + 1) + 1);  // FOR EACH ROW
+  std::string when;
+  if (word() == "WHEN") {
+    k = NextSig(l, k + 1);
+    if (k >= l.size() || l[k].kind != T::Group) Fail("TRIGGER WHEN without parentheses");
+    when = " WHEN " + Emit(Nodes{l[k]});
+    k = NextSig(l, k + 1);
+  }
+  if (word() != "BEGIN") Fail("TRIGGER body " + word());
+  // Statements up to the END that closes the body.
+  std::vector<Nodes> body;
+  size_t start = k + 1;
+  for (size_t i = start; i < l.size(); ++i) {
+    if (!l[i].IsOp(";")) continue;
+    size_t s = NextSig(l, start);
+    if (s < i && IsWord(l[s], "END")) break;
+    Nodes st(l.begin() + start, l.begin() + i);
+    size_t f = NextSig(st, 0);
+    if (f >= st.size()) Fail("empty statement in TRIGGER");
+    const std::string u = UpperAscii(st[f].text);
+    if (u != "INSERT" && u != "UPDATE" && u != "DELETE" && u != "SELECT") Fail("TRIGGER statement " + st[f].text);
+    for (const Node& n : st) {
+      if (n.IsOp(":=")) Fail(":= in a TRIGGER");
+    }
+    TrimTrivia(st);
+    body.push_back(std::move(st));
+    start = i + 1;
+  }
+  if (body.empty()) Fail("TRIGGER without statements");
+  std::vector<SqliteStatement> out;
+  if (orReplace) {
+    out.push_back({"DROP TRIGGER IF EXISTS " + trigger, {}});
+    for (size_t e = 1; e < events.size(); ++e) {
+      out.push_back({"DROP TRIGGER IF EXISTS " + trigger + "__" + std::to_string(e), {}});
+    }
+  }
+  for (size_t e = 0; e < events.size(); ++e) {
+    std::string sql = "CREATE TRIGGER " + trigger + (e ? "__" + std::to_string(e) : "") + " " + timing + " " +
+                      events[e] + " ON " + tableName + " FOR EACH ROW" + when + "\nBEGIN\n";
+    // Oracle gives NULL for :OLD in an insert and :NEW in a delete; SQLite has no such row.
+    const char* absent = events[e] == "INSERT" ? "OLD" : events[e] == "DELETE" ? "NEW" : nullptr;
+    inTrigger_ = true;
+    for (const Nodes& b : body) {
+      Nodes st = b;
+      if (absent) NullRow(st, absent);
+      sql += "  " + Emit(std::move(st)) + ";\n";
+    }
+    inTrigger_ = false;
+    if (!params_.empty()) Fail("parameter in a TRIGGER");
+    out.push_back({sql + "END", {}});
+  }
+  if (out.size() == 1) return std::make_shared<StatementProgram>(std::move(out[0]));
+  return std::make_shared<MultiProgram>(std::move(out));
+}
+
 std::shared_ptr<const Program> Translator::TranslateText() {
   Nodes l = Parse(sql_);
   size_t first = NextSig(l, 0);
@@ -906,6 +1048,14 @@ std::shared_ptr<const Program> Translator::TranslateText() {
   const std::string head = l[first].kind == T::Ident ? UpperAscii(l[first].text) : l[first].text;
   if (head == "BEGIN" || head == "DECLARE" || head == "COMMIT" || head == "ROLLBACK" || head == "SET") {
     return TranslateBlock(l);
+  }
+  if (head == "CREATE") {
+    // A trigger's body holds statements of its own: it is translated before the ";" check.
+    size_t k = NextSig(l, first + 1);
+    if (k < l.size() && IsWord(l[k], "OR")) k = NextSig(l, NextSig(l, k + 1) + 1);
+    if (k < l.size() && IsWord(l[k], "TRIGGER")) {
+      return TranslateTrigger(l, NextSig(l, k + 1), k != NextSig(l, first + 1));
+    }
   }
   // One statement; a final ";" is dropped, more than one statement is refused.
   size_t last = l.size();
@@ -917,18 +1067,24 @@ std::shared_ptr<const Program> Translator::TranslateText() {
   if (head == "CREATE" || head == "DROP") {
     size_t k = NextSig(l, first + 1);
     std::string what = k < l.size() ? UpperAscii(l[k].text) : "";
+    bool orReplace = false;
     if (what == "OR") {  // OR REPLACE
+      orReplace = true;
       k = NextSig(l, NextSig(l, k + 1) + 1);
       what = k < l.size() ? UpperAscii(l[k].text) : "";
-      if (what == "VIEW") {
-        Fail("CREATE OR REPLACE VIEW");
-      }
+      if (what != "TRIGGER") Fail("CREATE OR REPLACE " + what);
     }
     if (what == "UNIQUE") {
       k = NextSig(l, k + 1);
       what = k < l.size() ? UpperAscii(l[k].text) : "";
     }
     if (what == "SEQUENCE") return TranslateSequenceDdl(l, NextSig(l, k + 1), head == "CREATE");
+    if (what == "TRIGGER" && head == "CREATE") return TranslateTrigger(l, NextSig(l, k + 1), orReplace);
+    if (what == "TRIGGER") {
+      Chain c = ReadChain(l, NextSig(l, k + 1));
+      return std::make_shared<StatementProgram>(
+          SqliteStatement{"DROP TRIGGER IF EXISTS " + MangleRoutineName(JoinUpper(c.parts, c.parts.size())), {}});
+    }
     if (what == "GLOBAL") Fail("GLOBAL TEMPORARY TABLE");
     createTable_ = head == "CREATE" && what == "TABLE";
     createIndex_ = head == "CREATE" && what == "INDEX";

@@ -46,6 +46,7 @@ class Translator {
 
  private:
   std::shared_ptr<const Program> TranslateBlock(Nodes& l);
+  std::shared_ptr<const Program> TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace);
   std::shared_ptr<const Program> TranslateSequenceDdl(const Nodes& l, size_t nameAt, bool create);
   void Structural(Nodes& l);
   void CollectOuterAliases(const Nodes& l, std::string& alias, bool& found);
@@ -62,6 +63,7 @@ class Translator {
   const Scope* scope_ = nullptr;
   bool createTable_ = false;
   bool createIndex_ = false;
+  bool inTrigger_ = false;
   std::vector<std::string> params_;
   std::map<std::string, std::string> paramSpelling_;  // upper name -> first spelling
   std::map<std::string, Binding> bindings_;
