@@ -209,6 +209,14 @@ std::string ItemAlias(const Nodes& item) {
   return bare;
 }
 
+// Upper-case qualifiers (the X of X.COL) named in `l`, subqueries included.
+void CollectQualifiers(const Nodes& l, std::set<std::string>& out) {
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].kind == T::Group) CollectQualifiers(l[i].kids, out);
+    else if (l[i].kind == T::Ident && i + 1 < l.size() && l[i + 1].IsOp(".")) out.insert(UpperAscii(l[i].text));
+  }
+}
+
 void TrimTrivia(Nodes& n) {
   while (!n.empty() && n.back().Trivia()) n.pop_back();
   size_t i = 0;
@@ -345,6 +353,16 @@ void Translator::RewriteQueryBlock(Nodes& l, size_t selectAt, size_t blockEnd) {
     }
   }
 
+  // Outer tables in their FROM order, so the rewrite follows the text where it can.
+  std::stable_sort(outers.begin(), outers.end(), [&](const Outer& a, const Outer& b) {
+    auto pos = [&](const std::string& alias) {
+      for (size_t k = 0; k < items.size(); ++k) {
+        if (ItemAlias(items[k]) == alias) return k;
+      }
+      return items.size();
+    };
+    return pos(a.alias) < pos(b.alias);
+  });
   // Rebuild the FROM list: inner items as they were, then the outer-joined ones.
   Nodes rebuilt;
   std::vector<const Nodes*> outerItems(outers.size(), nullptr);
@@ -363,8 +381,33 @@ void Translator::RewriteQueryBlock(Nodes& l, size_t selectAt, size_t blockEnd) {
     first = false;
     rebuilt.insert(rebuilt.end(), item.begin(), item.end());
   }
-  for (size_t k = 0; k < outers.size(); ++k) {
-    if (!outerItems[k]) Fail("(+) on " + outers[k].alias + ", which is not in the FROM list");
+  // Outer tables joined in an order where each ON sees the tables it names.
+  std::set<std::string> placed;
+  for (const Nodes& item : items) placed.insert(ItemAlias(item));
+  for (const Outer& o : outers) placed.erase(o.alias);
+  std::vector<size_t> order;
+  std::vector<bool> done(outers.size(), false);
+  while (order.size() < outers.size()) {
+    size_t pick = outers.size();
+    for (size_t k = 0; k < outers.size() && pick == outers.size(); ++k) {
+      if (done[k]) continue;
+      if (!outerItems[k]) Fail("(+) on " + outers[k].alias + ", which is not in the FROM list");
+      std::set<std::string> refs;
+      for (const Nodes& c : outers[k].conditions) CollectQualifiers(c, refs);
+      bool ready = true;
+      for (const std::string& r : refs) {
+        if (r != outers[k].alias && !placed.count(r)) {
+          for (const Outer& o : outers) ready = ready && o.alias != r;
+        }
+      }
+      if (ready) pick = k;
+    }
+    if (pick == outers.size()) Fail("(+) joins that depend on each other");
+    done[pick] = true;
+    placed.insert(outers[pick].alias);
+    order.push_back(pick);
+  }
+  for (size_t k : order) {
     Nodes item = *outerItems[k];
     TrimTrivia(item);
     rebuilt.push_back(Tok(T::Space, " "));
@@ -528,6 +571,8 @@ std::string Translator::Emit(Nodes l) {
         items.push_back(Item{IK::Trivia, n.text});
         break;
       case T::String:
+        operand(n.text == "''" ? "NULL" : n.text, true);  // Oracle: '' is NULL
+        break;
       case T::Number:
         operand(n.text, true);
         break;

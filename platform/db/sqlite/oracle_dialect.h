@@ -82,6 +82,8 @@ std::shared_ptr<const Program> Translate(const std::string& oracleSql, const Rou
 // Also registers oracle_sysdate() (local time from the pinnable Clock of platform/core) and a
 // default oracle_user() that returns the user given to SetSessionUser ("ORVAN" until then).
 // oracle_nextval/oracle_currval are NOT registered here: the engine provides them.
+// It also sets the connection to Oracle's rules: LIKE is case-sensitive, and "X" is always a
+// name (SQLite would otherwise take an unknown "X" for the string 'X').
 void RegisterFunctions(sqlite3* db);
 
 // The database user that USER (oracle_user()) returns on this connection.

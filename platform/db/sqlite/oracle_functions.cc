@@ -1158,6 +1158,10 @@ void RegisterFunctions(sqlite3* db) {
     sqlite3_create_function_v2(db, d.name, -1, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
   }
   SetSessionUser(db, "ORVAN");
+  // Oracle's LIKE tells case apart, and a double-quoted word is always a name, never a string.
+  sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 void SetSessionUser(sqlite3* db, const std::string& user) {

@@ -304,6 +304,16 @@ const Case kQueries[] = {
      " WHERE L.CODIGO_SIF(+) = TO_CHAR(E.SIF) AND L.CODIGO_EMPRESA(+) = E.CODIGO_EMPRESA\n"
      "   AND E.CODIGO_EMPRESA BETWEEN 1 AND 2 AND NVL(L.TIPO_DOCUMENTO(+), 'N') = 'N' ORDER BY 1, 2",
      {}, {"1|1", "2|3"}},
+    {"chained (+) joins listed out of order",
+     "SELECT P.CODIGO_PRODUTO, C.PERCENTUAL, L.ID_LOTE_ENTRADA\n"
+     "  FROM ORVAN_PCP.LOTE_ENTRADA L, ORVAN_VEN.PRODUTO P, ORVAN_VEN.COMPOSICAO C\n"
+     " WHERE L.NUMERO_DOCUMENTO(+) = C.PERCENTUAL AND C.SEQUENCIAL_PRODUTO(+) = P.SEQUENCIAL_PRODUTO\n"
+     " ORDER BY 1",
+     {}, {"P10|50|NULL", "P20|NULL|NULL", "P30|5|4"}},
+    {"Oracle's LIKE and '' are case-sensitive and NULL",
+     "SELECT COUNT(*), SUM(DECODE(NVL('', 'n'), 'n', 1, 0)) FROM ORVAN_VEN.PRODUTO\n"
+     " WHERE DESCRICAO LIKE 'P%' OR DESCRICAO LIKE 'm%' OR DESCRICAO = '' OR CODIGO_PRODUTO LIKE :C",
+     {{"C", "%3_"}}, {"2|2"}},
     {"analytic functions over a grouped query",
      "SELECT CODIGO_PRODUTO, COUNT(*) OVER() QUANTIDADE_TOTAL, MIN(MIN(SEQUENCIAL_PRODUTO)) OVER() INI,\n"
      "       SUM(DECODE(SUM(PESO),NULL,0,SUM(PESO))) OVER() PESO_TOTAL,\n"
@@ -492,6 +502,8 @@ TEST_F(OracleDialect, UnknownConstructsFailNamingThemAndTheStatement) {
       {"BEGIN\n  WHILE 1 = 1 LOOP NULL; END LOOP;\nEND;", "WHILE"},
       {"BEGIN\n  NULL;\n", "block without END"},
       {"SELECT 1 FROM DUAL CONNECT BY LEVEL < 3", "CONNECT"},
+      {"SELECT 1 FROM ORVAN_VEN.PRODUTO A, ORVAN_VEN.PRODUTO B WHERE A.PESO(+) = B.PESO AND B.PESO(+) = A.PESO",
+       "depend on each other"},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.sql);
@@ -518,6 +530,7 @@ TEST_F(OracleDialect, FunctionErrorsAreOracleErrors) {
       {"SELECT TO_NUMBER('12x') FROM DUAL", "ORA-01722"},
       {"SELECT 1 / 0 FROM DUAL", "ORA-01476"},
       {"SELECT 'abc' + 1 FROM DUAL", "ORA-01722"},
+      {"SELECT \"NAO_EXISTE\" FROM ORVAN_VEN.PRODUTO", "NAO_EXISTE"},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.sql);
