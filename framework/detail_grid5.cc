@@ -1,0 +1,357 @@
+#include "framework/detail_grid5.h"
+
+#include "framework/form_keys.h"
+#include "framework/lang.h"
+#include "framework/sql_markers.h"
+#include "framework/sql_routines_db.h"
+#include "framework/user_rights.h"
+#include "platform/vcl/dbctrls.h"
+
+namespace {
+
+TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& name,
+                    const std::string& caption, const std::string& hint) {
+  auto* b = NewControl<TSpeedButton>(owner, name, parent);
+  b->SetCaption(caption);
+  b->SetHint(hint);
+  b->Flat = true;
+  return b;
+}
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+TDatabase& BancoDe(TQuery* q) {
+  TDatabase* db = q->Database();
+  if (!db) throw EDatabaseError("Database '" + q->DatabaseName() + "' not found");
+  return *db;
+}
+
+}  // namespace
+
+TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
+  SetName("F_DetailGrid5");
+  SetCaption("F_DetailGrid5");
+  SetBorderStyle(TFormBorderStyle::bsSingle);
+  SetPosition(TPosition::poScreenCenter);
+  SetKeyPreview(true);
+
+  Panel_ToolBar = NewControl<TPanel>(this, "Panel_ToolBar", this);
+  Panel_ToolBar->SetAlign(TAlign::alTop);
+  Panel_ToolBar->SetColor(clWhite);
+  Bevel_Panel = NewControl<TBevel>(this, "Bevel_Panel", Panel_ToolBar);
+  Panel_TopToolBar = NewControl<TPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
+  Panel_TopToolBar->SetColor(clWhite);
+  ToolBar1 = NewControl<TPanel>(this, "ToolBar1", Panel_ToolBar);
+  ToolBar1->SetColor(clWhite);
+
+  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
+  B_Novo->OnClick = [this](TComponent* s) { B_NovoClick(s); };
+  B_Grava = Botao(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
+  B_Grava->OnClick = [this](TComponent* s) { B_GravaClick(s); };
+  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+  B_Sair->OnClick = [this](TComponent* s) { B_SairClick(s); };
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  Novo1 = PopupMenu1->AddItem("Novo1", "&Novo", "Ins", [this](TComponent* s) { Novo1Click(s); });
+  Grava1 = PopupMenu1->AddItem("Grava1", "&Grava", "Ctrl+S",
+                               [this](TComponent* s) { Grava1Click(s); });
+  Sair1 = PopupMenu1->AddItem("Sair1", "&Sair", "Esc", [this](TComponent* s) { Sair1Click(s); });
+  SetPopupMenu(PopupMenu1);
+
+  PopupMenu2 = new TPopupMenu(this);
+  PopupMenu2->SetName("PopupMenu2");
+  Adiciona1 = PopupMenu2->AddItem("Adiciona1", "&Adiciona", "Ins");
+  Modifica1 = PopupMenu2->AddItem("Modifica1", "&Modifica", "Enter");
+  Exclui1 = PopupMenu2->AddItem("Exclui1", "&Exclui", "Ctrl+Del");
+
+  siLang_F_DetailGrid5 = new TsiLang(this);
+  siLang_F_DetailGrid5->SetName("siLang_F_DetailGrid5");
+  TsiLang* t = siLang_F_DetailGrid5;
+  t->AddString("IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?",
+                         "Do you delete record?"});
+  t->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?",
+                         "Desea gravar el registro?", "Do you save record?"});
+  for (const char* c : {"B_Novo", "Novo1"}) t->AddCaption(c, {"&Novo", "&Nuevo", "&New"});
+  for (const char* c : {"B_Sair", "Sair1"}) t->AddCaption(c, {"&Sair", "&Salir", "E&xit"});
+  for (const char* c : {"B_Grava", "Grava1"}) t->AddCaption(c, {"&Grava", "", ""});
+  t->AddCaption("Adiciona1", {"&Adiciona", "&Añade", "&Adds"});
+  t->AddCaption("Modifica1", {"&Modifica", "", ""});
+  t->AddCaption("Exclui1", {"&Exclui", "&Borra", "&Delete"});
+  t->SetLangDispatcher(siLangDispatcher_Main);
+
+  OnActivate = [this](TComponent* s) { FormActivate(s); };
+  OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
+  OnCreate = [this](TComponent* s) { FormCreate(s); };
+  OnKeyPress = [this](TComponent* s, char& k) { FormKeyPress(s, k); };
+  OnShow = [this](TComponent* s) { FormShow(s); };
+}
+
+void TF_DetailGrid5::LeDireitos() {
+  TDireitosUsuario d = LeDireitosUsuario(this);
+  NO_Insert = d.NO_Insert;
+  NO_Update = d.NO_Update;
+  NO_Delete = d.NO_Delete;
+}
+
+void TF_DetailGrid5::CancelaEdicaoPendente() {
+  if (EmEdicao(MainTable)) MainTable->Cancel();
+}
+
+void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
+  MainTable = MTable;
+  LeDireitos();
+  // Undo a previous view-only display of this form.
+  for (int i = 0; i < SavedObjectsCount; ++i) {
+    TSavedObject& s = SavedObjects[static_cast<size_t>(i)];
+    if (i == 0) {
+      OnShow = s.OnShow;
+    } else if (s.SavedClass == "TSpeedButton") {
+      static_cast<TControl*>(s.SavedObject)->SetEnabled(s.Enabled);
+    } else if (s.SavedClass == "TMenuItem") {
+      static_cast<TMenuItem*>(s.SavedObject)->SetEnabled(s.Enabled);
+    } else if (s.SavedClass == "TDBGrid") {
+      static_cast<TDBGrid*>(s.SavedObject)->SetReadOnly(s.ReadOnly);
+    }
+  }
+  SavedObjectsCount = 0;
+  SavedObjects.clear();
+  SaveObjectsNow = false;
+  Novo();
+  try {
+    ShowModal();
+  } catch (...) {
+    CancelaEdicaoPendente();
+    throw;
+  }
+  CancelaEdicaoPendente();
+}
+
+void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
+  MainTable = MTable;
+  LeDireitos();
+  if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
+  SaveObjectsNow = NO_Update;
+  Altera();
+  try {
+    ShowModal();
+  } catch (...) {
+    CancelaEdicaoPendente();
+    throw;
+  }
+  CancelaEdicaoPendente();
+}
+
+void TF_DetailGrid5::FormActivate(TComponent*) {
+  if (!SaveObjectsNow) return;
+  SavedObjects.assign(1, TSavedObject{});
+  SavedObjects[0].SavedObject = this;
+  SavedObjects[0].OnShow = std::move(OnShow);
+  OnShow = nullptr;
+  SavedObjectsCount = 1;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    const std::string cls = c->ClassName();
+    TSavedObject s;
+    s.SavedObject = c;
+    s.SavedClass = cls;
+    if (cls == "TSpeedButton" && c != B_Sair) {
+      auto* b = static_cast<TControl*>(c);
+      s.Enabled = b->Enabled();
+      b->SetEnabled(false);
+    } else if (cls == "TMenuItem" && c != Sair1) {
+      auto* m = static_cast<TMenuItem*>(c);
+      s.Enabled = m->Enabled();
+      m->SetEnabled(false);
+    } else if (cls == "TDBGrid") {
+      auto* g = static_cast<TDBGrid*>(c);
+      s.ReadOnly = g->ReadOnly();
+      g->SetReadOnly(true);
+    } else {
+      continue;
+    }
+    SavedObjects.push_back(std::move(s));
+    ++SavedObjectsCount;
+  }
+  SaveObjectsNow = false;
+}
+
+void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
+  MainTable = MTable;
+  const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
+  const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
+  auto devolve = [&] {
+    B_Grava->SetEnabled(grava);
+    B_Novo->SetEnabled(novo);
+    Grava1->SetEnabled(grava1);
+    Novo1->SetEnabled(novo1);
+  };
+  B_Grava->SetEnabled(false);
+  B_Novo->SetEnabled(false);
+  Grava1->SetEnabled(false);
+  Novo1->SetEnabled(false);
+  try {
+    ShowModal();
+  } catch (...) {
+    devolve();
+    throw;
+  }
+  devolve();
+}
+
+void TF_DetailGrid5::Novo() { MainTable->Insert(); }
+
+void TF_DetailGrid5::Altera() { MainTable->Edit(); }
+
+void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
+
+void TF_DetailGrid5::Grava() {
+  TDatabase& db = BancoDe(MainTable);
+  if (!db.InTransaction()) db.StartTransaction();
+  try {
+    MainTable->Post();
+    MainTable->ApplyUpdates();
+    if (OnCommit) OnCommit(false);
+    if (db.InTransaction()) db.Commit();
+  } catch (...) {
+    if (db.InTransaction()) db.Rollback();
+    try {
+      Altera();
+    } catch (...) {
+      // The save's own error is the one to report.
+    }
+    throw;
+  }
+  MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno) {
+  if (Pergunta)
+    Retorno = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_0"),
+                         TMsgDlgType::mtConfirmation, mbYesNo);
+  if (Retorno != mrYes) return;
+  MainTable = MTable;
+  TDatabase& db = BancoDe(MainTable);
+  if (!db.InTransaction()) db.StartTransaction();
+  try {
+    MainTable->Delete();
+    MainTable->ApplyUpdates();
+    if (OnCommit) OnCommit(true);
+    if (db.InTransaction()) db.Commit();
+  } catch (...) {
+    if (db.InTransaction()) db.Rollback();
+    try {
+      Cancela();
+    } catch (...) {
+    }
+    throw;
+  }
+  MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::ExecutaOnExit() {
+  TWinControl* ativo = ActiveControl();
+  if (!ativo) return;
+  auto* dbEdit = dynamic_cast<TDBEdit*>(ativo);
+  if (!dbEdit) {
+    SetActiveControl(nullptr);
+    if (ativo->CanFocus()) SetActiveControl(ativo);
+    return;
+  }
+  // The field gets the text without the exit handler; the handler then runs exactly once.
+  TNotifyEvent saida = std::move(dbEdit->OnExit);
+  dbEdit->OnExit = nullptr;
+  auto devolve = [&] {
+    dbEdit->OnExit = saida;
+    if (dbEdit->CanFocus()) SetActiveControl(dbEdit);
+  };
+  try {
+    SetActiveControl(nullptr);
+    if (saida) saida(dbEdit);
+  } catch (...) {
+    try {
+      devolve();
+    } catch (...) {
+    }
+    throw;
+  }
+  devolve();
+}
+
+void TF_DetailGrid5::B_NovoClick(TComponent* Sender) {
+  ExecutaOnExit();
+  Grava();
+  Novo();
+  if (OnShow) OnShow(Sender);
+}
+
+void TF_DetailGrid5::B_GravaClick(TComponent*) {
+  ExecutaOnExit();
+  Grava();
+  Close();
+}
+
+void TF_DetailGrid5::B_SairClick(TComponent*) { Close(); }
+
+void TF_DetailGrid5::Sair1Click(TComponent*) { B_Sair->Click(); }
+void TF_DetailGrid5::Grava1Click(TComponent*) { B_Grava->Click(); }
+void TF_DetailGrid5::Novo1Click(TComponent*) { B_Novo->Click(); }
+
+void TF_DetailGrid5::FormCreate(TComponent*) {
+  OnCommit = [](bool) {};
+  OnCancel = [] {};
+  FirstTabField = ActiveControl();
+}
+
+void TF_DetailGrid5::FormShow(TComponent*) {
+  if (FirstTabField && FirstTabField->CanFocus()) FirstTabField->SetFocus();
+}
+
+void TF_DetailGrid5::FormClose(TComponent*, TCloseAction& Action) {
+  if (!MainTable || NO_Update) return;
+  if (EmEdicao(MainTable)) ExecutaOnExit();
+  if (MainTable->CachedUpdates() &&
+      (MainTable->UpdatesPending() || RegistroAlterado(MainTable))) {
+    TModalResult r = MessageDlg(siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"),
+                                TMsgDlgType::mtConfirmation, mbYesNoCancel);
+    if (r == mrCancel)
+      Action = TCloseAction::caNone;
+    else if (r == mrYes)
+      Grava();
+    else if (r == mrNo)
+      Cancela();
+  }
+}
+
+void TF_DetailGrid5::FormKeyPress(TComponent*, char& Key) {
+  if (Key != '\r') return;
+  TWinControl* active = ActiveControl();
+  if (TDBGrid* grid = AsDataGrid(active)) {
+    AvancaColunaGrade(grid);
+    return;
+  }
+  if (IsMemo(active)) return;
+  Key = 0;
+  SelectNext(active, true, true);
+}
+
+void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
+  TCursorGuard ampulheta(crHourGlass);
+  TDataSource* ds = Column->Grid().DataSource();
+  auto* q = ds ? dynamic_cast<TQuery*>(ds->DataSet()) : nullptr;
+  if (!q) return;
+  TStrings linhas;
+  linhas.Assign(q->SQL());
+  int k = UltimaLinhaCom(linhas, kClausulaOrderBy);
+  if (k >= 0) {
+    while (linhas.Count() > k) linhas.Delete(k);
+  } else {
+    linhas.Add(std::string(kClausulaWhere));
+  }
+  linhas.Add(std::string(kClausulaOrderBy));
+  linhas.Add("ORDER BY " + NomeEntreAspas(Column->FieldName()));
+  q->SQL().Assign(linhas);
+  q->Open();
+}

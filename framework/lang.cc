@@ -1,0 +1,3 @@
+#include "framework/lang.h"
+
+TsiLangDispatcher* siLangDispatcher_Main = nullptr;
