@@ -162,6 +162,7 @@ class TWinControl : public TControl {
   virtual void DoExit();
   // Whether the control takes Enter as text (memos) and Tab (grids with tabs).
   virtual bool WantReturns() const { return false; }
+  virtual bool WantTabs() const { return false; }
 
  protected:
   virtual void Change();  // fires OnChange

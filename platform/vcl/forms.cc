@@ -220,7 +220,7 @@ bool TForm::IsShortCut(TShortCut sc) {
 void TForm::DispatchKey(Word key, TShiftState shift) {
   TWinControl* target = (focusEntered_ && activeControl_) ? activeControl_ : this;
   if (IsShortCut(ShortCut(key, shift))) return;
-  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
+  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !target->WantTabs()) {
     SelectNext(target == this ? nullptr : target, !(shift & ssShift));
     return;
   }

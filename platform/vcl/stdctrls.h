@@ -195,6 +195,9 @@ class TCheckBox : public TWinControl {
   virtual void Toggle();
   void KeyPress(char& key) override;  // Space toggles
 
+ protected:
+  void SetStateQuiet(TCheckBoxState s) { state_ = s; }
+
  private:
   TCheckBoxState state_ = TCheckBoxState::cbUnchecked;
 };

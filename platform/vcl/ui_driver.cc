@@ -1,6 +1,9 @@
 #include "platform/vcl/ui_driver.h"
 
 #include "platform/core/text.h"
+#include "platform/vcl/cxgrid.h"
+#include "platform/vcl/dbctrls.h"
+#include "platform/vcl/dbgrids.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -114,6 +117,7 @@ void TUiDriver::Type(TForm& form, const std::string& path, const std::string& te
   }, w);
   // An exit handler that refused to let the focus go leaves the text where it was.
   if (!focused) return;
+  const std::string before = edit ? edit->Text() : combo->Text();
   Run([&] {
     if (edit) {
       edit->SetText(text);
@@ -122,6 +126,10 @@ void TUiDriver::Type(TForm& form, const std::string& path, const std::string& te
       combo->UserType(text);
     }
   }, w);
+  const std::string after = edit ? edit->Text() : combo->Text();
+  if (after == before && AnsiUpperCase(before) != AnsiUpperCase(text))
+    throw EUiScriptError("Control " + Describe(c) + " refused the text \"" + text +
+                         "\" (its dataset cannot edit now?)");
   if (leave && form.ActiveControl() == w) Leave(form);
 }
 
@@ -193,6 +201,14 @@ void TUiDriver::SelectItem(TForm& form, const std::string& path, int index) {
       form.SetActiveControl(cb);
       if (form.ActiveControl() == cb) cb->UserSelect(index);
     }, cb);
+  } else if (auto* lk = dynamic_cast<TDBLookupComboBox*>(&c)) {
+    if (index < 0 || index >= static_cast<int>(lk->ListItems().size()))
+      throw EUiScriptError("Look-up combo " + Describe(c) + " has no item " + std::to_string(index));
+    if (lk->ReadOnly()) throw EUiScriptError("Look-up combo " + Describe(c) + " is read-only");
+    Run([&] {
+      form.SetActiveControl(lk);
+      if (form.ActiveControl() == lk) lk->UserSelect(index);
+    }, lk);
   } else if (auto* pc = dynamic_cast<TPageControl*>(&c)) {
     if (index < 0 || index >= pc->PageCount())
       throw EUiScriptError("Page control " + Describe(c) + " has no sheet " + std::to_string(index));
@@ -208,7 +224,11 @@ void TUiDriver::SelectItem(TForm& form, const std::string& path, const std::stri
   int index = -1;
   if (auto* rg = dynamic_cast<TRadioGroup*>(&c)) index = rg->Items().IndexOf(item);
   else if (auto* cb = dynamic_cast<TCustomComboBox*>(&c)) index = cb->Items().IndexOf(item);
-  else if (auto* pc = dynamic_cast<TPageControl*>(&c)) {
+  else if (auto* lk = dynamic_cast<TDBLookupComboBox*>(&c)) {
+    auto items = lk->ListItems();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].second == item) index = static_cast<int>(i);
+  } else if (auto* pc = dynamic_cast<TPageControl*>(&c)) {
     for (int i = 0; i < pc->PageCount(); ++i)
       if (SameText(pc->Pages(i)->Name(), item) || pc->Pages(i)->Caption() == item) index = i;
   } else {
@@ -259,4 +279,125 @@ std::vector<std::string> TUiDriver::MessageTexts() const {
 const TShownMessage& TUiDriver::LastMessage() const {
   if (Messages().empty()) throw EUiScriptError("No message was shown");
   return Messages().back();
+}
+
+// ---- grids ----------------------------------------------------------------------------------
+
+namespace {
+
+TcxCustomGridTableView& ViewOf(TComponent& c, const std::string& path) {
+  if (auto* v = dynamic_cast<TcxCustomGridTableView*>(&c)) return *v;
+  if (auto* g = dynamic_cast<TcxGrid*>(&c); g && g->ActiveView()) return *g->ActiveView();
+  throw EUiScriptError("'" + path + "' is not a grid view");
+}
+
+TcxGridColumn* ColumnOf(TcxCustomGridTableView& v, const std::string& name) {
+  if (name.empty()) return v.Controller().FocusedColumn();
+  for (int i = 0; i < v.ColumnCount(); ++i)
+    if (SameText(v.Columns(i)->Name(), name)) return v.Columns(i);
+  if (TcxGridColumn* c = v.GetColumnByFieldName(name)) return c;
+  throw EUiScriptError("View '" + v.Name() + "' has no column '" + name + "'");
+}
+
+}  // namespace
+
+void TUiDriver::ClickGridRow(const std::string& path, int recNo, bool ctrl) {
+  TForm& form = ActiveForm();
+  auto& g = Find<TCustomDBGrid>(form, path);
+  RequireUsable(g);
+  Run([&] {
+    form.SetActiveControl(&g);
+    if (form.ActiveControl() == &g) g.ClickRow(recNo, ctrl);
+  }, &g);
+}
+
+void TUiDriver::SelectGridRows(const std::string& path, const std::vector<int>& recNos) {
+  auto& g = Find<TCustomDBGrid>(path);
+  if (!(g.Options & dgMultiSelect) && recNos.size() > 1)
+    throw EUiScriptError("Grid '" + path + "' does not allow several rows to be marked");
+  Run([&] { g.SelectedRows().Clear(); }, &g);
+  for (size_t i = 0; i < recNos.size(); ++i) ClickGridRow(path, recNos[i], i > 0);
+}
+
+void TUiDriver::EditGridCell(const std::string& path, const std::string& fieldName,
+                             const std::string& text) {
+  TForm& form = ActiveForm();
+  auto& g = Find<TCustomDBGrid>(form, path);
+  RequireUsable(g);
+  TColumn* col = g.Columns().ByFieldName(fieldName);
+  if (!col) throw EUiScriptError("Grid '" + path + "' has no column of field '" + fieldName + "'");
+  Run([&] {
+    form.SetActiveControl(&g);
+    if (form.ActiveControl() == &g) g.SetCellText(col->Index(), text);
+  }, &g);
+}
+
+void TUiDriver::ClickGridTitle(const std::string& path, const std::string& fieldName) {
+  auto& g = Find<TCustomDBGrid>(path);
+  RequireUsable(g);
+  TColumn* col = g.Columns().ByFieldName(fieldName);
+  if (!col) throw EUiScriptError("Grid '" + path + "' has no column of field '" + fieldName + "'");
+  Run([&] { g.TitleClick(col->Index()); }, &g);
+}
+
+void TUiDriver::ClickCell(const std::string& view, int record, const std::string& column, bool ctrl) {
+  TForm& form = ActiveForm();
+  auto& v = ViewOf(Find(form, view), view);
+  if (v.Control()) RequireUsable(*v.Control());
+  TcxGridColumn* col = ColumnOf(v, column);
+  if (record < 0 || record >= v.DataController().RecordCount())
+    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
+  Run([&] {
+    if (TcxGrid* g = v.Control()) {
+      form.SetActiveControl(g);
+      if (form.ActiveControl() != g) return;
+    }
+    v.CellClick(record, col, ctrl);
+  }, &v);
+}
+
+void TUiDriver::DblClickCell(const std::string& view, int record, const std::string& column) {
+  TForm& form = ActiveForm();
+  auto& v = ViewOf(Find(form, view), view);
+  if (v.Control()) RequireUsable(*v.Control());
+  TcxGridColumn* col = ColumnOf(v, column);
+  if (record < 0 || record >= v.DataController().RecordCount())
+    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
+  Run([&] {
+    if (TcxGrid* g = v.Control()) {
+      form.SetActiveControl(g);
+      if (form.ActiveControl() != g) return;
+    }
+    v.CellDblClick(record, col);
+  }, &v);
+}
+
+void TUiDriver::SelectRecords(const std::string& view, const std::vector<int>& records) {
+  auto& v = ViewOf(Find(view), view);
+  if (!v.OptionsSelection.MultiSelect && records.size() > 1)
+    throw EUiScriptError("View '" + view + "' does not allow several records to be selected");
+  for (size_t i = 0; i < records.size(); ++i) ClickCell(view, records[i], "", i > 0);
+}
+
+void TUiDriver::EditCell(const std::string& view, int record, const std::string& column,
+                         const Variant& value) {
+  TForm& form = ActiveForm();
+  auto& v = ViewOf(Find(form, view), view);
+  if (v.Control()) RequireUsable(*v.Control());
+  TcxGridColumn* col = ColumnOf(v, column);
+  if (!col || !col->Editable())
+    throw EUiScriptError("Column '" + column + "' of view '" + view + "' is not editable");
+  Run([&] {
+    if (TcxGrid* g = v.Control()) {
+      form.SetActiveControl(g);
+      if (form.ActiveControl() != g) return;
+    }
+    v.EditCell(record, col, value);
+  }, &v);
+}
+
+void TUiDriver::ClickHeader(const std::string& view, const std::string& column) {
+  auto& v = ViewOf(Find(view), view);
+  TcxGridColumn* col = ColumnOf(v, column);
+  Run([&] { v.HeaderClick(col); }, &v);
 }

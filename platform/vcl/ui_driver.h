@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/variant.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/forms.h"
 
@@ -101,6 +102,21 @@ class TUiDriver : public IModalDriver {
     SelectItem(ActiveForm(), path, item);
   }
   void SelectItem(TForm& form, const std::string& path, const std::string& item);
+  // Data grids (TDBGrid), rows by RecNo (1-based): a click focuses the grid and moves to the
+  // row; with multi-select and `ctrl` the row's mark toggles, otherwise the marks become it.
+  void ClickGridRow(const std::string& path, int recNo, bool ctrl = false);
+  // Marks exactly these rows, in this order (the first one clicked, the others ctrl-clicked).
+  void SelectGridRows(const std::string& path, const std::vector<int>& recNos);
+  void EditGridCell(const std::string& path, const std::string& fieldName, const std::string& text);
+  void ClickGridTitle(const std::string& path, const std::string& fieldName);
+  // DevExpress views (by the view's or its grid control's name), records 0-based, columns by
+  // name or field name.
+  void ClickCell(const std::string& view, int record, const std::string& column = "", bool ctrl = false);
+  void DblClickCell(const std::string& view, int record, const std::string& column = "");
+  void SelectRecords(const std::string& view, const std::vector<int>& records);
+  void EditCell(const std::string& view, int record, const std::string& column, const Variant& value);
+  void ClickHeader(const std::string& view, const std::string& column);
+
   // Keys go to the focused control of the active form (through the form's short-cuts and key
   // preview); with a path, that control is focused first.
   void PressKey(Word key, TShiftState shift = 0);
