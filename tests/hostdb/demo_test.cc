@@ -254,6 +254,28 @@ TEST_F(DemoTest, OrderClosedFromTheFileHasExpectedBoxesFromTheSuppliersImport) {
             6);
 }
 
+// The close writes one received box per expected box; the host links them, and unlinks them when
+// the undo removes the boxes, so the order can be closed again.
+TEST_F(DemoTest, ReceivedBoxTakesUpItsExpectedBoxUntilRemoved) {
+  const std::string linked =
+      "SELECT ID_ITEM_RECEPCAO_PRODUTO FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE NUMERO_CAIXA = 'BE2612000103'";
+  c().StartTransaction();
+  int64_t id = Count("SELECT ORVAN_VEN.SQ_ITEM_RECEPCAO_PRODUTO.NEXTVAL SEQUENCIAL FROM DUAL");
+  c().Execute("INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+              " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO, NUMERO_NOTA_ENTRADA)"
+              " VALUES (:ID, 1002, 6, 'BE2612000103', 12, 18.05, 88120)", {P("ID", id)});
+  int64_t afterInsert = Count(linked);
+  int64_t othersLinked = Count("SELECT COUNT(ID_ITEM_RECEPCAO_PRODUTO) FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO"
+                               " WHERE SEQUENCIAL_ROMANEIO = 10");
+  c().Execute("BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA(:EMPRESA); DELETE ORVAN_VEN.ITEM_RECEPCAO_PRODUTO"
+              " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID; END;", {P("EMPRESA", 1), P("ID", id)});
+  bool afterDeleteNull = c().Execute(linked).rows.at(0).at(0).IsNull();
+  c().Rollback();
+  EXPECT_EQ(afterInsert, id);
+  EXPECT_EQ(othersLinked, 1);
+  EXPECT_TRUE(afterDeleteNull);
+}
+
 // Order 1001's supplier has a layout with fields and products configured by its own codes, so a
 // file can be imported into it (the import's product statement).
 TEST_F(DemoTest, OpenOrderSupplierHasALayoutAndProductCodes) {
