@@ -276,6 +276,18 @@ TEST_F(DemoTest, ReceivedBoxTakesUpItsExpectedBoxUntilRemoved) {
   EXPECT_TRUE(afterDeleteNull);
 }
 
+// The entry from the group's other plant finds its consistency rows through the plant's CNPJ
+// registered as a customer (the check of entries of type 'E').
+TEST_F(DemoTest, EntryFromOtherPlantFindsItsConsistencyRows) {
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO C, ORVAN_FIS.EMPRESA E, ORVAN_FIN.CLIENTE CL"
+                  " WHERE C.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO AND C.SERIE = :SERIE"
+                  "   AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL"
+                  "   AND E.CODIGO_EMPRESA = C.CODIGO_EMPRESA_ORIGEM AND E.CGC = CL.CGC"
+                  "   AND CL.CODIGO_CLIENTE = :CODIGO_ENTIDADE",
+                  {P("NUMERO_DOCUMENTO", 55410), P("SERIE", "2"), P("CODIGO_ENTIDADE", 205)}),
+            4);
+}
+
 // Order 1001's supplier has a layout with fields and products configured by its own codes, so a
 // file can be imported into it (the import's product statement).
 TEST_F(DemoTest, OpenOrderSupplierHasALayoutAndProductCodes) {
