@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/sql_routines_db.h"
 #include "platform/db/query.h"
 #include "printing/host_forms.h"
 
@@ -120,15 +121,9 @@ const char* const kSqlHostSif =
 namespace {
 
 void GravaChave0(const std::vector<int64_t>& pedidos) {
-  TQuery q;
-  q.SetDatabaseName("Data_Base");
-  q.SQL().SetText("DELETE FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 0");
-  q.ExecSQL();
-  q.SQL().SetText("INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)");
-  for (int64_t pedido : pedidos) {
-    q.ParamByName("NUMERO").SetAsInteger(pedido);
-    q.ExecSQL();
-  }
+  LimpaClausulaIn(0);
+  // Order keys go in as numbers; a double holds any key the database hands out.
+  for (int64_t pedido : pedidos) InsereClausulaIn(0, Variant(static_cast<double>(pedido)));
 }
 
 void Abre(TQuery& q, const char* sql) {

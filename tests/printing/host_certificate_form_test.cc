@@ -122,3 +122,38 @@ TEST_F(HostFormTest, AnEditionPrintsFromTheBuiltForm) {
 
 }  // namespace
 }  // namespace certs_test
+
+namespace certs_test {
+namespace {
+
+// The reference host's first print: the demo plant's first load through the Bolvane edition.
+TEST(HostFormDemoTest, DemoLoadPrintsAndMarksItsLots) {
+  auto conn = hostdb::OpenMemory();
+  hostdb::LoadDemoData(*conn);
+  TDatabase database;
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(conn);
+  TApplication app;
+  TApplication::SetCurrent(&app);
+  Clock::Pin(EncodeDate(2026, 3, 5));
+
+  std::unique_ptr<TF_CertificadoInspecao> form(CriaFormCertificadoHost(nullptr, 1, 1, {5001, 5002}));
+  EXPECT_GT(form->Q_Relatorio->RecordCount(), 1);
+  EXPECT_EQ(form->Q_Pedidos->RecordCount(), 2);
+  form->NumeroDocumento = 77;
+  form->RDprint1->Abrir();
+  TF_CertificadoInspecao* variavel = form.get();
+  ImprimeCertificadoSanitarioBolvane(&variavel);
+  EXPECT_TRUE(form->RDprint1->Erros().empty());
+  EXPECT_TRUE(app.Responder().Shown().empty());
+  EXPECT_GT(conn->Execute("SELECT COUNT(*) FROM ORVAN_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 77")
+                .rows.at(0).at(0).AsInteger(),
+            0);
+
+  form.reset();
+  TApplication::SetCurrent(nullptr);
+  Clock::Unpin();
+}
+
+}  // namespace
+}  // namespace certs_test
