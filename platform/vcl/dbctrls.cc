@@ -79,7 +79,9 @@ void TDBEdit::LoadFromField() {
     SetTextQuiet("");
     return;
   }
-  SetTextQuiet(Focused() ? f->Text() : f->DisplayText());
+  // The field's edit mask is the control's.
+  SetMask(f->EditMask());
+  SetTextQuiet(Focused() || !f->EditMask().empty() ? f->Text() : f->DisplayText());
 }
 
 bool TDBEdit::ReadOnly() const {
@@ -109,7 +111,7 @@ void TDBEdit::DoExit() {
   }
   if (!link_.Modified()) {
     // Leaving shows the field's display text again.
-    if (TField* f = Field()) SetTextQuiet(f->DisplayText());
+    if (TField* f = Field(); f && f->EditMask().empty()) SetTextQuiet(f->DisplayText());
   }
   TCustomEdit::DoExit();
 }

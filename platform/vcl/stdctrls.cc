@@ -22,15 +22,23 @@ std::string TCustomEdit::ApplyCase(const std::string& s) const {
   }
 }
 
+void TCustomEdit::SetMask(const std::string& mask) {
+  if (mask == maskText_) return;
+  std::string kept = Text();
+  maskText_ = mask;
+  mask_ = mask.empty() ? TEditMask() : TEditMask(mask);
+  text_ = mask_.Empty() ? kept : mask_.Format(kept);
+}
+
 void TCustomEdit::SetTextQuiet(const std::string& t) {
-  text_ = ApplyCase(t);
+  text_ = mask_.Empty() ? ApplyCase(t) : mask_.Format(t);
   int len = static_cast<int>(CharLength(text_));
   selStart_ = std::min(selStart_, len);
   selLength_ = std::min(selLength_, len - selStart_);
 }
 
 void TCustomEdit::SetText(const std::string& t) {
-  std::string v = ApplyCase(t);
+  std::string v = mask_.Empty() ? ApplyCase(t) : mask_.Format(t);
   if (v == text_) return;
   SetTextQuiet(v);
   modified_ = true;

@@ -13,6 +13,7 @@
 #include "platform/core/strings.h"
 #include "platform/vcl/controls.h"
 #include "platform/vcl/dialogs.h"
+#include "platform/vcl/mask.h"
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
@@ -21,8 +22,10 @@ class TCustomEdit : public TWinControl {
   explicit TCustomEdit(TComponent* owner = nullptr);
   VCL_CLASS_NAME(TCustomEdit)
 
-  virtual std::string Text() const { return text_; }
-  // Fires OnChange when the text changes.
+  // With an edit mask: the text as kept (see mask.h); EditText is what the control shows.
+  virtual std::string Text() const { return mask_.Empty() ? text_ : mask_.Strip(text_); }
+  const std::string& EditText() const { return text_; }
+  // Fires OnChange when the text changes. With a mask the text is taken as typed keys.
   virtual void SetText(const std::string& t);
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n) { maxLength_ = n; }
@@ -48,8 +51,12 @@ class TCustomEdit : public TWinControl {
   // Stores without events (data-aware controls showing their field).
   void SetTextQuiet(const std::string& t);
   std::string ApplyCase(const std::string& s) const;
+  void SetMask(const std::string& mask);
+  const TEditMask& Mask() const { return mask_; }
 
  private:
+  TEditMask mask_;
+  std::string maskText_;
   std::string text_;
   int maxLength_ = 0;
   TEditCharCase charCase_ = TEditCharCase::ecNormal;
@@ -68,7 +75,10 @@ class TMaskEdit : public TCustomEdit {
   using TCustomEdit::TCustomEdit;
   VCL_CLASS_NAME(TMaskEdit)
   const std::string& EditMask() const { return editMask_; }
-  void SetEditMask(const std::string& m) { editMask_ = m; }
+  void SetEditMask(const std::string& m) {
+    editMask_ = m;
+    SetMask(m);
+  }
 
  private:
   std::string editMask_;

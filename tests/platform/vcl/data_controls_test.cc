@@ -96,6 +96,16 @@ TEST_F(VclTest, DataAwareEditWritesItsFieldOnExitBeforeOnExitRuns) {
   EXPECT_THROW(ui().Type("DBEdt_Nome", "x"), EUiScriptError);
 }
 
+TEST_F(VclTest, DataAwareEditFollowsTheFieldsEditMask) {
+  auto* f = TForm::Create<TF_Pedidos>(&app());
+  f->Q->FieldByName("NOME")->SetEditMask(">LLL-0000;0;_");
+  f->Show();
+  ui().Type("DBEdt_Nome", "abc1234");
+  EXPECT_EQ(f->DBEdt_Nome->EditText(), "ABC-1234");
+  EXPECT_EQ(f->DBEdt_Nome->Text(), "ABC1234");
+  EXPECT_EQ(f->Q->FieldByName("NOME")->AsString(), "ABC1234");
+}
+
 TEST_F(VclTest, DataAwareChoicesWriteAtOnceWithoutClicksOnLoad) {
   auto* f = TForm::Create<TF_Pedidos>(&app());
   int clicks = 0;

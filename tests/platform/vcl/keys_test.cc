@@ -39,3 +39,28 @@ TEST(Keys, CharactersTypedByKeys) {
   EXPECT_EQ(KeyToChar(VK_F3, 0), 0);
   EXPECT_EQ(KeyToChar(VK_DELETE, ssCtrl), 0);
 }
+
+#include "platform/vcl/mask.h"
+
+TEST(EditMask, FormatsTypedKeysAndStripsLiterals) {
+  const std::string nfe = "99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_";
+  struct Case {
+    std::string mask, typed, shown, text;
+  } cases[] = {
+      {nfe, "35201212345678000195550010000001231000001234",
+       "35-2012-12.345.678/0001-95-55-001-000000123-100000123-4",
+       "35201212345678000195550010000001231000001234"},
+      // Separators typed by the user are taken as the literals.
+      {"99/99/9999;1;_", "01/02/2024", "01/02/2024", "01/02/2024"},
+      {"99/99/9999;1;_", "0102", "01/02/____", "01/02/"},
+      {"99/99/9999;1;_", "", "__/__/____", ""},
+      {">LLL-0000;0; ", "abc1234", "ABC-1234", "ABC1234"},
+      {"\\(99\\) 9999;0;_", "4833", "(48) 33__", "4833"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask + " <- " + c.typed);
+    TEditMask m(c.mask);
+    EXPECT_EQ(m.Format(c.typed), c.shown);
+    EXPECT_EQ(m.Strip(c.shown), c.text);
+  }
+}
