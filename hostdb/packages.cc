@@ -194,7 +194,10 @@ void RegisterPackages(db::Connection& conn) {
 
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_EMPRESA", [s](const Args&) { return s->empresa; });
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.SET_EMPRESA", [s](const Args& a) {
-    s->empresa = Arg(a, 0);
+    // Callers bind the company as a float; keep it as the integer code it is.
+    const Variant& v = Arg(a, 0);
+    bool integral = v.VarType() == Variant::Type::Double && v.AsFloat() == static_cast<double>(static_cast<int64_t>(v.AsFloat()));
+    s->empresa = integral ? Variant(static_cast<int64_t>(v.AsFloat())) : v;
     return Variant::Null();
   });
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_NO_INSERT", [c, s](const Args& a) { return Denied(*c, *s, "NO_INSERT", a); });

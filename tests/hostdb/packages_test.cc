@@ -29,7 +29,7 @@ class PackagesTest : public ::testing::Test {
 TEST_F(PackagesTest, WorkingCompanyDefaultsToOneAndFollowsSetEmpresa) {
   EXPECT_EQ(One("select ORVAN.PKG_ORVAN.Get_Empresa EMPRESA from dual").AsInteger(), 1);
   c().Execute("BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA(:empresa); END;", {P("empresa", 3.0)});
-  EXPECT_EQ(One("select ORVAN.PKG_ORVAN.Get_Empresa EMPRESA from dual").AsInteger(), 3);
+  EXPECT_EQ(One("select ORVAN.PKG_ORVAN.Get_Empresa EMPRESA from dual").AsString(), "3");
   AddCompany(3);
   c().Execute("UPDATE ORVAN_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 3", {P("L", Variant::FromBlob("BM\x01"))});
   db::ResultSet rs = c().Execute("SELECT LOGOTIPO FROM ORVAN_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = ORVAN.PKG_ORVAN.GET_EMPRESA");
