@@ -208,6 +208,26 @@ TEST_F(BolvaneTest, EmptyReportMarksNothingAndPrintsFillerAndZeroTotals) {
   EXPECT_EQ(p[25 - 1].substr(91, 9), "    0,000");
 }
 
+TEST_F(BolvaneTest, TypedValuesOverrideTheReport) {
+  ComProdutos(1);
+  Relatorio(Registros(1));
+  form_->edit_notas->SetText("999");
+  form_->edit_consignatario->SetText("CONSIG DIGITADO");
+  form_->edit_destino->SetText("DEST DIGITADO");
+  form_->CheckBox2->SetChecked(true);  // the transfer edits win, even when empty
+  form_->edtPontoEmbarque->SetText("PONTO DIGITADO");
+  form_->edtEstabelecimentoOrigem->SetText("ORIGEM DIGITADA");
+  form_->edtRemetente->SetText("REMETENTE DIGITADO");
+  form_->edtEmbarcador->SetText("EMBARCADOR DIGITADO");
+  Imprime();
+  const auto p = Pagina(1);
+  EXPECT_EQ(p[25 - 1].substr(21, 4), "999 ");
+  EXPECT_EQ(p[27 - 1], std::string(32, ' ') + "PONTO DIGITADO" + std::string(42, ' ') + "REMETENTE DIGITADO");
+  EXPECT_EQ(p[28 - 1], std::string(88, ' ') + "CONSIG DIGITADO");  // empty brand edit
+  EXPECT_EQ(p[29 - 1], std::string(32, ' ') + "ORIGEM DIGITADA" + std::string(41, ' ') + "EMBARCADOR DIGITADO");
+  EXPECT_EQ(p[30 - 1].substr(88), "DEST DIGITADO");
+}
+
 TEST_F(BolvaneTest, NoProductsIsRefusedBeforeAnythingIsPrintedOrMarked) {
   Relatorio(Registros(2));
   EXPECT_THROW(Imprime(), EAbort);

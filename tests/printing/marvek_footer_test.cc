@@ -133,8 +133,12 @@ TEST_F(MarvekFooterTest, OverridesWinOverTheReport) {
   form_->CheckBox2->SetChecked(true);
   form_->edtMarca->SetText("");  // checked transfer edits win even when empty
   form_->Diversos = true;
+  form_->edVias->SetValue(0);              // no copies, no seal time: nothing printed
+  form_->AdrockDateTimeEdit3->SetTime(0);
   Imprime();
   const auto p = Pagina(1);
+  EXPECT_EQ(p[30 - 1], std::string(99, ' ') + "LACRE 77");
+  EXPECT_EQ(p[31 - 1], "");
   EXPECT_EQ(p[23 - 1].substr(29, 3), "777");
   EXPECT_EQ(p[27 - 1].substr(0, 40), std::string(40, ' '));
   EXPECT_EQ(p[27 - 1].substr(102), "CONSIG DIGITADO");
