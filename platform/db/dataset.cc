@@ -371,7 +371,8 @@ TDataSet::RowPtr TDataSet::MakeRow(std::vector<Variant> values) {
 void TDataSet::BuildFields(const std::vector<db::ColumnInfo>& columns) {
   bool same = columns.size() == fields_.size();
   for (size_t i = 0; same && i < columns.size(); ++i)
-    same = SameText(fields_[i]->fieldName_, columns[i].name) && fields_[i]->dataType_ == columns[i].type;
+    same = fields_[i]->dataType_ == columns[i].type &&
+           (fields_[i]->fieldName_ == columns[i].name || SameText(fields_[i]->fieldName_, columns[i].name));
   if (same) {
     for (size_t i = 0; i < columns.size(); ++i) fields_[i]->size_ = columns[i].size;
     return;
@@ -389,6 +390,8 @@ void TDataSet::Open() {
   runEvent(BeforeOpen);
   std::vector<db::ColumnInfo> columns;
   std::vector<RowPtr> rows;
+  rows.swap(rows_);  // reuse the row list's storage of the last open
+  rows.clear();
   InternalOpen(columns, rows);
   BuildFields(columns);
   for (size_t i = 0; i < rows.size(); ++i) rows[i]->ord = static_cast<double>(i + 1);

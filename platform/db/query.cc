@@ -69,8 +69,12 @@ void TQuery::Notification(TComponent* c, TOperation op) {
   }
 }
 
-db::Connection& TQuery::connection() const {
-  TDatabase* d = Session().OpenDatabase(databaseName_);
+db::Connection& TQuery::connection() {
+  // The database found last time is kept while it lives and the name stays.
+  TDatabase* d = registeredDb_ && registeredDb_->Connected() && SameText(registeredDb_->DatabaseName(), databaseName_)
+                     ? registeredDb_
+                     : Session().OpenDatabase(databaseName_);
+  attachTo(d);
   return d->Connection();
 }
 
@@ -109,7 +113,7 @@ void TQuery::Prepare() {
   prepared_ = true;
 }
 
-std::vector<db::BoundParam> TQuery::boundParams() {
+const std::vector<db::BoundParam>& TQuery::boundParams() {
   syncParams();
   TDataSet* master = masterSource_ ? masterSource_->DataSet() : nullptr;
   bindBuf_.resize(static_cast<size_t>(params_.Count()));
@@ -131,21 +135,16 @@ std::vector<db::BoundParam> TQuery::boundParams() {
 
 void TQuery::InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) {
   db::Connection& conn = connection();
-  auto params = boundParams();
-  db::ResultSet rs = conn.Execute(text_, params);
+  db::ResultSet rs = conn.Execute(text_, boundParams());
   columns = std::move(rs.columns);
   rows.reserve(rs.rows.size());
   for (auto& r : rs.rows) rows.push_back(MakeRow(std::move(r)));
   rowsAffected_ = rs.rowsAffected;
-  attachTo(Session().FindDatabase(databaseName_));
 }
-
-void TQuery::InternalClose() { attachTo(nullptr); }
 
 void TQuery::ExecSQL() {
   db::Connection& conn = connection();
-  auto params = boundParams();
-  rowsAffected_ = conn.Execute(text_, params).rowsAffected;
+  rowsAffected_ = conn.Execute(text_, boundParams()).rowsAffected;
 }
 
 void TQuery::SetDataSource(TDataSource* ds) {

@@ -52,7 +52,6 @@ class TQuery : public TDataSet {
 
  protected:
   void InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) override;
-  void InternalClose() override;
   void ApplyRecord(const Row& row, TUpdateKind kind) override;
   void MasterChanged() override;
   void Notification(TComponent* c, TOperation op) override;
@@ -63,8 +62,8 @@ class TQuery : public TDataSet {
   void sqlChanged();
   void syncParams();
   void attachTo(TDatabase* d);
-  std::vector<db::BoundParam> boundParams();
-  db::Connection& connection() const;
+  const std::vector<db::BoundParam>& boundParams();
+  db::Connection& connection();
 
   std::unique_ptr<SqlLines> sql_;
   std::string databaseName_;

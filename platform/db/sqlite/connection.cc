@@ -117,17 +117,22 @@ FieldType InferType(const std::vector<std::vector<Variant>>& rows, size_t col) {
   return FieldType::String;
 }
 
+// GCC 12 at -O2 wrongly sees an uninitialized string inside Variant's assignment here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void ConvertColumn(std::vector<std::vector<Variant>>& rows, size_t col, FieldType t) {
+  if (t != FieldType::DateTime && t != FieldType::Float) return;
   for (auto& r : rows) {
-    Variant& v = r[col];
-    if (t == FieldType::DateTime && v.IsString()) {
+    const Variant::Type vt = r[col].VarType();
+    if (t == FieldType::DateTime && vt == Variant::Type::String) {
       TDateTime dt;
-      if (TryIsoToDateTime(v.AsBlob(), dt)) v = Variant::FromDateTime(dt);
-    } else if (t == FieldType::Float && (v.VarType() == Variant::Type::Integer || v.VarType() == Variant::Type::Int64)) {
-      v = Variant(static_cast<double>(v.AsInteger()));
+      if (TryIsoToDateTime(r[col].AsBlob(), dt)) r[col] = Variant::FromDateTime(dt);
+    } else if (t == FieldType::Float && (vt == Variant::Type::Integer || vt == Variant::Type::Int64)) {
+      r[col] = Variant(static_cast<double>(r[col].AsInteger()));
     }
   }
 }
+#pragma GCC diagnostic pop
 
 int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
   switch (v.VarType()) {
@@ -599,7 +604,7 @@ class SqliteConnection final : public Connection {
                std::vector<std::vector<Variant>>& rows, int64_t& affected) {
     struct Guard {
       Stmt& s;
-      ~Guard() { sqlite3_reset(s.st); sqlite3_clear_bindings(s.st); s.busy = false; }
+      ~Guard() { sqlite3_reset(s.st); s.busy = false; }  // every parameter is rebound on each run
     } guard{s};
     s.busy = true;
     for (size_t i = 0; i < s.paramNames.size(); ++i) {
