@@ -470,6 +470,27 @@ void Translator::Structural(Nodes& l) {
         }
         target = false;
       }
+    } else if (u == "ORDER" && NextSig(l, i + 1) < l.size() && IsWord(l[NextSig(l, i + 1)], "BY")) {
+      // Oracle sorts NULL above every value: last when ascending, first when descending.
+      size_t k = NextSig(l, i + 1) + 1;
+      while (k < l.size()) {
+        size_t e = k;
+        while (e < l.size() && !l[e].IsOp(",") && !l[e].IsOp(";") && !IsWord(l[e], "FOR")) ++e;
+        size_t j = e;
+        while (j > k && l[j - 1].Trivia()) --j;
+        if (j > k) {
+          const Node& lastNode = l[j - 1];
+          const bool explicitNulls = IsWord(lastNode, "FIRST") || IsWord(lastNode, "LAST");
+          if (!explicitNulls) {
+            const bool desc = IsWord(lastNode, "DESC");
+            l.insert(l.begin() + j, {Tok(T::Space, " "), Tok(T::Ident, "NULLS"), Tok(T::Space, " "),
+                                     Tok(T::Ident, desc ? "FIRST" : "LAST")});
+            e += 4;
+          }
+        }
+        if (e >= l.size() || !l[e].IsOp(",")) break;
+        k = e + 1;
+      }
     } else if (u == "FOR") {
       size_t j = NextSig(l, i + 1);
       if (j < l.size() && IsWord(l[j], "UPDATE")) {
@@ -600,6 +621,8 @@ std::string Translator::Emit(Nodes l) {
           }
         } else if (n.text == "::") {
           Fail("::");
+        } else if (n.text == "^=") {
+          items.push_back(Item{IK::Other, "<>"});
         } else {
           items.push_back(Item{IK::Other, n.text});
         }

@@ -314,6 +314,11 @@ const Case kQueries[] = {
      "SELECT COUNT(*), SUM(DECODE(NVL('', 'n'), 'n', 1, 0)) FROM ORVAN_VEN.PRODUTO\n"
      " WHERE DESCRICAO LIKE 'P%' OR DESCRICAO LIKE 'm%' OR DESCRICAO = '' OR CODIGO_PRODUTO LIKE :C",
      {{"C", "%3_"}}, {"2|2"}},
+    {"NULL sorts above every value", "SELECT DESCRICAO FROM ORVAN_VEN.PRODUTO ORDER BY PESO, 1", {},
+     {"Maminha", "Picanha", "Alcatra"}},
+    {"NULL sorts above every value, descending; explicit NULLS kept",
+     "SELECT DESCRICAO, ROW_NUMBER() OVER (ORDER BY PESO) FROM ORVAN_VEN.PRODUTO ORDER BY PESO DESC, DESCRICAO NULLS FIRST",
+     {}, {"Alcatra|3", "Picanha|2", "Maminha|1"}},
     {"analytic functions over a grouped query",
      "SELECT CODIGO_PRODUTO, COUNT(*) OVER() QUANTIDADE_TOTAL, MIN(MIN(SEQUENCIAL_PRODUTO)) OVER() INI,\n"
      "       SUM(DECODE(SUM(PESO),NULL,0,SUM(PESO))) OVER() PESO_TOTAL,\n"
