@@ -129,12 +129,13 @@ void TForm::FocusInitialControl() {
 }
 
 void TForm::ForgetControl(const TControl* c) {
-  if (!activeControl_ || c == this) return;
+  if (c == this) return;
   auto* w = dynamic_cast<const TWinControl*>(c);
-  if (c == activeControl_ || (w && w->ContainsControl(activeControl_))) {
+  if (activeControl_ && (c == activeControl_ || (w && w->ContainsControl(activeControl_)))) {
     activeControl_ = nullptr;
     focusEntered_ = false;
   }
+  if (exiting_ && (c == exiting_ || (w && w->ContainsControl(exiting_)))) exiting_ = nullptr;
 }
 
 void TForm::SetActiveControl(TWinControl* c) {
@@ -146,12 +147,25 @@ void TForm::SetActiveControl(TWinControl* c) {
     focusEntered_ = false;
     return;
   }
+  if (exiting_ && c == exiting_ && !focusEntered_) {
+    // An exit handler puts the focus back on its own control: it simply stays there.
+    activeControl_ = c;
+    focusEntered_ = true;
+    return;
+  }
   TWinControl* old = focusEntered_ ? activeControl_ : nullptr;
   if (old == c && (c == nullptr || focusEntered_)) return;
   if (old) {
     // While `old` runs its exit handlers the focus is nowhere; a handler that moves the focus
     // itself (or puts it back on `old`) wins over this change.
     focusEntered_ = false;
+    TWinControl* outerExiting = exiting_;
+    exiting_ = old;
+    struct ExitingScope {
+      TWinControl*& slot;
+      TWinControl* saved;
+      ~ExitingScope() { slot = saved; }
+    } scope{exiting_, outerExiting};
     try {
       for (TWinControl* x = old; x && x != this && !(c && x->ContainsControl(c));
            x = x->Parent()) {

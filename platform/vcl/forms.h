@@ -124,6 +124,7 @@ class TForm : public TWinControl {
 
   TApplication* app_;
   TWinControl* activeControl_ = nullptr;
+  TWinControl* exiting_ = nullptr;  // the control whose exit handlers are running
   bool focusEntered_ = false;  // the active control has received its enter event
   bool keyPreview_ = false;
   bool modal_ = false;

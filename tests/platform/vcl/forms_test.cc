@@ -328,3 +328,20 @@ TEST_F(VclTest, ReleasedFormsAreFreedWhenMessagesAreProcessed) {
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(app().Screen().FormCount(), 0);
 }
+
+TEST_F(VclTest, AnExitHandlerThatRefocusesItsControlFiresNoNewEnter) {
+  auto* f = TForm::Create<TF_Dialogo>(&app());
+  f->Edit1->OnEnter = Logger("enter");
+  f->Edit1->OnExit = [&](TComponent* s) {
+    log.push_back("exit " + s->Name());
+    if (f->Edit1->Text().empty()) f->Edit1->SetFocus();
+  };
+  f->Show();
+  ui().Focus("Edit2");
+  EXPECT_EQ(f->ActiveControl(), f->Edit1);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter Edit1", "exit Edit1"}));
+  // A handler that sends the focus elsewhere wins over the move asked for.
+  f->Edit1->OnExit = [&](TComponent*) { f->Edit3->SetFocus(); };
+  ui().Focus("Edit2");
+  EXPECT_EQ(f->ActiveControl(), f->Edit3);
+}
