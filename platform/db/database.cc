@@ -6,6 +6,15 @@
 #include "platform/core/text.h"
 #include "platform/db/dataset.h"
 
+namespace {
+TDatabase::ConnectionFactory& Factory() {
+  static TDatabase::ConnectionFactory factory;
+  return factory;
+}
+}  // namespace
+
+void TDatabase::SetConnectionFactory(ConnectionFactory factory) { Factory() = std::move(factory); }
+
 TSession& Session() {
   static TSession session;
   return session;
@@ -46,10 +55,16 @@ void TDatabase::SetConnected(bool v) {
   }
   if (conn_) return;
   if (BeforeConnect) BeforeConnect(this);
-  std::string path = params_.Values("PATH");
-  if (path.empty()) path = params_.Values("SERVER NAME");
-  if (path.empty()) path = ":memory:";
-  auto conn = db::OpenSqlite(path);
+  std::shared_ptr<db::Connection> conn;
+  if (Factory()) {
+    conn = Factory()(params_);
+  } else {
+    std::string path = params_.Values("PATH");
+    if (path.empty()) path = params_.Values("SERVER NAME");
+    if (path.empty()) path = ":memory:";
+    conn = db::OpenSqlite(path);
+  }
+  if (!conn) throw EDatabaseError("Database '" + databaseName_ + "': no connection could be opened");
   std::string user = params_.Values("USER NAME");
   if (!user.empty()) conn->SetUser(user);
   conn_ = std::move(conn);

@@ -73,6 +73,11 @@ class TDatabase : public TComponent {
 
   std::function<void(TDatabase*)> AfterConnect, BeforeConnect, AfterDisconnect, BeforeDisconnect;
 
+  // How a logon of its own opens the connection from Params. The default opens SQLite at PATH;
+  // a host sets one that also registers its packages on the new session.
+  using ConnectionFactory = std::function<std::shared_ptr<db::Connection>(const TStrings& params)>;
+  static void SetConnectionFactory(ConnectionFactory factory);
+
   // Datasets register while open so that Close can close them.
   void RegisterDataSet(TDataSet* ds);
   void UnregisterDataSet(TDataSet* ds);

@@ -421,6 +421,19 @@ TEST_F(DataSetTest, DatabasesAreFoundByNameAndOnlyALogonRunsAfterConnect) {
   EXPECT_THROW(own->SetConnected(true), EDatabaseError);
   EXPECT_FALSE(own->Connected());
 
+  // A host's factory opens the session with its packages, which the connect handler calls.
+  int nls = 0;
+  TDatabase::SetConnectionFactory([&](const TStrings&) {
+    auto c = db::OpenSqlite(":memory:");
+    c->RegisterRoutine("ORVAN.SET_NLS_PARAMETERS", [&](const std::vector<Variant>&) { ++nls; return Variant::Null(); });
+    return c;
+  });
+  own->AfterConnect = [](TDatabase* d) { d->Connection().Execute("BEGIN ORVAN.SET_NLS_PARAMETERS; END;"); };
+  own->SetConnected(true);
+  TDatabase::SetConnectionFactory(nullptr);
+  EXPECT_EQ(nls, 1);
+  own->Close();
+
   // Closing an attached database closes its datasets and leaves the host's session alive.
   TQuery* q = NewQuery("SELECT ID FROM ORVAN_VEN.ITEM");
   q->Open();
