@@ -140,7 +140,8 @@ TEST_F(DemoTest, CertificateReportColumnsAreDerivable) {
   EXPECT_EQ(rs.rows[1][25].AsString(), "18:30");
 }
 
-// The Tressal guide's own statement (composition factors, DIVERSOS) runs on the demo.
+// The Tressal guide's own statement (composition factors, DIVERSOS), as the guide builds it in
+// one line, runs on the demo.
 TEST_F(DemoTest, TressalGuideStatementAppliesTheCertificateComposition) {
   ChooseOrders({5001, 5002, 5003});
   const std::string sql =
@@ -148,16 +149,38 @@ TEST_F(DemoTest, TressalGuideStatementAppliesTheCertificateComposition) {
       "      , DECODE(NOTA_INI, NOTA_FIM, TO_CHAR(NOTA_INI), NOTA_INI||' a '||NOTA_FIM) NOTAS"
       "      , DECODE(CONSIGNATARIO_INI, CONSIGNATARIO_FIM, CONSIGNATARIO_INI, 'DIVERSOS') CONSIGNATARIO"
       "      , DECODE(DESTINO_INI, DESTINO_FIM, DESTINO_INI, 'DIVERSOS') DESTINO"
-      "   FROM (           SELECT"
+      "      , DECODE(ENDERECO_DESTINO_INI, ENDERECO_DESTINO_FIM, ENDERECO_DESTINO_INI, 'DIVERSOS') ENDERECO_DESTINO"
+      "   FROM ("
+      "           SELECT"
       "                DECODE(C.DESCRICAO,NULL,NVL(PROD.DESCRICAO_CERTIFICADO,PROD.DESCRICAO_FATURAMENTO), C.DESCRICAO) DESCRICAO"
+      "                , PROD.ESPECIE_VOLUME NATUREZA_VOLUME"
+      "                , EMPRESA.CIDADE||' - '||EMPRESA.UF PONTO_EMBARQUE"
+      "                , EMPRESA.CIDADE"
+      "                , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO ENDERECO_ORIGEM"
+      "                , EMPRESA.RAZAO_SOCIAL REMETENTE"
+      "                , MAX(NVL(NOTA.MARCA, ' ')) MARCA"
       "                , MIN(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_INI"
       "                , MAX(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_FIM"
+      "                , EMPRESA.ESTABELECIMENTO_ORIGEM"
+      "                , EMPRESA.RAZAO_SOCIAL EMBARCADOR"
+      "                , SUBSTR(ORVAN_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO),1,100)||' PLACA: '||ROMANEIO.PLACA_VEICULO MEIO_TRANSPORTE"
+      "                , ROMANEIO.PLACA_VEICULO"
       "                , MIN(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_INI"
       "                , MAX(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_FIM"
+      "                , MIN(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_INI"
+      "                , MAX(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_FIM"
+      "                , TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE"
+      "                , ROMANEIO.NUMERO_LACRE"
       "                , MIN(MIN(NOTA.NOTA_SAIDA)) OVER() NOTA_INI"
       "                , MAX(MAX(NOTA.NOTA_SAIDA)) OVER() NOTA_FIM"
       "                , DECODE(NVL(C.QUANTIDADE,0), 0, SUM(ITEM.QUANTIDADE), SUM(ITEM.QUANTIDADE) * NVL(C.QUANTIDADE,0)) QUANTIDADE"
       "                , DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100)) PESO"
+      "                , COUNT(*) OVER() QUANTIDADE_TOTAL"
+      "                , SUM(DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100))) OVER() PESO_TOTAL"
+      "                , NOTA.DATA_EMISSAO"
+      "                , EMPRESA.SIF"
+      "                , PROD.SEQUENCIAL_PRODUTO"
+      "                , PED.SEQUENCIAL_PEDIDO"
       "                , PROD.CODIGO_PRODUTO"
       "             FROM ORVAN_MAT.NOTA_SAIDA NOTA"
       "                , ORVAN_FIN.CLIENTE"
@@ -177,11 +200,30 @@ TEST_F(DemoTest, TressalGuideStatementAppliesTheCertificateComposition) {
       "              AND ITEM.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO(+)"
       "              AND PED.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE=0)"
       "              AND (NOTA.SITUACAO = 'G' OR NOTA.SITUACAO = 'I')"
-      "            GROUP BY PROD.DESCRICAO_CERTIFICADO, PROD.DESCRICAO_FATURAMENTO, PROD.CODIGO_PRODUTO,"
-      "                     C.QUANTIDADE, C.PERCENTUAL, C.DESCRICAO"
+      "            GROUP BY PROD.DESCRICAO_CERTIFICADO"
+      "                  , PROD.DESCRICAO_FATURAMENTO"
+      "                   , PROD.ESPECIE_VOLUME"
+      "                   , PROD.SEQUENCIAL_PRODUTO"
+      "                   , PROD.CODIGO_PRODUTO"
+      "                   , EMPRESA.CIDADE||' - '||EMPRESA.UF"
+      "                   , EMPRESA.CIDADE"
+      "                   , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO"
+      "                   , EMPRESA.RAZAO_SOCIAL"
+      "                   , EMPRESA.ESTABELECIMENTO_ORIGEM"
+      "                   , EMPRESA.RAZAO_SOCIAL"
+      "                   , ROMANEIO.NUMERO_LACRE"
+      "                   , ROMANEIO.DATA_SAIDA"
+      "                   , ROMANEIO.CODIGO_VEICULO"
+      "                   , ROMANEIO.PLACA_VEICULO"
+      "                   , NOTA.DATA_EMISSAO"
+      "                   , PED.SEQUENCIAL_PEDIDO"
+      "                   , EMPRESA.SIF"
+      "                   , C.QUANTIDADE"
+      "                   , C.PERCENTUAL"
+      "                   , C.DESCRICAO"
       "           ) TMP ORDER BY CODIGO_PRODUTO";
   db::ResultSet rs = c().Execute(sql);
-  ASSERT_EQ(rs.rows.size(), 6u);
+  ASSERT_EQ(rs.rows.size(), 7u);  // one row per product and order: picanha went in two orders
   auto col = [&](const char* name) {
     for (size_t i = 0; i < rs.columns.size(); ++i)
       if (rs.columns[i].name == name) return i;
@@ -195,7 +237,10 @@ TEST_F(DemoTest, TressalGuideStatementAppliesTheCertificateComposition) {
   EXPECT_DOUBLE_EQ(rs.rows[1][col("PESO")].AsFloat(), 618.5 * 95 / 100);
   EXPECT_EQ(rs.rows[0][col("NOTAS")].AsString(), "100231 a 100233");
   EXPECT_EQ(rs.rows[0][col("CONSIGNATARIO")].AsString(), "Distribuidora de Alimentos Litoral Sul Ltda");
-  EXPECT_EQ(rs.rows[2][col("CONSIGNATARIO")].AsString(), "DIVERSOS");  // picanha went to two customers
+  EXPECT_NE(rs.rows[2][col("CONSIGNATARIO")].AsString(), rs.rows[3][col("CONSIGNATARIO")].AsString());
+  EXPECT_EQ(rs.rows[0][col("HORA_LACRE")].AsString(), "18:30");
+  EXPECT_EQ(rs.rows[1][col("HORA_LACRE")].AsString(), "21:15");
+  EXPECT_EQ(rs.rows[0][col("MEIO_TRANSPORTE")].AsString(), "Caminhão Baú Frigorífico - Volvo FH 460 PLACA: IXR4B21");
 }
 
 TEST_F(DemoTest, BillingDateOfTheCompany) {
