@@ -479,6 +479,10 @@ void TDataSet::SetFieldValue(TField* field, const Variant& v) {
   if (field->readOnly_) DbError("Field '" + field->fieldName_ + "' cannot be modified");
   size_t i = static_cast<size_t>(field->index_);
   Variant nv = ConvertForField(v, field->dataType_);
+  // A string field holds at most Size characters; longer text is cut, as the original's
+  // fixed-size record buffers did.
+  if (field->dataType_ == ftString && field->size_ > 0 && nv.IsString() && CharLength(nv.AsBlob()) > field->size_)
+    nv = Variant(CharCopy(nv.AsBlob(), 1, field->size_));
   Variant old = editBuffer_->values[i];
   editBuffer_->values[i] = nv;
   if (field->OnValidate) {

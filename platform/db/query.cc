@@ -235,6 +235,7 @@ void TClientDataSet::CreateDataSet() {
     created_ = false;
     throw;
   }
+  for (int i = 0; i < fieldDefs_.Count(); ++i) Fields(i)->SetRequired(fieldDefs_.Items(i).Required);
 }
 
 void TClientDataSet::EmptyDataSet() {

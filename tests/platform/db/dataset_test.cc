@@ -171,6 +171,13 @@ TEST_F(DataSetTest, ParametersAreTypedBoundByNameOrPosition) {
   upd->ExecSQL();
   EXPECT_EQ(Count("ID = 10 AND OBS IS NULL AND PESO IS NULL"), 1);
   EXPECT_THROW(upd->ParamByName("NADA"), EDatabaseError);
+
+  // An anonymous block with a parameter; ":=" is an assignment, not a parameter.
+  TQuery* blk = NewQuery("DECLARE\n  v NUMBER;\nBEGIN\n  v := :NOVO;\n  UPDATE ORVAN_VEN.ITEM SET PESO = v WHERE ID = 10;\nEND;");
+  ASSERT_EQ(blk->ParamCount(), 1);
+  blk->ParamByName("NOVO").SetAsFloat(3.5);
+  blk->ExecSQL();
+  EXPECT_EQ(Count("ID = 10 AND PESO = 3.5"), 1);
 }
 
 TEST_F(DataSetTest, ChangingTheTextClosesTheQueryAndKeepsParameterValues) {
@@ -449,6 +456,7 @@ TEST(ClientDataSetTest, RowsLiveInMemoryWithTheirDefinitions) {
   TClientDataSet cds;
   cds.FieldDefs().Add("LINHA", ftInteger);
   cds.FieldDefs().Add("ERRO", ftString, 500);
+  cds.FieldDefs().Add("CONTEUDO", ftString, 5);
   EXPECT_THROW(cds.FieldDefs().Add("erro", ftString, 10), EDatabaseError);
   EXPECT_THROW(cds.Open(), EDatabaseError);
   cds.CreateDataSet();
@@ -460,6 +468,10 @@ TEST(ClientDataSetTest, RowsLiveInMemoryWithTheirDefinitions) {
     cds.Post();
   }
   EXPECT_EQ(cds.RecordCount(), 3);
+  cds.Edit();
+  cds.FieldByName("CONTEUDO")->SetAsString("çãoçãoção");  // cut to its size, in characters
+  cds.Post();
+  EXPECT_EQ(cds.FieldByName("CONTEUDO")->AsString(), "çãoçã");
   EXPECT_TRUE(cds.Locate("LINHA", 2));
   cds.Delete();
   EXPECT_EQ(cds.FieldByName("LINHA")->AsInteger(), 3);
