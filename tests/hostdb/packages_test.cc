@@ -196,7 +196,7 @@ TEST_F(PackagesTest, AccountingInconsistenciesAreWrittenListedAndCleared) {
 
 TEST_F(PackagesTest, NlsSettingsBlockRuns) { EXPECT_NO_THROW(c().Execute("BEGIN ORVAN.SET_NLS_PARAMETERS; END;")); }
 
-// Undoing a close: the box's consumption is reversed, then the box goes (Part of the undo run).
+// Undoing a close: the box's consumption is reversed, then the box goes, as the undo runs it.
 TEST_F(PackagesTest, ReversingABoxRemovesItsEntryLotsOnly) {
   for (int box : {10, 11}) {
     c().Execute("INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, NUMERO_CAIXA)"
