@@ -56,6 +56,8 @@ function(add_all_tests)
     endif()
     target_link_libraries(${tname} PRIVATE ${libs} GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${tname} PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}" BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_precompile_headers(${tname} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
+                              <functional> <map>)
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   endforeach()
 endfunction()
