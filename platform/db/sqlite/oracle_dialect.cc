@@ -3,6 +3,7 @@
 #include "platform/db/sqlite/oracle_dialect.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <set>
 #include <unordered_map>
@@ -466,30 +467,41 @@ void Translator::Structural(Nodes& l) {
         }
         if (target && l[k].kind == T::Ident && k + 2 < l.size() && l[k + 1].IsOp(".") &&
             l[k + 2].kind == T::Ident && !(k + 3 < l.size() && l[k + 3].IsOp("."))) {
-          l.erase(l.begin() + k, l.begin() + k + 2);
+          // Blank out "P." rather than erase, so a long SET list stays linear.
+          l[k] = Tok(T::Space, "");
+          l[k + 1] = Tok(T::Space, "");
+          k += 2;
         }
         target = false;
       }
     } else if (u == "ORDER" && NextSig(l, i + 1) < l.size() && IsWord(l[NextSig(l, i + 1)], "BY")) {
       // Oracle sorts NULL above every value: last when ascending, first when descending.
+      std::vector<std::pair<size_t, bool>> at;  // insertion point, descending
       size_t k = NextSig(l, i + 1) + 1;
       while (k < l.size()) {
         size_t e = k;
         while (e < l.size() && !l[e].IsOp(",") && !l[e].IsOp(";") && !IsWord(l[e], "FOR")) ++e;
         size_t j = e;
         while (j > k && l[j - 1].Trivia()) --j;
-        if (j > k) {
-          const Node& lastNode = l[j - 1];
-          const bool explicitNulls = IsWord(lastNode, "FIRST") || IsWord(lastNode, "LAST");
-          if (!explicitNulls) {
-            const bool desc = IsWord(lastNode, "DESC");
-            l.insert(l.begin() + j, {Tok(T::Space, " "), Tok(T::Ident, "NULLS"), Tok(T::Space, " "),
-                                     Tok(T::Ident, desc ? "FIRST" : "LAST")});
-            e += 4;
-          }
+        if (j > k && !IsWord(l[j - 1], "FIRST") && !IsWord(l[j - 1], "LAST")) {
+          at.emplace_back(j, IsWord(l[j - 1], "DESC"));
         }
         if (e >= l.size() || !l[e].IsOp(",")) break;
         k = e + 1;
+      }
+      if (!at.empty()) {
+        Nodes out;
+        out.reserve(l.size() + 4 * at.size());
+        size_t from = 0;
+        for (const auto& [pos, desc] : at) {
+          std::move(l.begin() + from, l.begin() + pos, std::back_inserter(out));
+          out.insert(out.end(), {Tok(T::Space, " "), Tok(T::Ident, "NULLS"), Tok(T::Space, " "),
+                                 Tok(T::Ident, desc ? "FIRST" : "LAST")});
+          from = pos;
+        }
+        std::move(l.begin() + from, l.end(), std::back_inserter(out));
+        i = at.back().first + 4 * at.size() - 1;
+        l = std::move(out);
       }
     } else if (u == "FOR") {
       size_t j = NextSig(l, i + 1);
