@@ -1,0 +1,112 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+
+#include "host/demo.h"
+#include "host/print.h"
+#include "host/session.h"
+#include "platform/core/exceptions.h"
+
+namespace refhost {
+namespace {
+
+const char* const kListaNaoModal =
+    "# The receiving-order list, modeless: filters and the period check.\n"
+    "open modeless\n"
+    "expect form F_OrdemRecebimento\n"
+    "expect value cbAbertos 1\n"
+    "expect rows View_OrdemRecebimento 8\n"
+    "check cbFinalizadas 0\n"
+    "expect rows View_OrdemRecebimento 7\n"
+    "check cbAbertos 0\n"
+    "check cbLiberadas 0\n"
+    "check cbEncerradas 0\n"
+    "expect rows View_OrdemRecebimento 0\n"
+    "expect enabled B_Altera 0\n"
+    "check cbAbertos 1\n"
+    "check cbLiberadas 1\n"
+    "check cbEncerradas 1\n"
+    "check cbFinalizadas 1\n"
+    "expect rows View_OrdemRecebimento 8\n"
+    "row View_OrdemRecebimento 1\n"
+    "type EdtDataInicio 31/12/2099\n"
+    "click B_Localiza\n"
+    "expect message Data Início do Período deverá ser menor ou igual a Data Final. Por favor, verifique!\n"
+    "click B_Sair\n";
+
+const char* const kListaModal =
+    "# The receiving-order list, modal: shown until Sair closes it.\n"
+    "open modal\n"
+    "  expect form F_OrdemRecebimento\n"
+    "  expect visible B_Print 0\n"
+    "  check cbAbertos 0\n"
+    "  check cbLiberadas 0\n"
+    "  check cbFinalizadas 0\n"
+    "  expect rows View_OrdemRecebimento 1\n"
+    "  expect cell View_OrdemRecebimento 1 SITUACAO Encerrada\n"
+    "  click B_Sair\n"
+    "end\n";
+
+void Escreve(const std::filesystem::path& p, const char* texto) {
+  std::ofstream out(p, std::ios::binary);
+  out << texto;
+  if (!out) throw Falha("cannot write " + p.string());
+}
+
+}  // namespace
+
+bool ExecutaDemo(const std::string& pasta, std::ostream& out) {
+  namespace fs = std::filesystem;
+  fs::create_directories(pasta);
+  const fs::path dir(pasta);
+  const std::string banco = (dir / "demo.db").string();
+  for (const char* sufixo : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"})
+    fs::remove(banco + sufixo);
+
+  bool tudoOk = true;
+  int passo = 0;
+  auto etapa = [&](const std::string& nome, const std::function<std::string()>& acao) {
+    ++passo;
+    try {
+      std::string detalhe = acao();
+      out << "[" << passo << "] " << nome << ": ok" << (detalhe.empty() ? "" : " - " + detalhe) << "\n";
+    } catch (const std::exception& e) {
+      tudoOk = false;
+      out << "[" << passo << "] " << nome << ": FAILED - " << e.what() << "\n";
+    }
+    out.flush();
+  };
+
+  etapa("create the demo database", [&] {
+    CriaBanco(banco, true);
+    return banco;
+  });
+  etapa("open the receiving-order list (modeless) with a script", [&] {
+    const fs::path s = dir / "list-modeless.script";
+    Escreve(s, kListaNaoModal);
+    ExecutaRoteiroArquivo(banco, s.string());
+    return s.string();
+  });
+  etapa("open the receiving-order list (modal) with a script", [&] {
+    const fs::path s = dir / "list-modal.script";
+    Escreve(s, kListaModal);
+    ExecutaRoteiroArquivo(banco, s.string());
+    return s.string();
+  });
+  etapa("print a Bolvane certificate", [&] {
+    PedidoImpressao p;
+    p.banco = banco;
+    p.exportacao = "ex_impressao_certificado_sanitario_bolvane";
+    p.pedidos = {5001, 5002};
+    p.ajustes = {{"NumeroDocumento", "1"}, {"edObsGeral", "Certificado de demonstração"}};
+    p.saida = (dir / "out").string();
+    ResultadoImpressao r = Imprime(p);
+    if (r.recusada) throw Falha("refused: " + r.mensagem);
+    return Resumo(r) + " -> " + r.arquivoTexto + ", " + r.arquivoPdf;
+  });
+  out << (tudoOk ? "demo: all steps passed" : "demo: some steps FAILED") << "\n";
+  return tudoOk;
+}
+
+}  // namespace refhost

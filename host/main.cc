@@ -1,0 +1,275 @@
+// refhost: the reference host. It plays the ERP host of the library: creates the host's
+// database, runs SQL scripts on it, loads the library and drives it (UI scripts, prints), and
+// runs the built-in demo. Exit codes: 0 done, 1 failed, 2 bad usage.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/demo.h"
+#include "host/print.h"
+#include "host/script.h"
+#include "host/session.h"
+#include "hostdb/hostdb.h"
+#include "hostdb/sql_script.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+
+namespace refhost {
+namespace {
+
+constexpr int kOk = 0, kFalhou = 1, kUso = 2;
+
+struct ErroDeUso : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const char* const kAjudaGeral =
+    "usage: refhost COMMAND ARGS...\n"
+    "  init DB [--demo]        create DB with the host schema (and the demo plant)\n"
+    "  sql DB FILE             run an SQL script on DB\n"
+    "  run DB SCRIPT           drive the receiving-order list with a UI script\n"
+    "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
+    "                          print a certificate or guide through the library's export\n"
+    "  demo [DIR]              the built-in scenario on a fresh demo database\n"
+    "'refhost COMMAND --help' describes each command.\n";
+
+const char* const kAjudaInit =
+    "usage: refhost init DB [--demo]\n"
+    "Creates the database file DB (it must not exist) with the host's schemas, views,\n"
+    "sequences and reference rows. --demo also loads the demo plant.\n";
+
+const char* const kAjudaSql =
+    "usage: refhost sql DB FILE\n"
+    "Runs FILE on DB, split as SQL*Plus splits it: a statement ends with ';'; a block\n"
+    "beginning with BEGIN or DECLARE ends at a line holding only '/'. A query prints a line of\n"
+    "column names and one line per row, values separated by '|' (null as empty). A failing\n"
+    "statement prints the engine's error with the statement's line number and stops (exit 1).\n"
+    "Statements outside a block commit one by one.\n";
+
+const char* const kAjudaRun =
+    "usage: refhost run DB SCRIPT\n"
+    "Loads the library on DB and runs SCRIPT on its forms. A failing line stops the run with\n"
+    "its line number (exit 1).\n\n";
+
+const char* const kAjudaPrint =
+    "usage: refhost print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
+    "Builds the host's certificate form for the orders (SEQUENCIAL_PEDIDO), applies each --set\n"
+    "to a control (edObsGeral=TEXT, CheckBox2=1, AdrockRadioGroup1=0), a working field\n"
+    "(NumeroDocumento=7) or a printer setting (RDprint1.TamanhoQteColunas=136), opens the job\n"
+    "on the edition's printer, writes the orders under key 0, calls EXPORT and writes\n"
+    "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line.\n"
+    "A refusal of the edition (\"Não há produtos para imprimir!\") exits with 1.\n";
+
+const char* const kAjudaDemo =
+    "usage: refhost demo [DIR]\n"
+    "Creates a fresh demo database in DIR (default ./demo-out) and runs the built-in scenario:\n"
+    "the receiving-order list opened modeless and modal through UI scripts, and a Bolvane\n"
+    "certificate printed to text and PDF. Reports each step; exit 1 when one fails.\n";
+
+bool PedeAjuda(const std::vector<std::string>& a) {
+  for (const auto& s : a)
+    if (s == "--help" || s == "-h") return true;
+  return false;
+}
+
+std::string LeArquivo(const std::string& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in) throw Falha("cannot read " + caminho);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Texto(const Variant& v) {
+  switch (v.VarType()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null:
+      return "";
+    case Variant::Type::Double: {
+      double d = v.AsFloat();
+      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return std::to_string(static_cast<long long>(d));
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", d);
+      return buf;
+    }
+    case Variant::Type::DateTime:
+      return DateTimeToIso(v.AsDateTime());
+    case Variant::Type::Boolean:
+      return v.AsBoolean() ? "1" : "0";
+    default:
+      return v.AsString();
+  }
+}
+
+}  // namespace
+
+void CriaBanco(const std::string& banco, bool demo) {
+  if (std::filesystem::exists(banco)) throw Falha(banco + " already exists");
+  auto conn = db::OpenSqlite(banco);
+  hostdb::RegisterPackages(*conn);
+  hostdb::CreateSchema(*conn);
+  if (demo) hostdb::LoadDemoData(*conn);
+}
+
+int ExecutaSql(const std::string& banco, const std::string& arquivo, std::ostream& out,
+               std::ostream& err) {
+  const std::string script = LeArquivo(arquivo);
+  auto conn = AbreBanco(banco);
+  size_t cursor = 0;
+  for (const std::string& stmt : hostdb::SplitSqlScript(script)) {
+    size_t pos = script.find(stmt, cursor);
+    if (pos == std::string::npos) pos = cursor;
+    const int linha = 1 + static_cast<int>(std::count(script.begin(), script.begin() + static_cast<long>(pos), '\n'));
+    cursor = pos == cursor ? cursor : pos + stmt.size();
+    db::ResultSet rs;
+    try {
+      rs = conn->Execute(stmt);
+    } catch (const Exception& e) {
+      err << arquivo << ":" << linha << ": " << e.Message() << "\n";
+      return kFalhou;
+    }
+    if (rs.columns.empty()) continue;
+    for (size_t i = 0; i < rs.columns.size(); ++i) out << (i ? "|" : "") << rs.columns[i].name;
+    out << "\n";
+    for (const auto& row : rs.rows) {
+      for (size_t i = 0; i < row.size(); ++i) out << (i ? "|" : "") << Texto(row[i]);
+      out << "\n";
+    }
+  }
+  if (conn->InTransaction()) conn->Commit();
+  return kOk;
+}
+
+void ExecutaRoteiroArquivo(const std::string& banco, const std::string& arquivo) {
+  std::vector<std::string> linhas;
+  std::istringstream in(LeArquivo(arquivo));
+  for (std::string l; std::getline(in, l);) linhas.push_back(l);
+  Sessao sessao(banco);
+  ExecutaRoteiro(sessao, linhas);
+  sessao.Confirma();
+}
+
+namespace {
+
+std::vector<int64_t> Pedidos(const std::string& lista) {
+  std::vector<int64_t> r;
+  std::stringstream ss(lista);
+  for (std::string item; std::getline(ss, item, ',');) {
+    try {
+      size_t pos = 0;
+      long long v = std::stoll(item, &pos);
+      if (pos != item.size() || v <= 0) throw 0;
+      r.push_back(v);
+    } catch (...) {
+      throw ErroDeUso("--orders: '" + item + "' is not an order number");
+    }
+  }
+  if (r.empty()) throw ErroDeUso("--orders needs at least one order");
+  return r;
+}
+
+int Principal(std::vector<std::string> a) {
+  if (a.empty()) throw ErroDeUso("no command");
+  const std::string cmd = a.front();
+  a.erase(a.begin());
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    std::cout << kAjudaGeral;
+    return kOk;
+  }
+  if (cmd == "init") {
+    if (PedeAjuda(a)) return std::cout << kAjudaInit, kOk;
+    bool demo = false;
+    std::vector<std::string> pos;
+    for (auto& s : a) {
+      if (s == "--demo") demo = true;
+      else if (s.rfind("--", 0) == 0) throw ErroDeUso("init: unknown option " + s);
+      else pos.push_back(s);
+    }
+    if (pos.size() != 1) throw ErroDeUso("init DB [--demo]");
+    CriaBanco(pos[0], demo);
+    std::cout << "created " << pos[0] << (demo ? " with the demo plant" : "") << "\n";
+    return kOk;
+  }
+  if (cmd == "sql") {
+    if (PedeAjuda(a)) return std::cout << kAjudaSql, kOk;
+    if (a.size() != 2) throw ErroDeUso("sql DB FILE");
+    return ExecutaSql(a[0], a[1], std::cout, std::cerr);
+  }
+  if (cmd == "run") {
+    if (PedeAjuda(a)) return std::cout << kAjudaRun << kAjudaRoteiro, kOk;
+    if (a.size() != 2) throw ErroDeUso("run DB SCRIPT");
+    ExecutaRoteiroArquivo(a[0], a[1]);
+    std::cout << "script " << a[1] << " done\n";
+    return kOk;
+  }
+  if (cmd == "print") {
+    if (PedeAjuda(a)) return std::cout << kAjudaPrint, kOk;
+    PedidoImpressao p;
+    std::vector<std::string> pos;
+    bool temPedidos = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      auto valor = [&]() -> const std::string& {
+        if (i + 1 >= a.size()) throw ErroDeUso(a[i] + " needs a value");
+        return a[++i];
+      };
+      if (a[i] == "--orders") {
+        p.pedidos = Pedidos(valor());
+        temPedidos = true;
+      } else if (a[i] == "--set") {
+        const std::string& s = valor();
+        size_t eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) throw ErroDeUso("--set NAME=VALUE");
+        p.ajustes.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+      } else if (a[i] == "--out") {
+        p.saida = valor();
+      } else if (a[i].rfind("--", 0) == 0) {
+        throw ErroDeUso("print: unknown option " + a[i]);
+      } else {
+        pos.push_back(a[i]);
+      }
+    }
+    if (pos.size() != 2 || !temPedidos) throw ErroDeUso("print DB EXPORT --orders N[,N...]");
+    p.banco = pos[0];
+    p.exportacao = pos[1];
+    ResultadoImpressao r = Imprime(p);
+    if (r.recusada) {
+      std::cerr << p.exportacao << ": " << (r.mensagem.empty() ? "refused" : r.mensagem) << "\n";
+      return kFalhou;
+    }
+    std::cout << p.exportacao << ": " << Resumo(r) << "\n";
+    return kOk;
+  }
+  if (cmd == "demo") {
+    if (PedeAjuda(a)) return std::cout << kAjudaDemo, kOk;
+    if (a.size() > 1) throw ErroDeUso("demo [DIR]");
+    return ExecutaDemo(a.empty() ? "demo-out" : a[0], std::cout) ? kOk : kFalhou;
+  }
+  throw ErroDeUso("unknown command '" + cmd + "'");
+}
+
+}  // namespace
+}  // namespace refhost
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return refhost::Principal(args);
+  } catch (const refhost::ErroDeUso& e) {
+    std::cerr << "refhost: " << e.what() << "\n" << refhost::kAjudaGeral;
+    return refhost::kUso;
+  } catch (const refhost::Falha& e) {
+    std::cerr << "refhost: " << e.what() << "\n";
+  } catch (const Exception& e) {
+    std::cerr << "refhost: " << e.Message() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "refhost: " << e.what() << "\n";
+  }
+  return refhost::kFalhou;
+}

@@ -1,0 +1,213 @@
+#include "host/print.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "host/session.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/format.h"
+#include "platform/print/sinks.h"
+#include "printing/host_certificate_form.h"
+#include "printing/host_forms.h"
+
+namespace refhost {
+namespace {
+
+// Editions that print on the form's second printer; every other one prints on RDprint1.
+const char* const kEdicoesRDprint2[] = {
+    "ex_impressao_certificado_sanitario_ferdal", "ex_impressao_certificado_sanitario_ferdal_para",
+    "ex_impressao_guia_transito_ferdal",         "ex_impressao_guia_transito_ferdal_para",
+    "ex_impressao_guia_transito_holvast",
+};
+
+TRDprint* ImpressoraDaEdicao(TF_CertificadoInspecao& f, const std::string& exportacao) {
+  for (const char* e : kEdicoesRDprint2)
+    if (exportacao == e) return f.RDprint2;
+  return f.RDprint1;
+}
+
+int Inteiro(const std::string& nome, const std::string& v) {
+  try {
+    size_t pos = 0;
+    long long n = std::stoll(v, &pos);
+    if (pos == v.size()) return static_cast<int>(n);
+  } catch (...) {
+  }
+  throw Falha("--set " + nome + ": '" + v + "' is not a whole number");
+}
+
+double Numero(const std::string& nome, const std::string& v) {
+  double d;
+  if (TryStrToFloat(v, d) || TryStrToFloat(v, d, [] {
+        TFormatSettings fs;
+        fs.DecimalSeparator = '.';
+        return fs;
+      }()))
+    return d;
+  throw Falha("--set " + nome + ": '" + v + "' is not a number");
+}
+
+bool Logico(const std::string& nome, const std::string& v) {
+  if (v == "1" || v == "true") return true;
+  if (v == "0" || v == "false") return false;
+  throw Falha("--set " + nome + ": '" + v + "' is not 0 or 1");
+}
+
+void AjustaImpressora(TRDprint& p, const std::string& nome, const std::string& prop,
+                      const std::string& v) {
+  if (prop == "TamanhoQteColunas") p.SetTamanhoQteColunas(Inteiro(nome, v));
+  else if (prop == "TamanhoQteLinhas") p.SetTamanhoQteLinhas(Inteiro(nome, v));
+  else if (prop == "TamanhoQteLPP") p.SetTamanhoQteLPP(static_cast<TTamanhoQteLPP>(Inteiro(nome, v)));
+  else if (prop == "FonteTamanhoPadrao")
+    p.SetFonteTamanhoPadrao(static_cast<TFonteTamanhoPadrao>(Inteiro(nome, v)));
+  else if (prop == "Acentuacao") p.SetAcentuacao(static_cast<TAcentuacao>(Inteiro(nome, v)));
+  else throw Falha("--set " + nome + ": unknown printer setting");
+}
+
+bool AjustaCampo(TF_CertificadoInspecao& f, const std::string& nome, const std::string& v) {
+  std::map<std::string, int32_t*> inteiros = {{"ColunaBase", &f.ColunaBase},
+                                              {"NumeroDocumento", &f.NumeroDocumento},
+                                              {"QuantidadeDocumentos", &f.QuantidadeDocumentos}};
+  std::map<std::string, bool*> logicos = {{"Diversos", &f.Diversos},
+                                          {"DiversosAvaliado", &f.DiversosAvaliado},
+                                          {"LayoutGuiaAlternativo", &f.LayoutGuiaAlternativo}};
+  std::map<std::string, double*> numeros = {{"QuantidadeRodape", &f.QuantidadeRodape},
+                                            {"PesoRodape", &f.PesoRodape},
+                                            {"TotalQuantidade", &f.TotalQuantidade},
+                                            {"TotalPeso", &f.TotalPeso}};
+  std::map<std::string, std::string*> textos = {
+      {"ConsignatarioAnterior", &f.ConsignatarioAnterior}, {"ConsignatarioAtual", &f.ConsignatarioAtual},
+      {"DestinoAnterior", &f.DestinoAnterior},             {"DestinoAtual", &f.DestinoAtual},
+      {"UltimoConsignatario", &f.UltimoConsignatario},     {"UltimoDestino", &f.UltimoDestino}};
+  if (auto it = inteiros.find(nome); it != inteiros.end()) *it->second = Inteiro(nome, v);
+  else if (auto it = logicos.find(nome); it != logicos.end()) *it->second = Logico(nome, v);
+  else if (auto it = numeros.find(nome); it != numeros.end()) *it->second = Numero(nome, v);
+  else if (auto it = textos.find(nome); it != textos.end()) *it->second = v;
+  else return false;
+  return true;
+}
+
+void AjustaControle(TComponent& c, const std::string& nome, const std::string& v) {
+  if (auto* n = dynamic_cast<TNumEdit*>(&c)) {
+    n->SetValue(Numero(nome, v));
+  } else if (auto* m = dynamic_cast<TCustomMemo*>(&c)) {
+    // "\n" in the value stands for a line break.
+    std::string t;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i] == '\\' && i + 1 < v.size() && v[i + 1] == 'n') {
+        t += "\r\n";
+        ++i;
+      } else {
+        t += v[i];
+      }
+    }
+    m->SetText(t);
+  } else if (auto* e = dynamic_cast<TCustomEdit*>(&c)) {
+    e->SetText(v);
+  } else if (auto* x = dynamic_cast<TCheckBox*>(&c)) {
+    x->SetChecked(Logico(nome, v));
+  } else if (auto* r = dynamic_cast<TRadioGroup*>(&c)) {
+    r->SetItemIndex(Inteiro(nome, v));
+  } else if (auto* d = dynamic_cast<TDateTimePicker*>(&c)) {
+    TDateTime t;
+    bool ok = d->Kind == TDateTimeKind::dtkTime ? TryStrToTime(v, t) : TryStrToDate(v, t);
+    if (!ok) throw Falha("--set " + nome + ": '" + v + "' is not a " +
+                         (d->Kind == TDateTimeKind::dtkTime ? "time (hh:nn)" : "date (dd/mm/yyyy)"));
+    d->SetDateTime(t);
+  } else {
+    throw Falha("--set " + nome + ": a " + c.ClassName() + " takes no value");
+  }
+}
+
+void Ajusta(TF_CertificadoInspecao& f, const std::string& nome, const std::string& v) {
+  if (size_t dot = nome.find('.'); dot != std::string::npos) {
+    auto* p = dynamic_cast<TRDprint*>(f.FindComponent(nome.substr(0, dot)));
+    if (!p) throw Falha("--set " + nome + ": no printer " + nome.substr(0, dot));
+    AjustaImpressora(*p, nome, nome.substr(dot + 1), v);
+    return;
+  }
+  if (AjustaCampo(f, nome, v)) return;
+  TComponent* c = f.FindComponent(nome);
+  if (!c) throw Falha("--set " + nome + ": the certificate form has no such control or field");
+  AjustaControle(*c, nome, v);
+}
+
+using Marcas = std::map<std::string, std::tuple<std::string, std::string>>;
+
+Marcas LeMarcas(db::Connection& conn) {
+  Marcas m;
+  auto rs = conn.Execute(
+      "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM ORVAN_PCP.LOTE_ENTRADA");
+  for (auto& row : rs.rows) m[row[0].AsString()] = {row[1].AsString(), row[2].AsString()};
+  return m;
+}
+
+struct LiberaForm {
+  void operator()(TF_CertificadoInspecao* f) const { f->Free(); }
+};
+
+}  // namespace
+
+ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
+  if (pedido.pedidos.empty()) throw Falha("no orders given");
+  Sessao sessao(pedido.banco);
+  db::Connection& conn = sessao.Conexao();
+  auto rs = conn.Execute(
+      "SELECT CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO FROM ORVAN_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :p",
+      {{"p", Variant(pedido.pedidos.front())}});
+  if (rs.rows.empty()) throw Falha("order " + std::to_string(pedido.pedidos.front()) + " not found");
+  const int64_t empresa = rs.rows[0][0].AsInteger();
+  const int64_t romaneio = rs.rows[0][1].IsNull() ? 0 : rs.rows[0][1].AsInteger();
+  // The export must exist before anything is printed.
+  auto* exportacao = sessao.Lib().Entrada<void(TF_CertificadoInspecao**)>(pedido.exportacao);
+
+  std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
+      CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
+  for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
+  TRDprint* impressora = ImpressoraDaEdicao(*form, pedido.exportacao);
+
+  const Marcas antes = LeMarcas(conn);
+  ResultadoImpressao r;
+  impressora->Abrir();
+  TF_CertificadoInspecao* variavel = form.get();
+  const size_t mensagens = sessao.Driver().Messages().size();
+  try {
+    exportacao(&variavel);
+  } catch (const EAbort&) {
+    r.recusada = true;
+  } catch (const Exception& e) {
+    impressora->Fechar();
+    throw Falha(pedido.exportacao + ": " + e.Message());
+  }
+  impressora->Fechar();
+  const auto& msgs = sessao.Driver().Messages();
+  for (size_t i = mensagens; i < msgs.size(); ++i)
+    r.mensagem += (r.mensagem.empty() ? "" : "\n") + msgs[i].Text;
+  sessao.Confirma();
+
+  r.paginas = impressora->Pagina();
+  r.recusas = static_cast<int>(impressora->Erros().size());
+  const Marcas depois = LeMarcas(conn);
+  for (const auto& [id, marca] : depois) {
+    auto it = antes.find(id);
+    if (it == antes.end() || it->second != marca) ++r.lotes;
+  }
+  if (!r.recusada) {
+    std::filesystem::create_directories(pedido.saida);
+    r.arquivoTexto = pedido.saida + "/" + pedido.exportacao + ".txt";
+    r.arquivoPdf = pedido.saida + "/" + pedido.exportacao + ".pdf";
+    const TextPages paginas = impressora->PaginasTexto();
+    WriteTextFile(r.arquivoTexto, paginas);
+    WritePdfFile(r.arquivoPdf, paginas);
+  }
+  return r;
+}
+
+std::string Resumo(const ResultadoImpressao& r) {
+  return std::to_string(r.paginas) + " page(s), " + std::to_string(r.recusas) +
+         " refused position(s), " + std::to_string(r.lotes) + " lot(s) marked";
+}
+
+}  // namespace refhost

@@ -1,0 +1,35 @@
+// The host's part of a certificate or guide print (refhost print): builds the host's
+// certificate form for the chosen orders, applies the caller's settings, opens the job on the
+// edition's printer, calls the export by name and writes the pages as text and PDF.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace refhost {
+
+struct PedidoImpressao {
+  std::string banco;
+  std::string exportacao;
+  std::vector<int64_t> pedidos;  // SEQUENCIAL_PEDIDO of each order
+  std::vector<std::pair<std::string, std::string>> ajustes;  // --set NAME=VALUE
+  std::string saida = "out";
+};
+
+struct ResultadoImpressao {
+  int paginas = 0;
+  int recusas = 0;  // positions the printer refused
+  int lotes = 0;    // entry lots whose document was written
+  bool recusada = false;  // the edition refused to print (its message is in `mensagem`)
+  std::string mensagem;
+  std::string arquivoTexto, arquivoPdf;
+};
+
+// Raises Falha on a bad setting, an unknown order, a missing export or a database error.
+ResultadoImpressao Imprime(const PedidoImpressao& pedido);
+
+// "N page(s), N refused position(s), N lot(s) marked".
+std::string Resumo(const ResultadoImpressao& r);
+
+}  // namespace refhost

@@ -1,0 +1,321 @@
+#include "host/script.h"
+
+#include <sstream>
+
+#include "host/session.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/format.h"
+#include "platform/vcl/cxgrid.h"
+#include "platform/vcl/dbctrls.h"
+#include "platform/vcl/dbgrids.h"
+#include "platform/vcl/keys.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/stdctrls.h"
+
+namespace refhost {
+
+const char* const kAjudaRoteiro =
+    "Script lines (one action each; blank lines and lines starting with # are skipped):\n"
+    "  open modeless            Ex_F_OrdemRecebimento with the modal flag 0\n"
+    "  open modal               Ex_F_OrdemRecebimento with the modal flag 1; the lines up to\n"
+    "  ...                      the matching 'end' run while the list is shown modally; the\n"
+    "  end                      form still open at 'end' is closed as cancelled\n"
+    "  type CONTROL TEXT        focus the control, set its text, leave it\n"
+    "  click CONTROL            click a button, menu item, check box...\n"
+    "  dblclick CONTROL         double-click a control or grid view\n"
+    "  check CONTROL 0|1        tick or untick a check box\n"
+    "  select CONTROL ITEM      pick an item (index from 0, or its text) of a combo or radio group\n"
+    "  key [CONTROL] KEY        press a key or short-cut: Enter, Esc, F3, Ctrl+Del, Alt+Enter...\n"
+    "  row VIEW N               focus record N (from 1) of a grid view\n"
+    "  answer yes|no|ok|cancel  the answer to the next question box\n"
+    "  close                    close the active form with the window's close button\n"
+    "  expect message TEXT      the last message shown is TEXT\n"
+    "  expect no-message        no message was shown since the last expect\n"
+    "  expect value CONTROL TEXT   the control's text (edits, combos, labels), 0/1 (check boxes)\n"
+    "                              or item index (radio groups)\n"
+    "  expect enabled CONTROL 0|1  expect visible CONTROL 0|1\n"
+    "  expect rows VIEW N       the grid view (or dataset) holds N records\n"
+    "  expect cell VIEW N FIELD TEXT  record N's value of FIELD as text\n"
+    "  expect form NAME         the active form is NAME (or 'none')\n";
+
+namespace {
+
+struct Linha {
+  int numero;
+  std::string texto;
+};
+
+std::string Apara(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// Splits off the first word.
+std::string Palavra(std::string& resto) {
+  resto = Apara(resto);
+  size_t sp = resto.find_first_of(" \t");
+  std::string w = resto.substr(0, sp);
+  resto = sp == std::string::npos ? "" : Apara(resto.substr(sp));
+  return w;
+}
+
+int Inteiro(const std::string& s) {
+  try {
+    size_t pos = 0;
+    int v = std::stoi(s, &pos);
+    if (pos == s.size()) return v;
+  } catch (...) {
+  }
+  throw Falha("'" + s + "' is not a number");
+}
+
+bool Booleano(const std::string& s) {
+  if (s == "1" || s == "yes" || s == "true") return true;
+  if (s == "0" || s == "no" || s == "false") return false;
+  throw Falha("'" + s + "' is not 0 or 1");
+}
+
+TModalResult Resposta(const std::string& s) {
+  if (s == "yes") return mrYes;
+  if (s == "no") return mrNo;
+  if (s == "ok") return mrOk;
+  if (s == "cancel") return mrCancel;
+  if (s == "abort") return mrAbort;
+  throw Falha("unknown answer '" + s + "'");
+}
+
+std::string ValorDe(TComponent& c) {
+  if (auto* e = dynamic_cast<TCustomEdit*>(&c)) return e->Text();
+  if (auto* l = dynamic_cast<TDBLookupComboBox*>(&c)) return l->Text();
+  if (auto* cb = dynamic_cast<TCustomComboBox*>(&c)) return cb->Text();
+  if (auto* x = dynamic_cast<TCheckBox*>(&c)) return x->Checked() ? "1" : "0";
+  if (auto* r = dynamic_cast<TRadioGroup*>(&c)) return std::to_string(r->ItemIndex());
+  if (auto* d = dynamic_cast<TDateTimePicker*>(&c)) return FormatDateTime("dd/mm/yyyy", d->DateTime());
+  if (auto* ct = dynamic_cast<TControl*>(&c)) return ct->Caption();
+  throw Falha("'" + c.Name() + "' has no value to read");
+}
+
+// A grid view's dataset, or a dataset itself.
+TDataSet* DadosDe(TComponent& c) {
+  if (auto* v = dynamic_cast<TcxCustomGridTableView*>(&c)) return v->DataController().DataSet();
+  if (auto* g = dynamic_cast<TcxGrid*>(&c))
+    return g->ActiveView() ? g->ActiveView()->DataController().DataSet() : nullptr;
+  if (auto* g = dynamic_cast<TDBGrid*>(&c)) return g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+  return dynamic_cast<TDataSet*>(&c);
+}
+
+class Executor {
+ public:
+  Executor(Sessao& s, std::vector<Linha> linhas) : sessao_(s), linhas_(std::move(linhas)) {}
+
+  void Executa(size_t de, size_t ate) {
+    for (size_t i = de; i < ate; ++i) {
+      const Linha& l = linhas_[i];
+      std::string resto = l.texto;
+      std::string cmd = Palavra(resto);
+      try {
+        if (cmd == "open") {
+          std::string modo = Palavra(resto);
+          if (modo == "modeless") {
+            Abre(0);
+          } else if (modo == "modal") {
+            size_t fim = FimDoBloco(i);
+            AbreModal(i + 1, fim);
+            i = fim;
+          } else {
+            throw Falha("open modal|modeless");
+          }
+        } else if (cmd == "end") {
+          throw Falha("'end' without 'open modal'");
+        } else {
+          Acao(cmd, resto);
+        }
+      } catch (const FalhaInterna&) {
+        throw;
+      } catch (const Falha& f) {
+        throw Falha(Prefixo(l) + f.what());
+      } catch (const Exception& e) {
+        throw Falha(Prefixo(l) + e.Message());
+      } catch (const std::exception& e) {
+        throw Falha(Prefixo(l) + e.what());
+      }
+    }
+  }
+
+  size_t Total() const { return linhas_.size(); }
+
+ private:
+  static std::string Prefixo(const Linha& l) {
+    return "line " + std::to_string(l.numero) + ": ";
+  }
+
+  size_t FimDoBloco(size_t inicio) const {
+    int nivel = 0;
+    for (size_t j = inicio + 1; j < linhas_.size(); ++j) {
+      std::string r = linhas_[j].texto;
+      std::string w = Palavra(r);
+      if (w == "open" && Palavra(r) == "modal") ++nivel;
+      if (w == "end") {
+        if (nivel == 0) return j;
+        --nivel;
+      }
+    }
+    throw Falha("'open modal' without 'end'");
+  }
+
+  void Abre(unsigned char modal) {
+    sessao_.Lib().Entrada<void(void*, unsigned char)>("Ex_F_OrdemRecebimento")(nullptr, modal);
+  }
+
+  void AbreModal(size_t de, size_t ate) {
+    TUiDriver& d = sessao_.Driver();
+    bool erro = false;
+    std::string mensagem;
+    d.OnModal("F_OrdemRecebimento", [&, de, ate](TForm&) {
+      try {
+        Executa(de, ate);
+      } catch (const Falha& f) {
+        // Leave the modal form before reporting, so the library frees it as usual.
+        erro = true;
+        mensagem = f.what();
+      }
+    });
+    Abre(1);
+    d.ClearModalHandlers();
+    if (erro) throw FalhaInterna(mensagem);
+  }
+
+  // A failure inside a modal block, already numbered.
+  struct FalhaInterna : Falha {
+    using Falha::Falha;
+  };
+
+  TUiDriver& D() { return sessao_.Driver(); }
+
+  void Acao(const std::string& cmd, std::string resto) {
+    TUiDriver& d = D();
+    if (cmd == "type") {
+      std::string ctl = Palavra(resto);
+      d.Type(ctl, resto);
+    } else if (cmd == "click") {
+      d.Click(resto);
+    } else if (cmd == "dblclick") {
+      TComponent& c = d.Find(resto);
+      if (auto* v = dynamic_cast<TcxCustomGridTableView*>(&c)) {
+        d.Run([v] {
+          if (v->OnDblClick) v->OnDblClick(v);
+        }, v);
+      } else {
+        d.DblClick(resto);
+      }
+    } else if (cmd == "check") {
+      std::string ctl = Palavra(resto);
+      d.Check(ctl, Booleano(resto));
+    } else if (cmd == "select") {
+      std::string ctl = Palavra(resto);
+      bool numero = !resto.empty() && resto.find_first_not_of("0123456789") == std::string::npos;
+      if (numero)
+        d.SelectItem(ctl, Inteiro(resto));
+      else
+        d.SelectItem(ctl, resto);
+    } else if (cmd == "key") {
+      std::string a = Palavra(resto);
+      if (resto.empty()) {
+        d.PressShortCut(a);
+      } else {
+        d.Focus(a);
+        d.PressShortCut(resto);
+      }
+    } else if (cmd == "row") {
+      std::string ctl = Palavra(resto);
+      auto& v = d.Find<TcxCustomGridTableView>(ctl);
+      int n = Inteiro(resto);
+      if (n < 1 || n > v.DataController().RecordCount())
+        throw Falha("'" + ctl + "' has no record " + std::to_string(n));
+      d.Run([&v, n] { v.CellClick(n - 1, nullptr); }, &v);
+    } else if (cmd == "answer") {
+      d.Answer(Resposta(resto));
+    } else if (cmd == "close") {
+      d.CloseForm(d.ActiveForm());
+    } else if (cmd == "expect") {
+      Espera(resto);
+    } else {
+      throw Falha("unknown command '" + cmd + "'");
+    }
+  }
+
+  void Espera(std::string resto) {
+    TUiDriver& d = D();
+    std::string o = Palavra(resto);
+    auto confere = [](const std::string& obtido, const std::string& esperado) {
+      if (obtido != esperado) throw Falha("expected '" + esperado + "', got '" + obtido + "'");
+    };
+    if (o == "message") {
+      if (d.Messages().size() <= vistas_) throw Falha("expected the message '" + resto + "', none shown");
+      confere(d.LastMessage().Text, resto);
+      vistas_ = d.Messages().size();
+    } else if (o == "no-message") {
+      if (d.Messages().size() > vistas_)
+        throw Falha("unexpected message '" + d.LastMessage().Text + "'");
+    } else if (o == "value") {
+      std::string ctl = Palavra(resto);
+      confere(ValorDe(d.Find(ctl)), resto);
+    } else if (o == "enabled" || o == "visible") {
+      std::string ctl = Palavra(resto);
+      TComponent& c = d.Find(ctl);
+      bool v;
+      if (auto* ct = dynamic_cast<TControl*>(&c))
+        v = o == "enabled" ? ct->Enabled() : ct->Visible();
+      else if (auto* m = dynamic_cast<TMenuItem*>(&c))
+        v = o == "enabled" ? m->Enabled() : m->Visible();
+      else
+        throw Falha("'" + ctl + "' is not a control");
+      confere(v ? "1" : "0", Booleano(resto) ? "1" : "0");
+    } else if (o == "rows") {
+      std::string ctl = Palavra(resto);
+      TDataSet* ds = DadosDe(d.Find(ctl));
+      if (!ds) throw Falha("'" + ctl + "' shows no dataset");
+      confere(std::to_string(ds->Active() ? ds->RecordCount() : 0), resto);
+    } else if (o == "cell") {
+      std::string ctl = Palavra(resto);
+      int n = Inteiro(Palavra(resto));
+      std::string campo = Palavra(resto);
+      TDataSet* ds = DadosDe(d.Find(ctl));
+      if (!ds || !ds->Active()) throw Falha("'" + ctl + "' shows no open dataset");
+      if (n < 1 || n > ds->RecordCount()) throw Falha("'" + ctl + "' has no record " + std::to_string(n));
+      ds->SetRecNo(n);
+      confere(ds->FieldByName(campo)->DisplayText(), resto);
+    } else if (o == "form") {
+      std::string nome;
+      try {
+        nome = d.ActiveForm().Name();
+      } catch (const std::exception&) {
+        nome = "none";
+      }
+      confere(nome, resto);
+    } else {
+      throw Falha("unknown expectation '" + o + "'");
+    }
+  }
+
+  Sessao& sessao_;
+  std::vector<Linha> linhas_;
+  size_t vistas_ = 0;
+};
+
+}  // namespace
+
+void ExecutaRoteiro(Sessao& sessao, const std::vector<std::string>& texto) {
+  std::vector<Linha> linhas;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    std::string t = Apara(texto[i]);
+    if (t.empty() || t[0] == '#') continue;
+    linhas.push_back({static_cast<int>(i + 1), t});
+  }
+  Executor e(sessao, std::move(linhas));
+  e.Executa(0, e.Total());
+}
+
+}  // namespace refhost

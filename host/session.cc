@@ -1,0 +1,102 @@
+#include "host/session.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "hostdb/hostdb.h"
+
+namespace refhost {
+namespace {
+
+std::unique_ptr<TUiDriver> g_driver;
+
+}  // namespace
+
+std::string CaminhoBiblioteca() {
+  if (const char* env = std::getenv("R52806_LIBRARY"); env && *env) return env;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string pasta = n > 0 ? std::filesystem::path(std::string(buf, static_cast<size_t>(n)))
+                                  .parent_path()
+                                  .string()
+                            : ".";
+  return pasta + "/libR52806_QT41759.so";
+}
+
+Biblioteca::Biblioteca(const std::string& caminho) {
+  handle_ = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) throw Falha(std::string("cannot load the library: ") + dlerror());
+}
+
+Biblioteca::~Biblioteca() {
+  g_driver.reset();
+  dlclose(handle_);
+}
+
+void* Biblioteca::Simbolo(const std::string& nome) const {
+  dlerror();
+  void* s = dlsym(handle_, nome.c_str());
+  if (!s) throw Falha("the library does not export " + nome);
+  return s;
+}
+
+std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
+  if (!std::filesystem::exists(banco)) throw Falha("database not found: " + banco);
+  auto conn = db::OpenSqlite(banco);
+  hostdb::RegisterPackages(*conn);
+  return conn;
+}
+
+Sessao::Sessao(const std::string& banco, int idioma) {
+  conn_ = AbreBanco(banco);
+  database_ = std::make_unique<TDatabase>();
+  database_->SetDatabaseName("Data_Base");
+  database_->SetHandle(conn_);
+
+  // The host's connection parameters go to the library through the session table.
+  const std::pair<std::string, std::string> parametros[] = {
+      {"PATH", banco},
+      {"USER NAME", conn_->User()},
+      {"LANGUAGE", std::to_string(idioma)},
+      {"DEFAULT COMPANY", "1"},
+  };
+  int ordem = 0;
+  for (const auto& [nome, valor] : parametros)
+    conn_->Execute(
+        "INSERT INTO orvan.orvan_session (name, c_value, n_value) VALUES (:n, :c, :o)",
+        {{"n", Variant("*BDE*" + nome)}, {"c", Variant(valor)}, {"o", Variant(int64_t{++ordem})}});
+
+  lib_ = std::make_unique<Biblioteca>();
+  lib_->Entrada<void(void*, db::Connection*, void*)>("DBSync")(nullptr, conn_.get(), nullptr);
+}
+
+Sessao::~Sessao() {
+  try {
+    if (lib_) lib_->Entrada<void()>("LibExit")();
+  } catch (...) {
+  }
+  g_driver.reset();
+  lib_.reset();
+  database_.reset();
+}
+
+TUiDriver& Sessao::Driver() {
+  if (!g_driver) throw Falha("the library did not attach its user interface");
+  return *g_driver;
+}
+
+void Sessao::Confirma() {
+  if (conn_->InTransaction()) conn_->Commit();
+}
+
+}  // namespace refhost
+
+// DBSync hands the library's application object to the host's display: here, the UI driver.
+extern "C" __attribute__((visibility("default"))) void HostUiAttach(TApplication* app) {
+  if (refhost::g_driver && &refhost::g_driver->App() == app) return;
+  refhost::g_driver.reset();
+  refhost::g_driver = std::make_unique<TUiDriver>(*app);
+}

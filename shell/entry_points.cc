@@ -1,0 +1,28 @@
+#include "shell/entry_points.h"
+
+#include "printing/certificates/bolvane.h"
+#include "shell/library.h"
+
+// The print entry points: one argument, the address of the host's certificate-form variable,
+// passed unchanged to the edition's routine.
+#define ENTRY(ord, name)
+#define PENDING(ord, name)
+#define PRINT(ord, name, routine) \
+  extern "C" R52806_EXPORT void name(TF_CertificadoInspecao** Form) { routine(Form); }
+#include "shell/entry_points.def"
+#undef ENTRY
+#undef PENDING
+#undef PRINT
+
+const std::vector<TEntryPoint>& TabelaEntryPoints() {
+  static const std::vector<TEntryPoint> tabela = {
+#define ENTRY(ord, name) {ord, #name, true},
+#define PENDING(ord, name) {ord, #name, false},
+#define PRINT(ord, name, routine) {ord, #name, true},
+#include "shell/entry_points.def"
+#undef ENTRY
+#undef PENDING
+#undef PRINT
+  };
+  return tabela;
+}
