@@ -1169,6 +1169,16 @@ std::shared_ptr<const Program> Translator::TranslateText() {
     createTable_ = head == "CREATE" && what == "TABLE";
     createIndex_ = head == "CREATE" && what == "INDEX";
     if (what != "TABLE" && what != "INDEX" && what != "VIEW") Fail(head + " " + what);
+    if (head == "DROP" && what == "TABLE") {
+      // Oracle's CASCADE CONSTRAINTS and PURGE have no SQLite counterpart; the table goes either way.
+      size_t name = NextSig(l, k + 1);
+      size_t after = name < l.size() ? ReadChain(l, name).end : l.size();
+      for (size_t j = NextSig(l, after); j < l.size(); j = NextSig(l, j + 1)) {
+        const std::string w = UpperAscii(l[j].text);
+        if (w != "CASCADE" && w != "CONSTRAINTS" && w != "PURGE") Fail("DROP TABLE ... " + l[j].text);
+      }
+      l.erase(l.begin() + static_cast<std::ptrdiff_t>(after), l.end());
+    }
   } else if (head != "SELECT" && head != "INSERT" && head != "UPDATE" && head != "DELETE" && head != "WITH" &&
              !(l[first].kind == T::Group)) {
     Fail(l[first].text);

@@ -371,6 +371,12 @@ TEST_F(OracleDialect, DmlAndSequences) {
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM ORVAN_VEN.COMPOSICAO"), Rows{"0"});
   Exec("DROP SEQUENCE ORVAN_VEN.SQ_PRODUTO");
   EXPECT_THROW(Exec("SELECT ORVAN_VEN.SQ_PRODUTO.NEXTVAL FROM DUAL"), EDatabaseError);
+  Exec("DROP VIEW ORVAN_VEN.V_PRODUTO");
+  Exec("DROP INDEX ORVAN_VEN.IX_COMPOSICAO");
+  Exec("DROP TABLE ORVAN_VEN.COMPOSICAO CASCADE CONSTRAINTS");
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ORVAN_VEN__V_PRODUTO', 'ORVAN_VEN__IX_COMPOSICAO',"
+                 " 'ORVAN_VEN__COMPOSICAO')"),
+            Rows{"0"});
 }
 
 TEST_F(OracleDialect, RowTriggers) {
@@ -397,12 +403,12 @@ TEST_F(OracleDialect, RowTriggers) {
 }
 
 TEST_F(OracleDialect, MarkersAndLineBreaksStayInTheText) {
-  auto p = db::oracle::Translate("SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n  FROM ORVAN_PCP.LOTE_ENTRADA LE\n"
+  auto p = db::oracle::Translate("SELECT /*+ INDEX(LE) */ /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n  FROM ORVAN_PCP.LOTE_ENTRADA LE\n"
                                  " WHERE LE.CODIGO_SIF = :SIF\n/* Clausula ORDER BY */",
                                  IsRoutine);
   ASSERT_FALSE(p->IsBlock());
   EXPECT_EQ(p->Statement().sql,
-            "SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n  FROM ORVAN_PCP__LOTE_ENTRADA LE\n WHERE LE.CODIGO_SIF = :SIF\n"
+            "SELECT /*+ INDEX(LE) */ /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n  FROM ORVAN_PCP__LOTE_ENTRADA LE\n WHERE LE.CODIGO_SIF = :SIF\n"
             "/* Clausula ORDER BY */");
   EXPECT_EQ(p->Statement().params, std::vector<std::string>{"SIF"});
 }
