@@ -403,10 +403,7 @@ void TApplication::HandleException(TComponent* sender, std::exception_ptr e) {
 }
 
 void TApplication::ShowException(const Exception& e) {
-  std::string msg = e.Message();
-  // The platform adds a full stop to a message that has none.
-  if (!msg.empty() && static_cast<unsigned char>(msg.back()) > '.') msg += '.';
-  MessageBox(msg, title_, MB_OK | MB_ICONERROR);
+  MessageBox(e.Message(), title_, MB_OK | MB_ICONERROR);
 }
 
 void TApplication::ProcessMessages() {

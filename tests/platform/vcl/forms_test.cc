@@ -203,7 +203,7 @@ TEST_F(VclTest, OnCloseWithCaNoneKeepsTheFormOpen) {
     ui().Answer(mrYes);
     ui().Click("B_Sair");
     EXPECT_TRUE(form.Visible());
-    EXPECT_EQ(ui().LastMessage().Text, "falha ao gravar.");
+    EXPECT_EQ(ui().LastMessage().Text, "falha ao gravar");
     EXPECT_EQ(ui().LastMessage().Kind, TMsgDlgType::mtError);
     ui().Answer(mrNo);
     ui().Click("B_OK");
@@ -264,7 +264,7 @@ TEST_F(VclTest, ExceptionsFromHandlersAreRoutedAndAbortIsSilent) {
   which = 1;
   ui().Click("B_Sair");
   ASSERT_EQ(ui().Messages().size(), 1u);
-  EXPECT_EQ(ui().LastMessage().Text, "ORA-00001: unique constraint violated.");
+  EXPECT_EQ(ui().LastMessage().Text, "ORA-00001: unique constraint violated");
   std::vector<std::string> routed;
   app().OnException = [&](TComponent* sender, Exception& e) {
     routed.push_back(sender->Name() + ": " + e.Message());
