@@ -129,7 +129,6 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
   legenda("B_Filtro", "Filtro1", {"&Filtro", "&Filtro", "&Filter"});
   legenda("B_Print", "Imprime1", {"&Imprime", "&Imprime", "&Print"});
   legenda("B_Sair", "Sair1", {"&Sair", "&Salir", "E&xit"});
-  t->AddCaption(Name(), {"EntryGrid5", "EntryGrid5", "EntryGrid5"});
   t->AddString("IDS_0", {"Listagem ", "Listado", "Report"});
   t->SetLangDispatcher(siLangDispatcher_Main);
 

@@ -263,3 +263,26 @@ TEST_F(DetailGrid5Test, EnterMovesOnButNotInAMemoAndWrapsInAGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DetailGrid5Test, SubGridTitleClickSortsItsQuery) {
+  TQuery itens(nullptr);
+  itens.SetDatabaseName("Data_Base");
+  itens.SQL().Add("SELECT ID, NOME FROM ORVAN.TESTE_REGISTRO");
+  itens.Open();
+  TDataSource dsItens(nullptr);
+  dsItens.SetDataSet(&itens);
+  form->G_Itens->SetDataSource(&dsItens);
+  form->G_Itens->OnTitleClick = [this](TColumn* c) { form->CliqueTitulo(c); };
+  form->G_Itens->TitleClick(1);
+  form->G_Itens->TitleClick(1);
+  ASSERT_EQ(itens.SQL().Count(), 4);
+  EXPECT_EQ(itens.SQL()[1], "/* Clausula WHERE */");
+  EXPECT_EQ(itens.SQL()[2], "/* Clausula ORDER BY */");
+  EXPECT_EQ(itens.SQL()[3], "ORDER BY \"NOME\"");
+  EXPECT_EQ(itens.FieldByName("NOME")->AsString(), "Curtume Leste");
+  form->G_Itens->SetDataSource(nullptr);
+}
+
+}  // namespace
