@@ -264,7 +264,6 @@ class SequenceStore {
   virtual void Define(const std::string& name, int64_t start, int64_t increment) = 0;
   // Creates the counter unless it exists (first draw of a sequence defined elsewhere).
   virtual void Ensure(const std::string& name, int64_t start, int64_t increment) = 0;
-  virtual void Forget(const std::string& name) = 0;
   // Draws the next value; false when the counter does not exist.
   virtual bool Next(const std::string& name, int64_t& value) = 0;
 };
@@ -277,7 +276,6 @@ class MemorySequences : public SequenceStore {
   void Ensure(const std::string& name, int64_t start, int64_t increment) override {
     seqs_.emplace(name, std::make_pair(start, increment));
   }
-  void Forget(const std::string& name) override { seqs_.erase(name); }
   bool Next(const std::string& name, int64_t& value) override {
     auto it = seqs_.find(name);
     if (it == seqs_.end()) return false;
@@ -308,7 +306,6 @@ class FileSequences : public SequenceStore {
       next_ = Prepare("UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT_BY");
       define_ = Prepare("INSERT OR REPLACE INTO SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)");
       ensure_ = Prepare("INSERT OR IGNORE INTO SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)");
-      forget_ = Prepare("DELETE FROM SEQUENCES WHERE NAME = ?1");
     } catch (...) {
       Finalize();
       throw;
@@ -318,7 +315,6 @@ class FileSequences : public SequenceStore {
 
   void Define(const std::string& name, int64_t start, int64_t increment) override { Write(define_, name, start, increment); }
   void Ensure(const std::string& name, int64_t start, int64_t increment) override { Write(ensure_, name, start, increment); }
-  void Forget(const std::string& name) override { Write(forget_, name, 0, 0); }
   bool Next(const std::string& name, int64_t& value) override {
     sqlite3_reset(next_);
     sqlite3_bind_text(next_, 1, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -337,17 +333,15 @@ class FileSequences : public SequenceStore {
   void Write(sqlite3_stmt* st, const std::string& name, int64_t a, int64_t b) {
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_bind_parameter_count(st) >= 3) {
-      sqlite3_bind_int64(st, 2, a);
-      sqlite3_bind_int64(st, 3, b);
-    }
+    sqlite3_bind_int64(st, 2, a);
+    sqlite3_bind_int64(st, 3, b);
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) throw EDatabaseError(std::string("Sequence file: ") + sqlite3_errmsg(db_));
   }
   void Finalize() {
-    for (sqlite3_stmt* st : {next_, define_, ensure_, forget_}) sqlite3_finalize(st);
-    next_ = define_ = ensure_ = forget_ = nullptr;
+    for (sqlite3_stmt* st : {next_, define_, ensure_}) sqlite3_finalize(st);
+    next_ = define_ = ensure_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
   }
@@ -369,10 +363,11 @@ class FileSequences : public SequenceStore {
   sqlite3_stmt* next_ = nullptr;
   sqlite3_stmt* define_ = nullptr;
   sqlite3_stmt* ensure_ = nullptr;
-  sqlite3_stmt* forget_ = nullptr;
 };
 
 // --- the connection ------------------------------------------------------------------------
+
+constexpr const char* kCatalogQuery = "SELECT NEXT_VALUE, INCREMENT_BY FROM main.ORACLE_SEQUENCES WHERE NAME = :1";
 
 struct CachedText {
   std::shared_ptr<const oracle::Program> program;
@@ -408,9 +403,7 @@ class SqliteConnection final : public Connection {
       ExecRaw(oracle::kSequenceCatalogDdl);
       ExecRaw("CREATE TEMP TRIGGER oracle_sequence_created AFTER INSERT ON main.ORACLE_SEQUENCES BEGIN "
               "SELECT oracle_define_sequence(NEW.NAME, NEW.NEXT_VALUE, NEW.INCREMENT_BY); END");
-      ExecRaw("CREATE TEMP TRIGGER oracle_sequence_dropped AFTER DELETE ON main.ORACLE_SEQUENCES BEGIN "
-              "SELECT oracle_forget_sequence(OLD.NAME); END");
-      catalog_ = PrepareStmt("SELECT NEXT_VALUE, INCREMENT_BY FROM main.ORACLE_SEQUENCES WHERE NAME = :1", "sequence catalog");
+      catalog_ = PrepareStmt(kCatalogQuery, "sequence catalog");
       oracle::SetSessionUser(db_, user_);
     } catch (...) {
       texts_.Clear();
@@ -500,16 +493,17 @@ class SqliteConnection final : public Connection {
   }
   int64_t NextSequenceValue(const std::string& name) override {
     std::string n = Upper(name);
+    // The catalog says whether the sequence exists (a DROP rolled back keeps it); the counter
+    // outside the transaction says where it stands.
+    std::vector<std::vector<Variant>> rows;
+    int64_t affected = 0;
+    StmtPtr st = catalog_->busy ? PrepareStmt(kCatalogQuery, "sequence catalog") : catalog_;
+    RunStmt(*st, "sequence catalog", [&](int idx, const std::string&) {
+      return sqlite3_bind_text(st->st, idx, n.c_str(), -1, SQLITE_TRANSIENT);
+    }, nullptr, rows, affected);
+    if (rows.empty()) throw EDatabaseError("ORA-02289: sequence does not exist: " + n);
     int64_t v = 0;
     if (!sequences_->Next(n, v)) {
-      // First draw here of a sequence the catalog defines: start its counter.
-      std::vector<std::vector<Variant>> rows;
-      int64_t affected = 0;
-      StmtPtr st = catalog_->busy ? PrepareStmt("SELECT NEXT_VALUE, INCREMENT_BY FROM main.ORACLE_SEQUENCES WHERE NAME = :1", "sequence catalog") : catalog_;
-      RunStmt(*st, "sequence catalog", [&](int idx, const std::string&) {
-        return sqlite3_bind_text(st->st, idx, n.c_str(), -1, SQLITE_TRANSIENT);
-      }, nullptr, rows, affected);
-      if (rows.empty()) throw EDatabaseError("ORA-02289: sequence does not exist: " + n);
       sequences_->Ensure(n, rows[0][0].AsInteger(), rows[0][1].AsInteger());
       if (!sequences_->Next(n, v)) throw EDatabaseError("ORA-02289: sequence does not exist: " + n);
     }
@@ -730,15 +724,6 @@ class SqliteConnection final : public Connection {
       try {
         int64_t inc = sqlite3_value_int64(argv[2]);
         self->sequences_->Define(ArgText(argv[0]), sqlite3_value_int64(argv[1]), inc == 0 ? 1 : inc);
-        sqlite3_result_null(ctx);
-      } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-      }
-    });
-    reg("oracle_forget_sequence", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-      auto* self = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
-      try {
-        self->sequences_->Forget(ArgText(argv[0]));
         sqlite3_result_null(ctx);
       } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);

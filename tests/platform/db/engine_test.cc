@@ -162,6 +162,12 @@ TEST_F(EngineTest, SequenceValuesAreNeverHandedOutAgainAfterRollback) {
   EXPECT_EQ(conn->NextSequenceValue("orvan_ven.sq_produto"), 13);
   EXPECT_THROW(conn->Execute("SELECT ORVAN_VEN.SQ_NADA.NEXTVAL FROM DUAL"), EDatabaseError);
   EXPECT_THROW(conn->CreateSequence("ORVAN_VEN.SQ_PRODUTO"), EDatabaseError);
+  // A drop undone by a rollback leaves the sequence where it stood.
+  conn->StartTransaction();
+  conn->Execute("DROP SEQUENCE ORVAN_VEN.SQ_PRODUTO");
+  EXPECT_THROW(conn->NextSequenceValue("ORVAN_VEN.SQ_PRODUTO"), EDatabaseError);
+  conn->Rollback();
+  EXPECT_EQ(conn->NextSequenceValue("ORVAN_VEN.SQ_PRODUTO"), 14);
 }
 
 TEST(EngineFileTest, TwoSessionsOnOneFileShareSequencesButNotKeyLists) {
