@@ -95,6 +95,10 @@ class TControl : public TComponent {
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
+  // Nothing is drawn: repaint requests are accepted and ignored.
+  void Repaint() {}
+  void Invalidate() {}
+  void Update() {}
   // Fires OnClick (buttons and check boxes add their own effect first).
   virtual void Click();
   virtual void DblClick();

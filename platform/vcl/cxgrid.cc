@@ -293,6 +293,29 @@ void TcxCustomGridTableView::HeaderClick(TcxGridColumn* column) {
   if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
 }
 
+void TcxCustomGridTableView::CellButtonClick(int record, TcxGridColumn* column, int buttonIndex) {
+  if (!column || column->GridView() != this)
+    throw EInvalidOperation("No such column in view '" + Name() + "'");
+  dataController_->SetFocusedRecordIndex(record);
+  controller_.SetFocusedColumn(column);
+  if (column->Properties.OnButtonClick) column->Properties.OnButtonClick(column, buttonIndex);
+}
+
+TcxCanvas TcxCustomGridTableView::DrawCell(int record, TcxGridColumn* column) {
+  TcxCellDrawInfo info{record, column, dataController_->IsRowSelected(record),
+                       dataController_->FocusedRecordIndex() == record,
+                       column ? dataController_->Values(record, column->Index()) : Variant::Null(),
+                       TcxGridRecord(*this, record)};
+  TcxCanvas canvas;
+  if (info.Selected) {
+    canvas.Brush.Color = clHighlight;
+    canvas.Font.Color = clHighlightText;
+  }
+  bool done = false;
+  if (OnCustomDrawCell) OnCustomDrawCell(this, canvas, info, done);
+  return canvas;
+}
+
 void TcxCustomGridTableView::EditCell(int record, TcxGridColumn* column, const Variant& value) {
   if (!column || column->GridView() != this || !column->Editable())
     throw EInvalidOperation("Cell of column '" + (column ? column->Name() : std::string("?")) +

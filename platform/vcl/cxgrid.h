@@ -38,6 +38,8 @@ struct TcxColumnProperties {
       OnValidate;
   // After a user's value was stored.
   std::function<void(TComponent* Sender)> OnEditValueChanged;
+  // The cell's edit button (button editors): Sender is the column.
+  std::function<void(TComponent* Sender, int ButtonIndex)> OnButtonClick;
 };
 
 struct TcxDataBinding {
@@ -207,6 +209,28 @@ struct TcxOptionsBehavior {
   bool FocusCellOnTab = false;
 };
 
+// What a cell is drawn with; a custom-draw handler changes it.
+struct TcxCanvas {
+  struct {
+    TColor Color = clWindow;
+  } Brush;
+  struct {
+    TColor Color = clWindowText;
+  } Font;
+};
+
+struct TcxCellDrawInfo {
+  int RecordIndex = -1;
+  TcxGridColumn* Item = nullptr;
+  bool Selected = false;
+  bool Focused = false;
+  Variant Value;
+  TcxGridRecord GridRecord;
+};
+
+using TcxCustomDrawCellEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCanvas& Canvas,
+                                                  const TcxCellDrawInfo& ViewInfo, bool& Done)>;
+
 using TcxCellEvent = std::function<void(TcxCustomGridTableView* Sender, TcxGridColumn* Column,
                                         int RecordIndex, bool& Handled)>;
 
@@ -242,6 +266,12 @@ class TcxCustomGridTableView : public TComponent {
   void CellClick(int record, TcxGridColumn* column, bool ctrl = false);
   void CellDblClick(int record, TcxGridColumn* column);
   void HeaderClick(TcxGridColumn* column);
+  // The user presses the edit button of a cell (focuses it first).
+  void CellButtonClick(int record, TcxGridColumn* column, int buttonIndex = 0);
+  // Draws a cell headlessly: the colours it gets (selected cells highlighted), after
+  // OnCustomDrawCell.
+  TcxCanvas DrawCell(int record, TcxGridColumn* column);
+  TcxCustomDrawCellEvent OnCustomDrawCell;
   // Validates (OnValidate), stores the value, fires OnEditValueChanged. Raises
   // EInvalidOperation when the cell is not editable and the validation's text when refused.
   void EditCell(int record, TcxGridColumn* column, const Variant& value);

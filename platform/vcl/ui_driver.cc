@@ -401,3 +401,20 @@ void TUiDriver::ClickHeader(const std::string& view, const std::string& column) 
   TcxGridColumn* col = ColumnOf(v, column);
   Run([&] { v.HeaderClick(col); }, &v);
 }
+
+void TUiDriver::ClickCellButton(const std::string& view, int record, const std::string& column,
+                                int button) {
+  TForm& form = ActiveForm();
+  auto& v = ViewOf(Find(form, view), view);
+  if (v.Control()) RequireUsable(*v.Control());
+  TcxGridColumn* col = ColumnOf(v, column);
+  if (record < 0 || record >= v.DataController().RecordCount())
+    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
+  Run([&] {
+    if (TcxGrid* g = v.Control()) {
+      form.SetActiveControl(g);
+      if (form.ActiveControl() != g) return;
+    }
+    v.CellButtonClick(record, col, button);
+  }, &v);
+}

@@ -116,6 +116,7 @@ class TUiDriver : public IModalDriver {
   void SelectRecords(const std::string& view, const std::vector<int>& records);
   void EditCell(const std::string& view, int record, const std::string& column, const Variant& value);
   void ClickHeader(const std::string& view, const std::string& column);
+  void ClickCellButton(const std::string& view, int record, const std::string& column, int button = 0);
 
   // Keys go to the focused control of the active form (through the form's short-cuts and key
   // preview); with a path, that control is focused first.

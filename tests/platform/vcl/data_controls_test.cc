@@ -240,3 +240,37 @@ TEST_F(VclTest, DevExpressViewFollowsItsDatasetAndKeepsSelectionOrder) {
   // Freeing the form in any order leaves no dangling links (LeakSanitizer/ASan watch this).
   f->Free();
 }
+
+TEST_F(VclTest, DevExpressCellsDrawAndButtonsReachTheirHandlers) {
+  auto* f = TForm::Create<TF_Pedidos>(&app());
+  auto* grid = NewControl<TcxGrid>(f, "cxGrid1", f);
+  auto* view = new TcxGridDBTableView(f);
+  view->SetName("ViewPedidos");
+  grid->SetView(view);
+  view->DataController().SetDataSource(f->DS);
+  auto* colAtivo = view->CreateColumn("ColAtivo");
+  colAtivo->DataBinding.FieldName = "ATIVO";
+  auto* colNome = view->CreateColumn("ColNome");
+  colNome->DataBinding.FieldName = "NOME";
+  // Inactive rows on a yellow background; a selected row keeps white on navy.
+  view->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas& c, const TcxCellDrawInfo& info, bool&) {
+    if (info.GridRecord.Values(colAtivo->Index()).AsString() == "0") {
+      c.Brush.Color = 0xCEFFFF;
+      c.Font.Color = clBlack;
+    } else if (info.Selected) {
+      c.Brush.Color = 0x6A240A;
+      c.Font.Color = clWhite;
+    }
+  };
+  std::string chosen;
+  colNome->Properties.OnButtonClick = [&](TComponent*, int) {
+    chosen = f->Q->FieldByName("NOME")->AsString();
+  };
+  f->Show();
+  ui().ClickCell("ViewPedidos", 2, "ColNome");
+  EXPECT_EQ(view->DrawCell(2, colNome).Brush.Color, 0x6A240A);
+  EXPECT_EQ(view->DrawCell(1, colNome).Brush.Color, 0xCEFFFF);
+  EXPECT_EQ(view->DrawCell(0, colNome).Brush.Color, clWindow);
+  ui().ClickCellButton("ViewPedidos", 3, "ColNome");
+  EXPECT_EQ(chosen, "Delta");
+}
