@@ -405,7 +405,7 @@ void TDataSet::Open() {
   state_ = dsBrowse;
   DataEvent(TDataSource::Event::ActiveChanged);
   runEvent(AfterOpen);
-  runEvent(AfterScroll);
+  if (!rows_.empty()) runEvent(AfterScroll);
 }
 
 void TDataSet::Close() {
@@ -788,6 +788,7 @@ void TDataSet::Delete() {
   if (rows_.empty()) DbError("Cannot perform this operation on an empty dataset");
   if (readOnly_) DbError("Cannot modify a read-only dataset");
   runEvent(BeforeDelete);
+  runEvent(BeforeScroll);
   // An edit in progress is dropped by the delete.
   if (state_ == dsEdit) {
     editBuffer_.reset();
