@@ -3,8 +3,8 @@
 #include "platform/db/sqlite/oracle_dialect.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,7 +77,12 @@ size_t NextSig(const Nodes& l, size_t i) {
 }
 
 bool IsWord(const Node& n, const char* upperWord) {
-  return n.kind == T::Ident && UpperAscii(n.text) == upperWord;
+  if (n.kind != T::Ident) return false;
+  size_t k = 0;
+  for (; k < n.text.size() && upperWord[k]; ++k) {
+    if (std::toupper(static_cast<unsigned char>(n.text[k])) != upperWord[k]) return false;
+  }
+  return k == n.text.size() && !upperWord[k];
 }
 
 bool IsOuterMarker(const Node& n) {
@@ -1078,22 +1083,27 @@ std::shared_ptr<const Program> Translator::TranslateTrigger(Nodes& l, size_t nam
   // Statements up to the END that closes the body.
   std::vector<Nodes> body;
   size_t start = k + 1;
+  bool ended = false;
   for (size_t i = start; i < l.size(); ++i) {
     if (!l[i].IsOp(";")) continue;
     size_t s = NextSig(l, start);
-    if (s < i && IsWord(l[s], "END")) break;
+    if (s < i && IsWord(l[s], "END")) {
+      ended = NextSig(l, s + 1) == i && NextSig(l, i + 1) >= l.size();
+      break;
+    }
     Nodes st(l.begin() + start, l.begin() + i);
     size_t f = NextSig(st, 0);
     if (f >= st.size()) Fail("empty statement in TRIGGER");
-    const std::string u = UpperAscii(st[f].text);
-    if (u != "INSERT" && u != "UPDATE" && u != "DELETE" && u != "SELECT") Fail("TRIGGER statement " + st[f].text);
     for (const Node& n : st) {
       if (n.IsOp(":=")) Fail(":= in a TRIGGER");
     }
+    const std::string u = UpperAscii(st[f].text);
+    if (u != "INSERT" && u != "UPDATE" && u != "DELETE" && u != "SELECT") Fail("TRIGGER statement " + st[f].text);
     TrimTrivia(st);
     body.push_back(std::move(st));
     start = i + 1;
   }
+  if (!ended) Fail("TRIGGER without END; closing its body");
   if (body.empty()) Fail("TRIGGER without statements");
   std::vector<SqliteStatement> out;
   if (orReplace) {

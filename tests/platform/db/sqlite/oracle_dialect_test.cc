@@ -512,6 +512,8 @@ TEST_F(OracleDialect, UnknownConstructsFailNamingThemAndTheStatement) {
       {"MERGE INTO ORVAN_VEN.PRODUTO USING DUAL ON (1 = 1)", "MERGE"},
       {"BEGIN\n  WHILE 1 = 1 LOOP NULL; END LOOP;\nEND;", "WHILE"},
       {"BEGIN\n  NULL;\n", "block without END"},
+      {"CREATE TRIGGER ORVAN.TRG AFTER INSERT ON ORVAN.T FOR EACH ROW BEGIN DELETE ORVAN.U;", "without END"},
+      {"CREATE TRIGGER ORVAN.TRG BEFORE INSERT ON ORVAN.T FOR EACH ROW BEGIN :NEW.A := 1; END;", ":= in a TRIGGER"},
       {"SELECT 1 FROM DUAL CONNECT BY LEVEL < 3", "CONNECT"},
       {"SELECT 1 FROM ORVAN_VEN.PRODUTO A, ORVAN_VEN.PRODUTO B WHERE A.PESO(+) = B.PESO AND B.PESO(+) = A.PESO",
        "depend on each other"},
