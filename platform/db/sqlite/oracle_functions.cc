@@ -431,7 +431,27 @@ Civil ParseDate(const std::string& text, const std::string& mask) {
     if (n == 0) bad();
     return n;
   };
+  // The input may stop before the time of day of its mask ('DD/MM/YYYY HH24:MI:SS' reads
+  // '17/12/2026'); anything else missing is an error.
+  auto exhausted = [&]() {
+    size_t q = p;
+    while (q < text.size() && text[q] == ' ') ++q;
+    return q >= text.size();
+  };
+  auto onlyTimeLeft = [&](size_t i) {
+    for (size_t j = i; j < u.size(); ++j) {
+      if (std::isalpha(static_cast<unsigned char>(u[j])) && !std::strchr("HMISAPFX24", u[j])) return false;
+      if (u[j] == 'M' && !(j > 0 && std::strchr("AP", u[j - 1])) && !(j + 1 < u.size() && u[j + 1] == 'I')) {
+        return false;
+      }
+    }
+    return true;
+  };
   for (size_t i = 0; i < u.size();) {
+    if (exhausted()) {
+      if (!onlyTimeLeft(i)) Raise("ORA-01840: input value not long enough for date format ('" + text + "')");
+      break;
+    }
     if (MaskAt(u, i, "FM") || MaskAt(u, i, "FX")) {
       i += 2;
     } else if (MaskAt(u, i, "YYYY") || MaskAt(u, i, "RRRR")) {

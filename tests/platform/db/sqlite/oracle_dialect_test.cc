@@ -266,10 +266,11 @@ const Case kQueries[] = {
     {"to_date masks",
      "SELECT TO_CHAR(TO_DATE('05/03/2026 07:08:09', 'DD/MM/YYYY HH24:MI:SS'), 'HH24:MI'),\n"
      "       TO_CHAR(TO_DATE('05/03/26', 'dd/mm/rrrr'), 'DDMMYYYY'), TO_CHAR(TO_DATE('05/03/2026', 'DD/MM/YYYY'), 'FMDD/MM/YYYY'),\n"
-     "       TO_DATE(:VALOR, :MASCARA), TO_CHAR(TO_DATE('2026', 'YYYY'), 'YYYY-MM'), TO_DATE(NULL, 'DD/MM/YYYY')\n"
+     "       TO_DATE(:VALOR, :MASCARA), TO_CHAR(TO_DATE('2026', 'YYYY'), 'YYYY-MM'), TO_DATE(NULL, 'DD/MM/YYYY'),\n"
+     "       TO_DATE('17/12/2026', 'DD/MM/YYYY HH24:MI:SS'), TO_DATE('1.2.2026 7:05', 'DD/MM/YYYY HH24:MI')\n"
      "  FROM DUAL",
      {{"VALOR", "17122026"}, {"MASCARA", "DDMMYYYY"}},
-     {"07:08|05032026|5/3/2026|2026-12-17 00:00:00|2026-12|NULL"}},
+     {"07:08|05032026|5/3/2026|2026-12-17 00:00:00|2026-12|NULL|2026-12-17 00:00:00|2026-02-01 07:05:00"}},
     {"scale factor of a mask (cast reads the session's decimal comma)",
      " SELECT CAST((substr(REPLACE(:FORMATO,'9','0'),1,length(REPLACE(:FORMATO,'9','0'))-1)||1) AS NUMBER) FROM DUAL ",
      {{"FORMATO", "99999,999"}}, {"0.001"}},
@@ -540,6 +541,7 @@ TEST_F(OracleDialect, FunctionErrorsAreOracleErrors) {
       {"SELECT TO_DATE('01/13/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01843"},
       {"SELECT TO_DATE('01/01/2026 10', 'DD/MM/YYYY') FROM DUAL", "ORA-01830"},
       {"SELECT TO_DATE('ab/01/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01861"},
+      {"SELECT TO_DATE('17/12', 'DD/MM/YYYY') FROM DUAL", "ORA-01840"},
       {"SELECT TO_NUMBER('12x') FROM DUAL", "ORA-01722"},
       {"SELECT 1 / 0 FROM DUAL", "ORA-01476"},
       {"SELECT 'abc' + 1 FROM DUAL", "ORA-01722"},
