@@ -123,9 +123,15 @@ void SetEmpresa(sqlite3_context* c, int argc, sqlite3_value** v) {
   sqlite3_result_null(c);
 }
 
+void Procedure(sqlite3_context* c, int, sqlite3_value**) {
+  gCalls.push_back(static_cast<const char*>(sqlite3_user_data(c)));
+  sqlite3_result_null(c);
+}
+
 bool IsRoutine(const std::string& name) {
   return name == "ORVAN.PKG_ORVAN.GET_EMPRESA" || name == "ORVAN.PKG_ORVAN.GET_NO_INSERT" ||
-         name == "ORVAN.PKG_ORVAN.SET_EMPRESA" || name == "ORVAN_FRO.DESCRICAO_EQUIPAMENTO";
+         name == "ORVAN.PKG_ORVAN.SET_EMPRESA" || name == "ORVAN_FRO.DESCRICAO_EQUIPAMENTO" ||
+         name == "ORVAN_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA";
 }
 
 class OracleDialect : public ::testing::Test {
@@ -139,6 +145,9 @@ class OracleDialect : public ::testing::Test {
     sqlite3_create_function(db, "ORVAN__PKG_ORVAN__SET_EMPRESA", -1, SQLITE_UTF8, nullptr, SetEmpresa, nullptr, nullptr);
     sqlite3_create_function(db, "ORVAN_FRO__DESCRICAO_EQUIPAMENTO", 1, SQLITE_UTF8, nullptr, DescricaoEquipamento,
                             nullptr, nullptr);
+    static const char kZera[] = "zera_inconsistencia";
+    sqlite3_create_function(db, "ORVAN_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0, SQLITE_UTF8,
+                            const_cast<char*>(kZera), Procedure, nullptr, nullptr);
     Raw(db::oracle::kSequenceCatalogDdl);
     Raw("CREATE TABLE DUAL (DUMMY TEXT)");
     Raw("INSERT INTO DUAL VALUES ('X')");
@@ -440,7 +449,13 @@ TEST_F(OracleDialect, BlocksRunThroughTheExecutor) {
 
   Exec("BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA(:empresa); END;", {{"empresa", 3}});
   Exec("BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA; END;");
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"SET_EMPRESA(3)", "SET_EMPRESA()"}));
+  // The error dialog's block: three pieces joined into one line.
+  Exec("CREATE TABLE ORVAN_FIS.INCONSISTENCIA_CONTABILIZACAO (DATA DATE)");
+  Exec("INSERT INTO ORVAN_FIS.INCONSISTENCIA_CONTABILIZACAO VALUES (SYSDATE)");
+  Exec(std::string("BEGIN") + "  ORVAN_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;" +
+       "  DELETE ORVAN_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"SET_EMPRESA(3)", "SET_EMPRESA()", "zera_inconsistencia"}));
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM ORVAN_FIS.INCONSISTENCIA_CONTABILIZACAO"), Rows{"0"});
 
   // The pallet insert commits by itself.
   Exec("BEGIN\n INSERT /*PRG# 7637*/ INTO orvan_pcp.lote_entrada (id_lote_entrada, codigo_sif) values (:id, '1')\n;"
