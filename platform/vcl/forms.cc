@@ -52,6 +52,8 @@ TForm::~TForm() {
   activeControl_ = nullptr;
   auto& forms = app_->screen_.forms_;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  auto& z = app_->screen_.zorder_;
+  z.erase(std::remove(z.begin(), z.end(), this), z.end());
   if (app_->screen_.activeForm_ == this) app_->screen_.activeForm_ = nullptr;
   auto& ms = app_->modalStack_;
   ms.erase(std::remove(ms.begin(), ms.end(), this), ms.end());
@@ -85,8 +87,13 @@ void TForm::SetVisible(bool v) {
     if (Visible()) Activate();
   } else {
     if (OnHide) OnHide(this);
+    bool wasActive = Active();
     Deactivate();
     focusEntered_ = false;
+    // The window under it becomes the active one (a modal form's caller is reactivated by
+    // ShowModal itself).
+    if (wasActive && !modal_)
+      if (TForm* next = app_->screen_.TopVisibleForm(this)) next->Activate();
   }
 }
 
@@ -99,6 +106,8 @@ void TForm::Activate() {
   if (s.activeForm_ == this) return;
   TForm* prev = s.activeForm_;
   s.activeForm_ = this;
+  s.zorder_.erase(std::remove(s.zorder_.begin(), s.zorder_.end(), this), s.zorder_.end());
+  s.zorder_.push_back(this);
   if (prev && s.IsAlive(prev) && prev->OnDeactivate) prev->OnDeactivate(prev);
   if (OnActivate) OnActivate(this);
   FocusInitialControl();
@@ -266,8 +275,8 @@ TModalResult TForm::ShowModal() {
   auto finish = [&] {
     auto& ms = app_->modalStack_;
     ms.erase(std::remove(ms.begin(), ms.end(), this), ms.end());
-    modal_ = false;
     if (Visible()) SetVisible(false);
+    modal_ = false;
     if (previous && s.IsAlive(previous) && previous->Visible()) previous->Activate();
   };
   try {
@@ -362,6 +371,12 @@ void TDataModule::Free() {
 TForm* TScreen::FindForm(const std::string& name) const {
   for (TForm* f : forms_)
     if (SameText(f->Name(), name)) return f;
+  return nullptr;
+}
+
+TForm* TScreen::TopVisibleForm(const TForm* except) const {
+  for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it)
+    if (*it != except && (*it)->Visible()) return *it;
   return nullptr;
 }
 

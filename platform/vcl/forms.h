@@ -173,9 +173,12 @@ class TScreen {
  private:
   friend class TForm;
   friend class TApplication;
+  // The visible form activated last, other than `except`.
+  TForm* TopVisibleForm(const TForm* except) const;
   TCursor cursor_ = crDefault;
   TForm* activeForm_ = nullptr;
   std::vector<TForm*> forms_;
+  std::vector<TForm*> zorder_;  // activation order, last = most recent
 };
 
 // Sets the screen cursor for a scope and restores the previous one, also on exceptions.

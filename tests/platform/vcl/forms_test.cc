@@ -345,3 +345,19 @@ TEST_F(VclTest, AnExitHandlerThatRefocusesItsControlFiresNoNewEnter) {
   ui().Focus("Edit2");
   EXPECT_EQ(f->ActiveControl(), f->Edit3);
 }
+
+TEST_F(VclTest, HidingTheActiveFormActivatesTheOneUnderIt) {
+  auto* a = TForm::Create<TF_Dialogo>(&app());
+  auto* b = TForm::Create<TF_Dialogo>(&app());
+  b->SetName("F_B");
+  a->OnActivate = Logger("activate");
+  a->Show();
+  b->Show();
+  EXPECT_EQ(&ui().ActiveForm(), b);
+  b->Hide();
+  EXPECT_EQ(&ui().ActiveForm(), a);
+  EXPECT_EQ(log, (std::vector<std::string>{"activate F_Dialogo", "activate F_Dialogo"}));
+  // After a modal form closes its caller is active again.
+  b->ShowModal();
+  EXPECT_EQ(&ui().ActiveForm(), a);
+}
