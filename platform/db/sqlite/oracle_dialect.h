@@ -8,6 +8,12 @@
 // MangleRoutineName. Sequences: SEQ.NEXTVAL / SEQ.CURRVAL become calls of the functions
 // oracle_nextval('SCHEMA.SEQ') / oracle_currval('SCHEMA.SEQ'), which the engine provides.
 //
+// Oracle's rules kept: '' is NULL (literals and our functions); || skips NULLs; / divides
+// exactly; + and - on ISO date texts count days; NULL sorts last ascending, first descending;
+// LIKE is case-sensitive; (+) becomes LEFT JOIN; texts read as numbers with the Brazilian
+// decimal ',' (CAST AS NUMBER, TO_NUMBER); FOR UPDATE is dropped (SQLite locks the file).
+// Row triggers translate (:NEW/:OLD), one SQLite trigger per event.
+//
 // A construct it does not know raises EDatabaseError naming the construct and quoting the
 // statement; nothing is silently dropped.
 #pragma once
