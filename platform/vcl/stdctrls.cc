@@ -232,11 +232,8 @@ void TMemoLines::Delete(int i) {
 
 void TMemoLines::Clear() { memo_.SetText(""); }
 
-std::string TMemoLines::Text() const {
-  std::string out;
-  for (const auto& l : ToVector()) out += l + "\r\n";
-  return out;
-}
+// The memo's own text: soft (wrapping) breaks are not characters of it.
+std::string TMemoLines::Text() const { return memo_.Text(); }
 
 void TMemoLines::SetText(const std::string& t) { memo_.SetText(t); }
 

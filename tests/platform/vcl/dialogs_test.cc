@@ -92,6 +92,7 @@ TEST_F(VclTest, MemoLinesWrapAtTheControlWidth) {
   EXPECT_EQ(memo.Lines().Count(), 2);
   memo.SetWrapColumns(5);
   EXPECT_EQ(memo.Lines().ToVector(), (std::vector<std::string>{"abc ", "def ", "ghi", "xy"}));
+  EXPECT_EQ(memo.Lines().Text(), "abc def ghi\r\nxy");  // wrapping adds no characters
   memo.SetText("abcdefghijk");
   EXPECT_EQ(memo.Lines().ToVector(), (std::vector<std::string>{"abcde", "fghij", "k"}));
   // Deleting shown lines from the end keeps the first ones; text stays without soft breaks.
