@@ -397,6 +397,14 @@ TApplication::TApplication() : TComponent(nullptr) { SetName("Application"); }
 TApplication::~TApplication() {
   BeforeDestroyOwned(this);
   if (g_current == this) g_current = nullptr;
+  // Forms nobody owns outlive this object: they move to the process default.
+  TApplication& fallback = DefaultApplication();
+  if (&fallback != this)
+    for (TForm* f : screen_.forms_) {
+      f->app_ = &fallback;
+      fallback.screen_.forms_.push_back(f);
+    }
+  screen_.forms_.clear();
 }
 
 TApplication& TApplication::Current() { return g_current ? *g_current : DefaultApplication(); }
