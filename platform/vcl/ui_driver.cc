@@ -29,6 +29,7 @@ void RequireUsable(const TComponent& c) {
                            ": a user cannot reach it");
   } else if (auto* mi = dynamic_cast<const TMenuItem*>(&c)) {
     if (!mi->Enabled()) throw EUiScriptError("Menu item " + Describe(c) + " is disabled");
+    if (!mi->Visible()) throw EUiScriptError("Menu item " + Describe(c) + " is hidden (its short-cut still works)");
   }
 }
 
