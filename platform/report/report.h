@@ -87,6 +87,7 @@ class TReportPrintable : public TComponent {
   void SetTop(int v) { top_ = v; }
   void SetWidth(int v) { width_ = v; }
   void SetHeight(int v) { height_ = v; }
+  void SetBounds(int l, int t, int w, int h) { left_ = l; top_ = t; width_ = w; height_ = h; }
   int Right() const { return left_ + width_; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v) { enabled_ = v; }
