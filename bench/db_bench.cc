@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "platform/db/database.h"
@@ -63,120 +63,117 @@ struct Session {
   }
 };
 
-void BM_SelectQuery(benchmark::State& state) {
+// Ours and raw run in alternating blocks, so both see the same machine load.
+constexpr int kBlock = 1000;
+using Clock = std::chrono::steady_clock;
+
+void Report(benchmark::State& state, const char* what, double oursSecs, double rawSecs) {
+  double ours = kIterations / oursSecs, raw = kIterations / rawSecs;
+  state.counters["ours/s"] = ours;
+  state.counters["raw/s"] = raw;
+  state.counters["raw/ours"] = raw / ours;
+  std::printf("%-28s ours %10.0f/s  raw %10.0f/s  raw/ours %.2fx\n", what, ours, raw, raw / ours);
+}
+
+void BM_KeyedSelect(benchmark::State& state) {
   Session s;
   Fill(*s.conn);
   auto* q = new TQuery(&s.root);
   q->SetDatabaseName("Data_Base");
   q->SQL().SetText("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID");
   TParam& id = q->ParamByName("ID");
-  int i = 0;
-  double sum = 0;
-  for (auto _ : state) {
-    q->Close();
-    id.SetAsInteger(i++ % kRows);
-    q->Open();
-    sum += q->Fields(2)->AsFloat();
-  }
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations());
-}
 
-void BM_SelectRaw(benchmark::State& state) {
   sqlite3* db = RawOpen();
   RawFill(db);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT ID, NOME, PESO FROM ORVAN_VEN__ITEM WHERE ID = ?1", -1, &st, nullptr);
-  int i = 0;
+  sqlite3_prepare_v2(db, "SELECT ID, NOME, PESO FROM ORVAN_VEN__ITEM ITEM WHERE ID = ?1", -1, &st, nullptr);
+
   double sum = 0;
   std::string nome;
   for (auto _ : state) {
-    sqlite3_bind_int(st, 1, i++ % kRows);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-      sum += sqlite3_column_double(st, 2);
+    std::chrono::duration<double> ours{0}, raw{0};
+    for (int b = 0; b < kIterations / kBlock; ++b) {
+      auto t0 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        q->Close();
+        id.SetAsInteger(i % kRows);
+        q->Open();
+        nome = q->Fields(1)->AsString();
+        sum += q->Fields(2)->AsFloat();
+      }
+      auto t1 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        sqlite3_bind_int(st, 1, i % kRows);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+          nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+          sum += sqlite3_column_double(st, 2);
+        }
+        sqlite3_reset(st);
+      }
+      auto t2 = Clock::now();
+      ours += t1 - t0;
+      raw += t2 - t1;
     }
-    sqlite3_reset(st);
+    Report(state, "keyed SELECT, reopened", ours.count(), raw.count());
   }
   benchmark::DoNotOptimize(sum);
   sqlite3_finalize(st);
   sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations());
 }
 
-void BM_InsertQuery(benchmark::State& state) {
-  Session s;
-  auto* q = new TQuery(&s.root);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
-  TParam& id = q->ParamByName("ID");
-  TParam& nome = q->ParamByName("NOME");
-  TParam& peso = q->ParamByName("PESO");
-  int i = 0;
-  s.database->StartTransaction();
+void BM_Insert(benchmark::State& state) {
   for (auto _ : state) {
-    id.SetAsInteger(i);
-    nome.SetAsString("Produto");
-    peso.SetAsFloat(i * 0.5);
-    q->ExecSQL();
-    ++i;
-  }
-  s.database->Commit();
-  state.SetItemsProcessed(state.iterations());
-}
+    Session s;
+    auto* q = new TQuery(&s.root);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
+    TParam& id = q->ParamByName("ID");
+    TParam& nome = q->ParamByName("NOME");
+    TParam& peso = q->ParamByName("PESO");
 
-void BM_InsertRaw(benchmark::State& state) {
-  sqlite3* db = RawOpen();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO ORVAN_VEN__ITEM (ID, NOME, PESO) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
-  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  int i = 0;
-  for (auto _ : state) {
-    sqlite3_bind_int(st, 1, i);
-    sqlite3_bind_text(st, 2, "Produto", -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(st, 3, i * 0.5);
-    sqlite3_step(st);
-    sqlite3_reset(st);
-    ++i;
-  }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  state.SetItemsProcessed(state.iterations());
-}
+    sqlite3* db = RawOpen();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ORVAN_VEN__ITEM (ID, NOME, PESO) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
 
-BENCHMARK(BM_SelectQuery)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SelectRaw)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertQuery)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRaw)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-
-// Console output plus the rates it saw, for the comparison at the end.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      double secs = r.real_accumulated_time;
-      if (secs > 0) rates[r.benchmark_name()] = static_cast<double>(r.iterations) / secs;
+    std::chrono::duration<double> ours{0}, raw{0};
+    s.database->StartTransaction();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int b = 0; b < kIterations / kBlock; ++b) {
+      auto t0 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        id.SetAsInteger(i);
+        nome.SetAsString("Produto");
+        peso.SetAsFloat(i * 0.5);
+        q->ExecSQL();
+      }
+      auto t1 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_text(st, 2, "Produto", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 3, i * 0.5);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+      }
+      auto t2 = Clock::now();
+      ours += t1 - t0;
+      raw += t2 - t1;
     }
+    auto t0 = Clock::now();
+    s.database->Commit();
+    auto t1 = Clock::now();
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    auto t2 = Clock::now();
+    ours += t1 - t0;
+    raw += t2 - t1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    Report(state, "INSERT in one transaction", ours.count(), raw.count());
   }
-  std::map<std::string, double> rates;
-};
+}
+
+BENCHMARK(BM_KeyedSelect)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto show = [&](const char* what, const std::string& ours, const std::string& raw) {
-    auto o = reporter.rates.find(ours), r = reporter.rates.find(raw);
-    if (o == reporter.rates.end() || r == reporter.rates.end()) return;
-    std::printf("%-34s ours %10.0f/s  raw %10.0f/s  raw/ours %.2fx\n", what, o->second, r->second, r->second / o->second);
-  };
-  for (const auto& [name, rate] : reporter.rates) (void)rate, (void)name;
-  show("keyed SELECT, reopened", "BM_SelectQuery/iterations:100000", "BM_SelectRaw/iterations:100000");
-  show("INSERT in one transaction", "BM_InsertQuery/iterations:100000", "BM_InsertRaw/iterations:100000");
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
