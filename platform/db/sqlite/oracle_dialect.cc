@@ -76,6 +76,16 @@ size_t NextSig(const Nodes& l, size_t i) {
   return i;
 }
 
+// The index of the last non-trivia node before `i` (i itself when there is none).
+size_t PrevSig(const Nodes& l, size_t i) {
+  size_t k = i;
+  while (k > 0) {
+    --k;
+    if (!l[k].Trivia()) return k;
+  }
+  return i;
+}
+
 bool IsWord(const Node& n, const char* upperWord) {
   if (n.kind != T::Ident) return false;
   size_t k = 0;
@@ -452,13 +462,14 @@ void Translator::Structural(Nodes& l) {
   for (size_t i = 0; i < l.size(); ++i) {
     if (l[i].kind != T::Ident) continue;
     const std::string u = UpperAscii(l[i].text);
-    if (u == "DELETE") {
+    const bool afterOn = i > 0 && IsWord(l[PrevSig(l, i)], "ON");  // ON DELETE / ON UPDATE of a key
+    if (u == "DELETE" && !afterOn) {
       size_t j = NextSig(l, i + 1);
       if (j < l.size() && !IsWord(l[j], "FROM")) {
         l.insert(l.begin() + j, {Tok(T::Ident, "FROM"), Tok(T::Space, " ")});
       }
       AliasTable(l, NextSig(l, NextSig(l, i + 1) + 1), true);
-    } else if (u == "UPDATE") {
+    } else if (u == "UPDATE" && !afterOn) {
       size_t j = NextSig(l, i + 1);
       if (j < l.size() && l[j].kind == T::Ident && !IsKeyword(UpperAscii(l[j].text))) AliasTable(l, j, true);
     } else if (u == "SET") {
@@ -677,9 +688,13 @@ std::string Translator::Emit(Nodes l) {
       std::string gap2;
       while (m < count && items[m].k == IK::Trivia) gap2 += items[m++].text;
       if (m >= count || items[m].k != IK::Operand) break;
-      operands.back() += gap1;
+      // Blanks around an operator go; line breaks and comments stay with the operands.
+      auto keep = [](const std::string& gap) {
+        return gap.find_first_not_of(" \t") == std::string::npos ? std::string() : gap;
+      };
+      operands.back() += keep(gap1);
       ops.push_back(items[k].text);
-      operands.push_back(gap2 + items[m].text);
+      operands.push_back(keep(gap2) + items[m].text);
       j = m + 1;
     }
     std::string text = ops.empty() ? it.text : FoldRun(operands, ops);
