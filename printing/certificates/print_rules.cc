@@ -93,7 +93,9 @@ void AvaliaConsignatarioDestinoDiversos(TF_CertificadoInspecao* form) {
   form->DiversosAvaliado = true;
 }
 
-std::string SubstituiQuebrasDeLinha(TF_CertificadoInspecao* /*form*/, const std::string& texto) {
+namespace {
+
+std::string BrancoNasQuebras(const std::string& texto) {
   // Counted in characters: the trim's length bounds the scan, so a break at the very end stays.
   std::u32string s = ToU32(texto);
   const auto n = static_cast<size_t>(CharLength(Trim(texto)));
@@ -101,6 +103,17 @@ std::string SubstituiQuebrasDeLinha(TF_CertificadoInspecao* /*form*/, const std:
     if (s[i] == U'\r' || s[i] == U'\n') s[i] = U' ';
   }
   return FromU32(s);
+}
+
+}  // namespace
+
+std::string SubstituiQuebrasDeLinha(TF_CertificadoInspecao* /*form*/, const std::string& texto) {
+  return BrancoNasQuebras(texto);
+}
+
+std::string SubstituiQuebrasDeLinhaAvulso(TF_CertificadoInspecaoAvulsa* /*form*/,
+                                          const std::string& texto) {
+  return BrancoNasQuebras(texto);
 }
 
 namespace certificados {

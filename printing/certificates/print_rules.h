@@ -13,6 +13,7 @@
 #include "platform/core/datetime.h"
 
 class TF_CertificadoInspecao;
+class TF_CertificadoInspecaoAvulsa;
 class TEdit;
 class TCheckBox;
 class TRDprint;
@@ -29,8 +30,16 @@ void AvaliaConsignatarioDestinoDiversos(TF_CertificadoInspecao* form);
 // The text with each CR and LF among its first n characters blanked, n being the length of
 // its trim; the length never changes. The form is not read.
 std::string SubstituiQuebrasDeLinha(TF_CertificadoInspecao* form, const std::string& texto);
+// The same rule for the stand-alone documents; the stand-alone form is not read either.
+std::string SubstituiQuebrasDeLinhaAvulso(TF_CertificadoInspecaoAvulsa* form, const std::string& texto);
 
 namespace certificados {
+
+// A fixed place on the page, 1-based.
+struct Posicao {
+  int linha;
+  int coluna;
+};
 
 // Lot document type from the "Documentos" choice: 'G' for item 0, 'C' for any other.
 char TipoDocumento(const TF_CertificadoInspecao& form);

@@ -41,7 +41,8 @@ const char* const kSeed[] = {
     "DESTINO VARCHAR2(100), REMETENTE VARCHAR2(100), EMBARCADOR VARCHAR2(100), "
     "PONTO_EMBARQUE VARCHAR2(100), MARCA VARCHAR2(60), ESTABELECIMENTO_ORIGEM VARCHAR2(100), "
     "SIF VARCHAR2(10), NUMERO_LACRE VARCHAR2(60), PLACA_VEICULO VARCHAR2(10), "
-    "MEIO_TRANSPORTE VARCHAR2(100), OBSERVACAO_CERTIFICADO VARCHAR2(1000), DATA_EMISSAO DATE)",
+    "MEIO_TRANSPORTE VARCHAR2(100), OBSERVACAO_CERTIFICADO VARCHAR2(4000), DATA_EMISSAO DATE, "
+    "SEQUENCIAL_PEDIDO NUMBER, SEQUENCIAL_PRODUTO NUMBER, PLACAS VARCHAR2(30))",
 };
 
 }  // namespace
@@ -110,13 +111,16 @@ void CertificadoTest::Relatorio(const std::vector<LinhaRelatorio>& linhas) {
     Exec("INSERT INTO TESTE_RELATORIO (ORDEM, DESCRICAO, PESO, QUANTIDADE, NATUREZA_VOLUME, NOTAS, "
          "CONSIGNATARIO, DESTINO, REMETENTE, EMBARCADOR, PONTO_EMBARQUE, MARCA, "
          "ESTABELECIMENTO_ORIGEM, SIF, NUMERO_LACRE, PLACA_VEICULO, MEIO_TRANSPORTE, "
-         "OBSERVACAO_CERTIFICADO, DATA_EMISSAO) VALUES (:ORDEM, :DESCRICAO, :PESO, :QUANTIDADE, "
+         "OBSERVACAO_CERTIFICADO, DATA_EMISSAO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, PLACAS) "
+         "VALUES (:ORDEM, :DESCRICAO, :PESO, :QUANTIDADE, "
          ":NATUREZA, '1001 a 1003', :CONSIGNATARIO, :DESTINO, 'REMETENTE SA', 'EMBARCADOR SA', "
          "'PONTO - MT', 'MARCA X', 'ORIGEM 9', '1234', 'LACRE 77', 'ABC1D23', "
-         "'CAMINHAO PLACA: ABC1D23', :OBS, TO_DATE('14/02/2026', 'DD/MM/YYYY'))",
+         "'CAMINHAO PLACA: ABC1D23', :OBS, TO_DATE('14/02/2026', 'DD/MM/YYYY'), :PEDIDO, :PRODUTO, "
+         "'ABC1D23/REB4E56')",
          {P("ORDEM", ++ordem), P("DESCRICAO", l.descricao), P("PESO", l.peso),
           P("QUANTIDADE", l.quantidade), P("NATUREZA", l.natureza),
-          P("CONSIGNATARIO", l.consignatario), P("DESTINO", l.destino), P("OBS", l.observacao)});
+          P("CONSIGNATARIO", l.consignatario), P("DESTINO", l.destino), P("OBS", l.observacao),
+          P("PEDIDO", l.pedido), P("PRODUTO", l.produto)});
   }
   form_->Q_Relatorio->Open();
 }
@@ -131,8 +135,10 @@ void CertificadoTest::ImprimeDados(int valor) {
   form_->Q_Verifica_Imprime_Dados->Open();
 }
 
-std::vector<std::string> CertificadoTest::Pagina(int n) const {
-  const auto& paginas = form_->RDprint1->Paginas();
+std::vector<std::string> CertificadoTest::Pagina(int n) const { return PaginaDe(*form_->RDprint1, n); }
+
+std::vector<std::string> CertificadoTest::PaginaDe(const TRDprint& impressora, int n) {
+  const auto& paginas = impressora.Paginas();
   if (n < 1 || static_cast<size_t>(n) > paginas.size()) return {};
   return paginas[static_cast<size_t>(n - 1)].Lines();
 }

@@ -29,6 +29,8 @@ struct LinhaRelatorio {
   std::string consignatario = "CONSIG A";
   std::string destino = "DEST A - MT";
   std::string observacao;
+  int64_t pedido = 501;  // SEQUENCIAL_PEDIDO
+  int64_t produto = 10;  // SEQUENCIAL_PRODUTO
 };
 
 // A page written by hand: blank lines, texts placed at 1-based row/column.
@@ -70,6 +72,8 @@ class CertificadoTest : public ::testing::Test {
   void ImprimeDados(int valor);
 
   std::vector<std::string> Pagina(int n) const;  // 1-based, as printed on RDprint1
+  // Page n (1-based) of any printer; empty when there is no such page.
+  static std::vector<std::string> PaginaDe(const TRDprint& impressora, int n);
   const std::vector<TShownMessage>& Mensagens() const;
 
   std::shared_ptr<db::Connection> conn_;
