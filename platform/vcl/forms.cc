@@ -397,13 +397,15 @@ TApplication::TApplication() : TComponent(nullptr) { SetName("Application"); }
 TApplication::~TApplication() {
   BeforeDestroyOwned(this);
   if (g_current == this) g_current = nullptr;
-  // Forms nobody owns outlive this object: they move to the process default.
-  TApplication& fallback = DefaultApplication();
-  if (&fallback != this)
+  // Forms nobody owns outlive this object: they move to the process default (created only
+  // then, so that unloading a module that freed its forms creates nothing).
+  if (!screen_.forms_.empty() && this != &Current()) {
+    TApplication& fallback = Current();
     for (TForm* f : screen_.forms_) {
       f->app_ = &fallback;
       fallback.screen_.forms_.push_back(f);
     }
+  }
   screen_.forms_.clear();
 }
 
