@@ -186,7 +186,6 @@ void TUiDriver::Check(TForm& form, const std::string& path, bool checked) {
 void TUiDriver::SelectItem(TForm& form, const std::string& path, int index) {
   TComponent& c = Find(form, path);
   RequireUsable(c);
-  auto* w = dynamic_cast<TWinControl*>(&c);
   if (auto* rg = dynamic_cast<TRadioGroup*>(&c)) {
     if (index < 0 || index >= rg->Items().Count())
       throw EUiScriptError("Radio group " + Describe(c) + " has no item " + std::to_string(index));
@@ -217,7 +216,6 @@ void TUiDriver::SelectItem(TForm& form, const std::string& path, int index) {
   } else {
     throw EUiScriptError("Cannot select an item of " + Describe(c));
   }
-  (void)w;
 }
 
 void TUiDriver::SelectItem(TForm& form, const std::string& path, const std::string& item) {
