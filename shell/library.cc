@@ -48,9 +48,10 @@ void FinalizaBiblioteca() {
   if (!g_aplicacao) return;
   g_aplicacao->SetModalDriver(nullptr);
   g_aplicacao->OnException = nullptr;
-  // The application frees the forms and modules it still owns.
-  TApplication::SetCurrent(nullptr);
+  // The application frees the forms and modules it still owns; it stays the current one
+  // meanwhile, so their shut-down code does not reach for another.
   g_aplicacao.reset();
+  TApplication::SetCurrent(nullptr);
   F_PesquisaGlobal5 = nullptr;
   F_Erro = nullptr;
   DataModule_Library = nullptr;
