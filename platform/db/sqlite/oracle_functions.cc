@@ -687,6 +687,20 @@ int Compare(sqlite3_value* a, sqlite3_value* b) {
   return x < y ? -1 : x > y;
 }
 
+// DECODE answers in the type of its first result: text when that is text, a number when
+// that is a number (a NULL first result tells nothing here, so the value goes as it is).
+void DecodeResult(sqlite3_context* c, sqlite3_value* first, sqlite3_value* chosen) {
+  if (IsNullish(chosen) || IsNullish(first)) {
+    sqlite3_result_value(c, chosen);
+  } else if (sqlite3_value_type(first) == SQLITE_TEXT && IsNumeric(chosen)) {
+    ResultText(c, ToText(chosen));
+  } else if (IsNumeric(first) && sqlite3_value_type(chosen) == SQLITE_TEXT) {
+    ResultNum(c, ToNum(chosen));
+  } else {
+    sqlite3_result_value(c, chosen);
+  }
+}
+
 void FnDecode(sqlite3_context* c, int argc, sqlite3_value** v) {
   if (argc < 3) Raise("wrong number of arguments to function DECODE()");
   const bool exprNull = IsNullish(v[0]);
@@ -703,11 +717,11 @@ void FnDecode(sqlite3_context* c, int argc, sqlite3_value** v) {
       match = Compare(v[0], v[k]) == 0;
     }
     if (match) {
-      sqlite3_result_value(c, v[k + 1]);
+      DecodeResult(c, v[2], v[k + 1]);
       return;
     }
   }
-  if (k < argc) sqlite3_result_value(c, v[k]);
+  if (k < argc) DecodeResult(c, v[2], v[k]);
   else sqlite3_result_null(c);
 }
 

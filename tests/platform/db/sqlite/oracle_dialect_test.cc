@@ -251,8 +251,10 @@ const Case kQueries[] = {
      {{"P", ""}}, {"x|NULL|2|vazio"}},
     {"decode matches null with null, nests, defaults",
      "SELECT DECODE(NULL, NULL, 'nulo', 'outro'), DECODE(2, 1, 'um', 2, 'dois'), DECODE(3, 1, 'um'),\n"
-     "       DECODE(1, 1, DECODE('a', 'b', 'x', 'y')), DECODE('1', 1, 'texto igual') FROM DUAL",
-     {}, {"nulo|dois|NULL|y|texto igual"}},
+     "       DECODE(1, 1, DECODE('a', 'b', 'x', 'y')), DECODE('1', 1, 'texto igual'),\n"
+     "       DECODE(2, 1, 'A', 10) || '|' || TYPEOF(DECODE(2, 1, 'A', 10)), TYPEOF(DECODE(2, 1, 0, '7'))\n"
+     "  FROM DUAL",
+     {}, {"nulo|dois|NULL|y|texto igual|10|text|integer"}},
     {"concatenation skips nulls",
      "SELECT CIDADE||' - '||UF, NULL||NULL, 'N'||1.5||2, SIF||'' FROM ORVAN_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2", {},
      {"Lages - |NULL|N1.52|77"}},
