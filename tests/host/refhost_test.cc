@@ -1,0 +1,218 @@
+// refhost end to end: each command run as a process on a temporary folder, checked by its exit
+// code, its output and the files it leaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Saida {
+  int codigo = -1;
+  std::string out, err;
+};
+
+std::string Le(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Escreve(const fs::path& p, const std::string& texto) {
+  std::ofstream out(p, std::ios::binary);
+  out << texto;
+}
+
+class RefhostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char modelo[] = "/tmp/refhost-test-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    raiz_ = modelo;
+    Saida s = Executa("init " + (raiz_ / "demo.db").string() + " --demo");
+    ASSERT_EQ(s.codigo, 0) << s.err;
+  }
+  static void TearDownTestSuite() { fs::remove_all(raiz_); }
+
+  RefhostTest() {
+    dir_ = raiz_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir_);
+  }
+
+  // A private copy of the demo database.
+  std::string Demo() {
+    const fs::path destino = dir_ / "demo.db";
+    for (const char* sufixo : {"", "-seq"})
+      if (fs::exists(raiz_ / ("demo.db" + std::string(sufixo))))
+        fs::copy_file(raiz_ / ("demo.db" + std::string(sufixo)), dir_ / ("demo.db" + std::string(sufixo)),
+                      fs::copy_options::overwrite_existing);
+    return destino.string();
+  }
+
+  static Saida Executa(const std::string& args, const fs::path& cwd = fs::temp_directory_path()) {
+    static int n = 0;
+    const fs::path out = fs::temp_directory_path() / ("refhost-out-" + std::to_string(getpid()) + "-" + std::to_string(++n));
+    const std::string cmd = "cd '" + cwd.string() + "' && '" REFHOST_PATH "' " + args + " >'" +
+                            out.string() + ".1' 2>'" + out.string() + ".2'";
+    Saida s;
+    int st = std::system(cmd.c_str());
+    s.codigo = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    s.out = Le(out.string() + ".1");
+    s.err = Le(out.string() + ".2");
+    fs::remove(out.string() + ".1");
+    fs::remove(out.string() + ".2");
+    return s;
+  }
+
+  static fs::path raiz_;
+  fs::path dir_;
+};
+
+fs::path RefhostTest::raiz_;
+
+TEST_F(RefhostTest, UsageErrorsExitWithTwoAndHelpWithZero) {
+  for (const char* args : {"", "frobnicate", "init", "sql x.db", "print x.db exp", "demo a b",
+                           "print x.db exp --orders abc", "init x.db --nope"}) {
+    Saida s = Executa(args);
+    EXPECT_EQ(s.codigo, 2) << args << "\n" << s.err;
+    EXPECT_NE(s.err.find("usage"), std::string::npos) << args;
+  }
+  for (const char* cmd : {"init", "sql", "run", "print", "demo"}) {
+    Saida s = Executa(std::string(cmd) + " --help");
+    EXPECT_EQ(s.codigo, 0) << cmd;
+    EXPECT_EQ(s.out.rfind(std::string("usage: refhost ") + cmd, 0), 0u) << s.out;
+  }
+  EXPECT_NE(Executa("run --help").out.find("expect message TEXT"), std::string::npos);
+}
+
+TEST_F(RefhostTest, InitRefusesAnExistingDatabase) {
+  const std::string db = (dir_ / "novo.db").string();
+  EXPECT_EQ(Executa("init " + db).codigo, 0);
+  Saida s = Executa("init " + db);
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_NE(s.err.find("already exists"), std::string::npos) << s.err;
+  Escreve(dir_ / "conta.sql", "SELECT COUNT(*) N FROM ORVAN_VEN.RECEPCAO_PRODUTO;\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "conta.sql").string()).out, "N\n0\n");
+}
+
+TEST_F(RefhostTest, SqlPrintsQueriesAndStopsAtTheFailingStatement) {
+  const std::string db = Demo();
+  Escreve(dir_ / "s.sql",
+          "-- a comment\n"
+          "INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 1);\n"
+          "BEGIN\n"
+          "  INSERT INTO ORVAN_VEN.MOTIVO_DEVOLUCAO_VENDA (CODIGO_MOTIVO_DEVOLUCAO_VENDA, DESCRICAO)\n"
+          "  VALUES (77, 'Teste; com ponto e vírgula');\n"
+          "END;\n"
+          "/\n"
+          "SELECT CODIGO_MOTIVO_DEVOLUCAO_VENDA C, DESCRICAO, NULL VAZIO\n"
+          "  FROM ORVAN_VEN.MOTIVO_DEVOLUCAO_VENDA WHERE CODIGO_MOTIVO_DEVOLUCAO_VENDA = 77;\n"
+          "SELECT * FROM ORVAN_VEN.NAO_EXISTE;\n"
+          "DELETE FROM ORVAN_VEN.MOTIVO_DEVOLUCAO_VENDA WHERE CODIGO_MOTIVO_DEVOLUCAO_VENDA = 77;\n");
+  Saida s = Executa("sql " + db + " " + (dir_ / "s.sql").string());
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_EQ(s.out, "C|DESCRICAO|VAZIO\n77|Teste; com ponto e vírgula|\n");
+  EXPECT_NE(s.err.find("s.sql:10: "), std::string::npos) << s.err;
+  // The statements before the failing one stay; the one after it never ran.
+  Escreve(dir_ / "c.sql", "SELECT COUNT(*) N FROM ORVAN_VEN.MOTIVO_DEVOLUCAO_VENDA WHERE CODIGO_MOTIVO_DEVOLUCAO_VENDA = 77;\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, "N\n1\n");
+}
+
+TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
+  const std::string db = Demo();
+  Escreve(dir_ / "ok.script",
+          "# modeless first\n"
+          "open modeless\n"
+          "expect rows View_OrdemRecebimento 8\n"
+          "check cbFinalizadas 0\n"
+          "expect rows View_OrdemRecebimento 7\n"
+          "type EdtDataFinal\n"
+          "click B_Localiza\n"
+          "expect message Data Final do Período deve ser informada. Por favor, verifique!\n"
+          "click B_Sair\n"
+          "open modal\n"
+          "  expect form F_OrdemRecebimento\n"
+          "  click B_Sair\n"
+          "end\n");
+  Saida ok = Executa("run " + db + " " + (dir_ / "ok.script").string());
+  EXPECT_EQ(ok.codigo, 0) << ok.err;
+
+  Escreve(dir_ / "falha.script",
+          "open modal\n"
+          "  expect rows View_OrdemRecebimento 8\n"
+          "  expect rows View_OrdemRecebimento 99\n"
+          "  click B_Sair\n"
+          "end\n");
+  Saida f = Executa("run " + db + " " + (dir_ / "falha.script").string());
+  EXPECT_EQ(f.codigo, 1);
+  EXPECT_NE(f.err.find("line 3: expected '99', got '8'"), std::string::npos) << f.err;
+
+  Escreve(dir_ / "nome.script", "open modeless\nclick B_Inexistente\n");
+  Saida n = Executa("run " + db + " " + (dir_ / "nome.script").string());
+  EXPECT_EQ(n.codigo, 1);
+  EXPECT_NE(n.err.find("line 2:"), std::string::npos) << n.err;
+}
+
+TEST_F(RefhostTest, PrintWritesTheCertificateAndMarksTheLots) {
+  const std::string db = Demo();
+  const fs::path saida = dir_ / "out";
+  Saida s = Executa("print " + db +
+                    " ex_impressao_certificado_sanitario_bolvane --orders 5001,5002 --set NumeroDocumento=7"
+                    " --set edObsGeral=TESTE --set CheckBox2=1 --set AdrockRadioGroup1=0"
+                    " --set RDprint1.TamanhoQteColunas=136 --out " + saida.string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out,
+            "ex_impressao_certificado_sanitario_bolvane: 1 page(s), 0 refused position(s), 4 lot(s) marked\n");
+  const std::string texto = Le(saida / "ex_impressao_certificado_sanitario_bolvane.txt");
+  EXPECT_NE(texto.find("OBS: TESTE"), std::string::npos) << texto;
+  EXPECT_EQ(Le(saida / "ex_impressao_certificado_sanitario_bolvane.pdf").rfind("%PDF", 0), 0u);
+  // The lots went to document 7 as a transit guide ('G': first "Documentos" item).
+  Escreve(dir_ / "l.sql",
+          "SELECT COUNT(*) N FROM ORVAN_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 7 AND TIPO_DOCUMENTO = 'G';\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "l.sql").string()).out, "N\n4\n");
+}
+
+TEST_F(RefhostTest, PrintRefusalsAndBadRequestsExitWithOne) {
+  const std::string db = Demo();
+  Escreve(dir_ / "p.sql",
+          "INSERT INTO ORVAN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, "
+          "SEQUENCIAL_ROMANEIO) VALUES (5999, 29999, 1, 1);\n");
+  ASSERT_EQ(Executa("sql " + db + " " + (dir_ / "p.sql").string()).codigo, 0);
+  const std::string base = "print " + db + " ";
+  struct Caso {
+    std::string args;
+    std::string erro;
+  };
+  const Caso casos[] = {
+      {"ex_impressao_certificado_sanitario_bolvane --orders 5999", "Não há produtos para imprimir!"},
+      {"ex_impressao_guia_transito_tressal --orders 5001", "does not export ex_impressao_guia_transito_tressal"},
+      {"ex_impressao_certificado_sanitario_bolvane --orders 424242", "order 424242 not found"},
+      {"ex_impressao_certificado_sanitario_bolvane --orders 5001 --set Nada=1", "--set Nada"},
+      {"ex_impressao_certificado_sanitario_bolvane --orders 5001 --set CheckBox2=talvez", "not 0 or 1"},
+  };
+  for (const Caso& c : casos) {
+    Saida s = Executa(base + c.args + " --out " + (dir_ / "out").string());
+    EXPECT_EQ(s.codigo, 1) << c.args;
+    EXPECT_NE(s.err.find(c.erro), std::string::npos) << c.args << "\n" << s.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "ex_impressao_certificado_sanitario_bolvane.txt"));
+}
+
+TEST_F(RefhostTest, DemoRunsEveryStep) {
+  Saida s = Executa("demo " + (dir_ / "demo").string());
+  EXPECT_EQ(s.codigo, 0) << s.out << s.err;
+  EXPECT_NE(s.out.find("demo: all steps passed"), std::string::npos) << s.out;
+  EXPECT_TRUE(fs::exists(dir_ / "demo" / "out" / "ex_impressao_certificado_sanitario_bolvane.pdf"));
+  // A second run starts from a fresh database.
+  EXPECT_EQ(Executa("demo " + (dir_ / "demo").string()).codigo, 0);
+}
+
+}  // namespace
