@@ -20,7 +20,7 @@
 #include "platform/vcl/cxgrid.h"
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/stdctrls.h"
-#include "receiving_import/dados_importacao.h"
+#include "receiving_import/U_OrdemRecebimentoImportarProduto.h"
 
 class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
  public:
@@ -32,9 +32,6 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   TDadosArquivoHeader DadosArquivoHeader;
   // Set by every registraInconsistencia; cleared at the start of each run.
   bool gerouInconsistencia = false;
-  // Reopens the receiving-order form's reading-consistency dataset after processing/undoing
-  // (set by whoever opens this form; empty: nothing to refresh).
-  std::function<void()> ReabreConsistenciaRecepcao;
 
   // Header.
   TPanel* pnlCabecalho;
@@ -101,7 +98,7 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
                             const std::string& valor);
   static std::string removeZerosEsquerda(const std::string& texto);
 
-  // ---- processing of the import into the receiving order
+  // ---- processing of the import into the receiving order (bodies live with the import list)
   void geraConsistenciaItemRecepcao();
   void desfazImportacao();
   void atualizaDadosCriacao(const std::string& modo);
