@@ -379,7 +379,7 @@ class BlockParser {
       return;
     }
     if (u == "WHILE" || u == "LOOP" || u == "RAISE" || u == "GOTO" || u == "EXIT" || u == "OPEN" || u == "FETCH" ||
-        u == "CLOSE" || u == "EXECUTE" || u == "RETURN") {
+        u == "CLOSE" || u == "EXECUTE" || u == "RETURN" || u == "CASE" || u == "PRAGMA" || u == "MERGE") {
       t_.Fail(u);
     }
     const size_t semi = FindSemi(start);

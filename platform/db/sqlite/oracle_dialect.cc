@@ -3,6 +3,8 @@
 #include "platform/db/sqlite/oracle_dialect.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cctype>
 #include <iterator>
 #include <set>
@@ -943,7 +945,10 @@ int64_t ReadSignedNumber(const Nodes& l, size_t& k, Translator& t, const char* w
     k = NextSig(l, k + 1);
   }
   if (k >= l.size() || l[k].kind != T::Number) t.Fail(what);
-  int64_t v = std::stoll(l[k].text);
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(l[k].text.c_str(), &end, 10);
+  if (errno == ERANGE || *end != '\0') t.Fail(std::string(what) + " " + l[k].text);
   ++k;
   return neg ? -v : v;
 }
@@ -970,7 +975,8 @@ std::shared_ptr<const Program> Translator::TranslateSequenceDdl(const Nodes& l, 
   }
   int64_t start = 1, increment = 1;
   bool startGiven = false;
-  int64_t minValue = 1;
+  int64_t minValue = 1, maxValue = -1;
+  bool maxGiven = false;
   size_t k = NextSig(l, c.end);
   while (k < l.size() && !l[k].IsOp(";")) {
     const std::string u = l[k].kind == T::Ident ? UpperAscii(l[k].text) : l[k].text;
@@ -986,9 +992,22 @@ std::shared_ptr<const Program> Translator::TranslateSequenceDdl(const Nodes& l, 
         increment = v;
       }
     } else if (u == "MINVALUE" || u == "MAXVALUE" || u == "CACHE") {
-      k = k + 1;
-      int64_t v = ReadSignedNumber(l, k, *this, u.c_str());
-      if (u == "MINVALUE") minValue = v;
+      // Limits beyond 64 bits (Oracle's usual 9999999999999999999999999999) mean no limit here.
+      k = NextSig(l, k + 1);
+      bool neg = false;
+      if (k < l.size() && (l[k].IsOp("-") || l[k].IsOp("+"))) {
+        neg = l[k].IsOp("-");
+        k = NextSig(l, k + 1);
+      }
+      if (k >= l.size() || l[k].kind != T::Number) Fail(u);
+      errno = 0;
+      const long long v = std::strtoll(l[k].text.c_str(), nullptr, 10);
+      if (errno != ERANGE && u == "MINVALUE") minValue = neg ? -v : v;
+      if (errno != ERANGE && u == "MAXVALUE") {
+        maxValue = neg ? -v : v;
+        maxGiven = true;
+      }
+      ++k;
     } else if (u == "NOCACHE" || u == "NOCYCLE" || u == "NOORDER" || u == "ORDER" || u == "NOMAXVALUE" ||
                u == "NOMINVALUE") {
       ++k;
@@ -997,7 +1016,8 @@ std::shared_ptr<const Program> Translator::TranslateSequenceDdl(const Nodes& l, 
     }
     k = NextSig(l, k);
   }
-  if (!startGiven && increment > 0) start = minValue;
+  // Without START WITH Oracle starts at MINVALUE going up, at MAXVALUE (default -1) going down.
+  if (!startGiven) start = increment > 0 ? minValue : (maxGiven ? maxValue : -1);
   return std::make_shared<StatementProgram>(SqliteStatement{
       std::string("INSERT INTO ") + kSequenceCatalogTable + "(NAME, NEXT_VALUE, INCREMENT_BY) VALUES (" +
           QuoteLiteral(name) + ", " + std::to_string(start) + ", " + std::to_string(increment) + ")",
