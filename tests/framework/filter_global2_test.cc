@@ -1,6 +1,8 @@
 #include "framework/filter_global2.h"
 
 #include "base_forms_fixture.h"
+#include "framework/entry_grid5.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -203,6 +205,81 @@ TEST_F(FilterTest, NewCriteriaStartWithDefaultsThroughTheScreen) {
   EXPECT_EQ(Bloco()[2], "  \"USUARIO\" IS NULL");
   EXPECT_TRUE(Ids().empty());
   f->Free();
+}
+
+// A list screen on the base, filtered through its Filter command.
+class TF_ListaLeituras : public TF_EntryGrid5 {
+ public:
+  explicit TF_ListaLeituras(TComponent* owner) : TF_EntryGrid5(owner) {
+    SetName("F_ListaLeituras");
+    SetCaption("Leituras");
+    for (const char* l : {"SELECT ID_LOG_LEITURA_ETIQUETA ID, USUARIO, DATA FROM ORVAN.LOG_LEITURA_ETIQUETA",
+                          " WHERE PROCESSO = 'REC'", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                          "ORDER BY 1"})
+      MainTable->SQL().Add(l);
+  }
+};
+
+TEST_F(FilterTest, TheListKeepsItsLastAcceptedCriteria) {
+  RegistraFiltroGlobal2();
+  auto* lista = TForm::Create<TF_ListaLeituras>(&app());
+  ui().Run([&] { lista->Show(); });
+  // MainTable's own WHERE: the filter block is appended after it, so the base statement is
+  // wrapped as the list screens do.
+  lista->MainTable->Close();
+  lista->MainTable->SQL().Insert(0, "SELECT * FROM (");
+  lista->MainTable->SQL().SetStrings(2, " WHERE PROCESSO = 'REC')");
+  lista->MainTable->Open();
+
+  // Each use of the filter: `confere` sees the criteria the form starts with, `edita` changes them.
+  auto filtra = [&](std::vector<Criterio> esperados, std::function<void(TF_FiltroGlobal2&)> edita,
+                    const char* botao) {
+    ui().OnModal("F_FiltroGlobal2", [&, esperados, edita, botao](TForm& form) {
+      auto& f = dynamic_cast<TF_FiltroGlobal2&>(form);
+      std::vector<Criterio> vistos;
+      for (f.Q_Criterio->First(); !f.Q_Criterio->Eof(); f.Q_Criterio->Next())
+        vistos.push_back({Trim(f.Q_Criterio->FieldByName("CONECTOR")->AsString()),
+                          Trim(f.Q_Criterio->FieldByName("CAMPO")->AsString()),
+                          Trim(f.Q_Criterio->FieldByName("OPERADOR")->AsString()),
+                          Trim(f.Q_Criterio->FieldByName("VALOR1")->AsString()),
+                          Trim(f.Q_Criterio->FieldByName("VALOR2")->AsString())});
+      EXPECT_EQ(vistos.size(), esperados.size());
+      for (size_t i = 0; i < vistos.size() && i < esperados.size(); ++i) {
+        EXPECT_EQ(vistos[i].campo, esperados[i].campo);
+        EXPECT_EQ(vistos[i].valor1, esperados[i].valor1);
+      }
+      edita(f);
+      ui().Click(botao);
+    });
+    ui().Click(*lista, "B_Filtro");
+  };
+  auto acrescenta = [](const Criterio& c) {
+    return [c](TF_FiltroGlobal2& f) {
+      f.Q_Criterio->Append();
+      f.Q_Criterio->FieldByName("CONECTOR")->SetAsString(c.conector);
+      f.Q_Criterio->FieldByName("CAMPO")->SetAsString(c.campo);
+      f.Q_Criterio->FieldByName("OPERADOR")->SetAsString(c.operador);
+      f.Q_Criterio->FieldByName("VALOR1")->SetAsString(c.valor1);
+      f.Q_Criterio->Post();
+    };
+  };
+  auto contagem = [&] { return lista->MainTable->RecordCount(); };
+
+  filtra({}, acrescenta({"E", "USUARIO", "IGUAL", "d'Avila", ""}), "B_OK");
+  EXPECT_EQ(contagem(), 2);
+  filtra({{"E", "USUARIO", "IGUAL", "d'Avila", ""}}, acrescenta({"E", "ID", "IGUAL", "1", ""}), "B_Cancela");
+  EXPECT_EQ(contagem(), 2);
+  // A refused filter does not replace the accepted criteria either.
+  filtra({{"E", "USUARIO", "IGUAL", "d'Avila", ""}}, acrescenta({"E", "DATA", "IGUAL", "32/01/2025", ""}), "B_OK");
+  EXPECT_EQ(ui().LastMessage().Text, "Data Inválida!\n\rFormato válido : DD/MM/AAAA");
+  EXPECT_EQ(contagem(), 2);
+  filtra({{"E", "USUARIO", "IGUAL", "d'Avila", ""}}, [](TF_FiltroGlobal2& f) { f.Q_Criterio->Delete(); }, "B_OK");
+  EXPECT_EQ(contagem(), 5);
+  filtra({}, [](TF_FiltroGlobal2&) {}, "B_Cancela");
+  // Every filter form was released.
+  for (int i = 0; i < lista->ComponentCount(); ++i)
+    EXPECT_EQ(dynamic_cast<TF_FiltroGlobal2*>(lista->Components(i)), nullptr);
+  lista->Free();
 }
 
 }  // namespace
