@@ -353,6 +353,15 @@ const Case kQueries[] = {
      "SELECT /* Clausula WHERE :: marcador */ DESCRICAO FROM ORVAN_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :Seq OR "
      "SEQUENCIAL_PRODUTO = :SEQ + 20 -- fim :: \n ORDER BY 1",
      {{"SEQ", 10}}, {"Maminha", "Picanha"}},
+    {"the search dialog's wrapped statement, ROWID counted",
+     "SELECT * FROM (\nSELECT ROWID, CODIGO_PRODUTO, DESCRICAO FROM ORVAN_VEN.PRODUTO\n)\n/* Clausula WHERE */\n"
+     "WHERE Upper(\"DESCRICAO\") LIKE :P\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_PRODUTO\" DESC",
+     {{"P", "%NH%"}}, {"3|P30|Maminha", "1|P10|Picanha"}},
+    {"the filter's conditions on a list statement",
+     "SELECT P.DESCRICAO, P.CODIGO_PRODUTO FROM ORVAN_VEN.PRODUTO P\n/* Clausula WHERE */\nWHERE \n"
+     "  \"DESCRICAO\" IN (:V1, :V2)\nOR  \"PESO\" BETWEEN :A AND :B\nAND  \"CODIGO_PRODUTO\" IS NULL\n"
+     "/* Clausula ORDER BY */\nORDER BY 2",
+     {{"V1", "Alcatra"}, {"V2", "Maminha"}, {"A", 2}, {"B", 3}}, {"Alcatra|P20", "Maminha|P30"}},
     {"CASE and arithmetic inside it",
      "SELECT CASE WHEN PESO IS NULL THEN 'sem' ELSE 'P'||ROUND(PESO * 2, 1) END FROM ORVAN_VEN.PRODUTO ORDER BY 1", {},
      {"P3", "P5.4", "sem"}},
