@@ -178,8 +178,17 @@ TEST_F(ShellTest, ClockCheckAtAndBeyondAnEighthOfADay) {
 
 TEST_F(ShellTest, ModelessListsStayOpenAndEachCallCreatesANewOne) {
   Sincroniza();
+  g_servidor = kAgora + 1;  // a day apart: never compared in this mode, but still read
+  int leituras = 0;
+  conn_->SetTraceHook([&](const std::string& sql, const std::vector<db::BoundParam>&) {
+    if (sql.find("SYSDATE") != std::string::npos) ++leituras;
+  });
   Ex_F_OrdemRecebimento(nullptr, 0);
+  conn_->SetTraceHook(nullptr);
+  EXPECT_GE(leituras, 1);
+  EXPECT_TRUE(ui_->Messages().empty());
   TF_OrdemRecebimento* primeira = F_OrdemRecebimento;
+  EXPECT_TRUE(primeira->Visible());
   Ex_F_OrdemRecebimento(nullptr, 0);
   EXPECT_NE(F_OrdemRecebimento, primeira);
   ui_->Click(*primeira, "B_Sair");  // closing only hides it
