@@ -393,6 +393,12 @@ void TReport::Prepare() {
   if (!dataSet_) {
     L.printBody(TReportBandType::rbDetail);
   } else {
+    // Grids on the dataset are not told about every row the report walks.
+    struct Controles {
+      TDataSet* ds;
+      ~Controles() { ds->EnableControls(); }
+    } controles{dataSet_};
+    dataSet_->DisableControls();
     for (dataSet_->First(); !dataSet_->Eof(); dataSet_->Next()) L.printBody(TReportBandType::rbDetail);
   }
   L.printBody(TReportBandType::rbSummary);
