@@ -248,4 +248,77 @@ TEST_F(OrdemRecebimentoTest, NewOrderDefaultsAndWarehouse) {
   }
 }
 
+TEST_F(OrdemRecebimentoTest, HeaderRowIsWrittenThroughTheUpdateStatements) {
+  TF_OrdemRecebimento& f = Abre();
+  TQuery* q = f.MainTable;
+  q->Append();
+  const int64_t id = q->FieldByName("ID_RECEPCAO_PRODUTO")->AsInteger();
+  q->FieldByName("CODIGO_ENTIDADE")->SetAsInteger(110);
+  q->FieldByName("SERIE")->SetAsString("2");
+  q->Post();  // the list applies its cached updates after each post
+  auto linha = [&](const std::string& cols) {
+    return Exec("SELECT " + cols + " FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = :ID",
+                {{"ID", Variant(id)}})
+        .rows;
+  };
+  auto r = linha("ID_ENTIDADE, SERIE, TIPO_RECEPCAO, HORA_INICIO, USUARIO_INICIO, IMPRESSO, DATA_ENCERRAMENTO");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].AsInteger(), 10);  // the entity's id, from its code
+  EXPECT_EQ(r[0][1].AsString(), "2");
+  EXPECT_EQ(r[0][2].AsString(), "C");
+  EXPECT_EQ(DateTimeToIso(r[0][3].AsDateTime()), "2025-03-14 10:00:00");
+  EXPECT_EQ(r[0][4].AsString(), conn().User());
+  EXPECT_EQ(r[0][5].AsInteger(), 0);
+  EXPECT_TRUE(r[0][6].IsNull());
+
+  // The update writes the closing date shown as text and never touches HORA_INICIO.
+  Clock::Pin(EncodeDate(2025, 3, 15) + EncodeTime(8, 0, 0, 0));
+  q->Edit();
+  q->FieldByName("DATA_ENCERRAMENTO")->SetAsString("12/03/2025");
+  q->FieldByName("OBSERVACAO")->SetAsString("conferida");
+  q->FieldByName("IMPRESSO")->SetAsInteger(1);
+  q->Post();
+  r = linha("DATA_ENCERRAMENTO, OBSERVACAO, HORA_INICIO, IMPRESSO");
+  EXPECT_EQ(DateTimeToIso(r[0][0].AsDateTime()), "2025-03-12 00:00:00");
+  EXPECT_EQ(r[0][1].AsString(), "conferida");
+  EXPECT_EQ(DateTimeToIso(r[0][2].AsDateTime()), "2025-03-14 10:00:00");
+  EXPECT_EQ(r[0][3].AsInteger(), 1);
+
+  q->Delete();
+  q->ApplyUpdates();
+  EXPECT_TRUE(linha("ID_RECEPCAO_PRODUTO").empty());
+}
+
+TEST_F(OrdemRecebimentoTest, DevolutionLotFollowsTheOrderType) {
+  Ordem(1), Ajusta(1, "TIPO_RECEPCAO = 'D'");
+  Ordem(2), Ajusta(2, "TIPO_RECEPCAO = 'D'");
+  Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO) VALUES (501, 1)");
+  Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO, DATA_ENCERRAMENTO) "
+       "VALUES (502, 2, TO_DATE('12/03/2025', 'DD/MM/YYYY'))");
+  TF_OrdemRecebimento& f = Abre();
+  TQuery* q = f.MainTable;
+  auto lotes = [&](int id) {
+    return Scalar("SELECT COUNT(*) FROM ORVAN_VEN.LOTE_DEVOLUCAO WHERE ID_RECEPCAO_PRODUTO = :I",
+                  {{"I", Variant(id)}})
+        .AsInteger();
+  };
+
+  // An order that stops being a devolution loses the lot left from it.
+  ASSERT_TRUE(q->Locate("ID_RECEPCAO_PRODUTO", Variant(int64_t{1})));
+  q->Edit();
+  q->FieldByName("TIPO_RECEPCAO")->SetAsString("C");
+  q->Post();
+  EXPECT_EQ(lotes(1), 0);
+
+  // Deleting an order whose lot is closed is refused, and the order stays.
+  ASSERT_TRUE(q->Locate("ID_RECEPCAO_PRODUTO", Variant(int64_t{2})));
+  ui().Run([&] { q->Delete(); });
+  EXPECT_EQ(ui().LastMessage().Text,
+            "Não é permitido excluir uma Entrada Física de Devolução já encerrada!");
+  EXPECT_EQ(ui().LastMessage().Kind, TMsgDlgType::mtError);
+  EXPECT_EQ(q->FieldByName("ID_RECEPCAO_PRODUTO")->AsInteger(), 2);
+  EXPECT_EQ(lotes(2), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 2").AsInteger(), 1);
+}
+
 }  // namespace
