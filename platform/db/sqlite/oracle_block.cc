@@ -183,11 +183,6 @@ class BlockProgram final : public Program {
   bool atomic_;
 };
 
-size_t NextSig(const Nodes& l, size_t i) {
-  while (i < l.size() && l[i].Trivia()) ++i;
-  return i;
-}
-
 class BlockParser {
  public:
   BlockParser(Translator& t, Nodes& l) : t_(t), l_(l) {}

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/oracle_lexer.h"
 
 #include <cctype>
+#include <unordered_set>
 
 #include "platform/core/exceptions.h"
 
@@ -15,6 +16,93 @@ bool IdentPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$'
 }
 
 }  // namespace
+
+bool IsSchema(const std::string& upper) {
+  static const std::unordered_set<std::string> k = {"ORVAN",     "ORVAN_VEN", "ORVAN_FIS", "ORVAN_MAT", "ORVAN_PCP",
+                                                     "ORVAN_PEC", "ORVAN_FIN", "ORVAN_FRO", "ORVAN_RH"};
+  return k.count(upper) != 0;
+}
+
+// Words that end an expression; never operands.
+bool IsKeyword(const std::string& u) {
+  static const std::unordered_set<std::string> k = {
+      "SELECT", "FROM",   "WHERE",  "AND",      "OR",       "NOT",        "IN",         "IS",       "LIKE",
+      "BETWEEN", "EXISTS", "WHEN",  "THEN",     "ELSE",     "END",        "AS",         "ON",       "JOIN",
+      "LEFT",   "RIGHT",  "INNER",  "OUTER",    "FULL",     "CROSS",      "NATURAL",    "USING",    "GROUP",
+      "BY",     "ORDER",  "HAVING", "UNION",    "ALL",      "MINUS",      "INTERSECT",  "EXCEPT",   "DISTINCT",
+      "UNIQUE", "INSERT", "INTO",   "VALUES",   "UPDATE",   "SET",        "DELETE",     "ASC",      "DESC",
+      "NULLS",  "OVER",   "PARTITION", "FOR",   "CREATE",   "TABLE",      "INDEX",      "VIEW",     "SEQUENCE",
+      "DROP",   "PRIMARY", "KEY",   "FOREIGN",  "REFERENCES", "CONSTRAINT", "DEFAULT",  "CHECK",    "CASCADE",
+      "WITH",   "ESCAPE", "ROWS",   "RANGE",    "PRECEDING", "FOLLOWING", "UNBOUNDED", "CURRENT", "COLLATE",
+      "PRIOR", "CONNECT", "START", "WINDOW"};
+  return k.count(u) != 0;
+}
+
+bool IsSetOp(const std::string& u) { return u == "UNION" || u == "MINUS" || u == "INTERSECT" || u == "EXCEPT"; }
+
+size_t NextSig(const Nodes& l, size_t i) {
+  while (i < l.size() && l[i].Trivia()) ++i;
+  return i;
+}
+
+// The index of the last non-trivia node before `i` (i itself when there is none).
+size_t PrevSig(const Nodes& l, size_t i) {
+  size_t k = i;
+  while (k > 0) {
+    --k;
+    if (!l[k].Trivia()) return k;
+  }
+  return i;
+}
+
+bool IsWord(const Node& n, const char* upperWord) {
+  if (n.kind != T::Ident) return false;
+  size_t k = 0;
+  for (; k < n.text.size() && upperWord[k]; ++k) {
+    if (std::toupper(static_cast<unsigned char>(n.text[k])) != upperWord[k]) return false;
+  }
+  return k == n.text.size() && !upperWord[k];
+}
+
+bool IsOuterMarker(const Node& n) {
+  if (n.kind != T::Group) return false;
+  size_t i = NextSig(n.kids, 0);
+  if (i >= n.kids.size() || !n.kids[i].IsOp("+")) return false;
+  return NextSig(n.kids, i + 1) >= n.kids.size();
+}
+
+Node Tok(T kind, std::string text) { return Node{kind, std::move(text), {}}; }
+
+
+Chain ReadChain(const Nodes& l, size_t i) {
+  Chain c;
+  c.parts.push_back(l[i].text);
+  size_t j = i + 1;
+  while (j + 1 < l.size() && l[j].IsOp(".") &&
+         (l[j + 1].kind == T::Ident || l[j + 1].kind == T::QIdent || l[j + 1].IsOp("*"))) {
+    c.parts.push_back(l[j + 1].text);
+    j += 2;
+  }
+  c.end = j;
+  return c;
+}
+
+std::string JoinUpper(const std::vector<std::string>& parts, size_t count) {
+  std::string s;
+  for (size_t k = 0; k < count; ++k) {
+    if (k) s += '.';
+    s += UpperAscii(parts[k]);
+  }
+  return s;
+}
+
+
+void TrimTrivia(Nodes& n) {
+  while (!n.empty() && n.back().Trivia()) n.pop_back();
+  size_t i = 0;
+  while (i < n.size() && n[i].Trivia()) ++i;
+  n.erase(n.begin(), n.begin() + i);
+}
 
 std::string UpperAscii(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

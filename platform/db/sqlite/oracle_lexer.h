@@ -26,4 +26,24 @@ Nodes Parse(const std::string& sql);
 
 std::string UpperAscii(std::string s);
 
+// Helpers over a level of the tree.
+size_t NextSig(const Nodes& l, size_t i);  // first non-trivia index at or after i
+size_t PrevSig(const Nodes& l, size_t i);  // last non-trivia index before i (i when none)
+bool IsWord(const Node& n, const char* upperWord);  // identifier, ignoring case
+bool IsOuterMarker(const Node& n);                  // the "(+)" of an outer join
+Node Tok(T kind, std::string text);
+void TrimTrivia(Nodes& n);  // drops leading and trailing blanks and comments
+
+// A dotted name starting at an identifier: its parts and the index after it.
+struct Chain {
+  std::vector<std::string> parts;
+  size_t end = 0;
+};
+Chain ReadChain(const Nodes& l, size_t i);
+std::string JoinUpper(const std::vector<std::string>& parts, size_t count);
+
+bool IsSchema(const std::string& upper);   // one of the host's schemas
+bool IsKeyword(const std::string& upper);  // a word that ends an expression
+bool IsSetOp(const std::string& upper);    // UNION, MINUS, INTERSECT, EXCEPT
+
 }  // namespace db::oracle::detail

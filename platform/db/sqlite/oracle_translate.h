@@ -27,6 +27,10 @@ struct Binding {
 
 struct Item;
 
+// Programs: one statement, or several run in order (a trigger per event).
+std::shared_ptr<const Program> MakeStatementProgram(SqliteStatement st);
+std::shared_ptr<const Program> MakeScriptProgram(std::vector<SqliteStatement> list);
+
 class Translator {
  public:
   Translator(const std::string& sql, const RoutineLookup& isRoutine) : sql_(sql), isRoutine_(isRoutine) {}
