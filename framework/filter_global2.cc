@@ -121,7 +121,6 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* owner) : TForm(owner) {
   DBEdit1 = edit("DBEdit1", "VALOR1");
   DBEdit1->OnClick = [this](TComponent* s) { DBEdit1Click(s); };
   DBEdit2 = edit("DBEdit2", "VALOR2");
-  DBEdit2->SetReadOnly(true);
   DBEdit2->OnClick = [this](TComponent* s) { DBEdit2Click(s); };
   DBEdit2->OnDblClick = [this](TComponent* s) { DBEdit2Click(s); };
   DBEdit2->OnEnter = [this](TComponent* s) { DBEdit2Click(s); };

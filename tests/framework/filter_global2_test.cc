@@ -189,7 +189,6 @@ TEST_F(FilterTest, NewCriteriaStartWithDefaultsThroughTheScreen) {
     ui().SelectItem("DBComboBox1", "USUARIO");
     ui().SelectItem("DBComboBox2", "ENTRE");
     ui().Type("DBEdit1", "a");
-    EXPECT_TRUE(f->DBEdit2->ReadOnly());
     ui().Click("DBEdit2");  // the operator reached its field on leaving the list: ENTRE
     EXPECT_FALSE(f->DBEdit2->ReadOnly());
     ui().Type("DBEdit2", "e");
@@ -198,6 +197,8 @@ TEST_F(FilterTest, NewCriteriaStartWithDefaultsThroughTheScreen) {
     EXPECT_EQ(f->Q_Criterio->FieldByName("VALOR2")->AsString(), "");
     ui().Click("DBEdit1");
     EXPECT_TRUE(f->DBEdit1->ReadOnly());
+    ui().Click("DBEdit2");  // no second value but for ENTRE
+    EXPECT_TRUE(f->DBEdit2->ReadOnly());
     ui().Click("B_OK");
   });
   f->Filtro(lista);
