@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/format.h"
@@ -804,6 +805,8 @@ void TDataSet::Delete() {
     if (row->status != usInserted) {
       row->status = usDeleted;
       deleted_.push_back(row);
+    } else if (row->written) {
+      deleted_.push_back(row);  // already written: the next apply takes it out again
     }
   } else {
     InternalPost(*row, ukDelete);
@@ -841,18 +844,74 @@ bool TDataSet::UpdatesPending() const {
   return false;
 }
 
+// What the database holds for a row after ApplyUpdates wrote it: `durable` once its unit of
+// work committed, `pending` while that unit is open. A rollback drops `pending`.
+struct TDataSet::Written {
+  struct Image {
+    bool present = false;
+    std::vector<Variant> values;
+  };
+  std::optional<Image> durable;
+  std::optional<Image> pending;
+  db::TransactionMarkPtr pendingIn;
+
+  // The database's image of the row, or nullptr when the cache's own origin still holds.
+  const Image* Held() {
+    if (pending) {
+      auto st = pendingIn->state();
+      if (st == db::TransactionMark::State::Open) return &*pending;
+      if (st == db::TransactionMark::State::Committed) durable = std::move(pending);
+      pending.reset();
+      pendingIn.reset();
+    }
+    return durable ? &*durable : nullptr;
+  }
+  void Wrote(const db::TransactionMarkPtr& in, Image image) {
+    if (in->state() == db::TransactionMark::State::Open) {
+      pending = std::move(image);
+      pendingIn = in;
+    } else {
+      durable = std::move(image);
+      pending.reset();
+      pendingIn.reset();
+    }
+  }
+};
+
 void TDataSet::ApplyUpdates() {
   CheckActive();
   if (!cachedUpdates_) DbError("Cached updates not enabled");
   CheckBrowseMode();
-  std::vector<RowPtr> changed;
+  struct Change {
+    RowPtr row;
+    bool gone;  // deleted from the cache
+  };
+  std::vector<Change> changed;
   for (const auto& r : rows_)
-    if (r->status != usUnmodified) changed.push_back(r);
-  for (const auto& r : deleted_) changed.push_back(r);
-  std::stable_sort(changed.begin(), changed.end(), [](const RowPtr& a, const RowPtr& b) { return a->changeSeq < b->changeSeq; });
-  for (const auto& r : changed) {
-    TUpdateKind kind = r->status == usInserted ? ukInsert : r->status == usDeleted ? ukDelete : ukModify;
-    ApplyRecord(*r, kind);
+    if (r->status != usUnmodified || r->written) changed.push_back({r, false});  // written, then reverted
+  for (const auto& r : deleted_) changed.push_back({r, true});
+  std::stable_sort(changed.begin(), changed.end(),
+                   [](const Change& a, const Change& b) { return a.row->changeSeq < b.row->changeSeq; });
+  for (const auto& c : changed) {
+    Row& r = *c.row;
+    // Taken before the write: a block that commits inside moves the session on to a new unit.
+    db::TransactionMarkPtr mark = ApplyTransaction();
+    const Written::Image* held = mark && r.written ? r.written->Held() : nullptr;
+    if (!held) {
+      // Nothing of ours in the database yet: the cached change as it stands.
+      TUpdateKind kind = c.gone || r.status == usDeleted ? ukDelete : r.status == usInserted ? ukInsert : ukModify;
+      if (!(c.gone && r.status == usInserted)) ApplyRecord(r, kind);
+    } else if (!held->present) {
+      if (!c.gone) ApplyRecord(r, ukInsert);
+    } else if (c.gone || held->values != r.values) {
+      // Changed again since written: from the values the database holds now.
+      Row from = r;
+      from.original = held->values;
+      ApplyRecord(from, c.gone ? ukDelete : ukModify);
+    }
+    if (!mark) continue;
+    if (!r.written) r.written = std::make_shared<Written>();
+    r.written->Wrote(mark, Written::Image{!c.gone, c.gone ? std::vector<Variant>{} : r.values});
   }
 }
 
@@ -861,6 +920,7 @@ void TDataSet::CommitUpdates() {
     r->status = usUnmodified;
     r->original.clear();
     r->changeSeq = 0;
+    r->written.reset();
   }
   deleted_.clear();
 }
@@ -875,6 +935,7 @@ void TDataSet::CancelUpdates() {
     kept.push_back(r);
   }
   for (auto& r : deleted_) {
+    if (r->status == usInserted) continue;  // inserted, written, then deleted in the cache
     r->values = r->original;
     kept.push_back(r);
   }
@@ -882,6 +943,7 @@ void TDataSet::CancelUpdates() {
     r->status = usUnmodified;
     r->original.clear();
     r->changeSeq = 0;
+    r->written.reset();
   }
   std::stable_sort(kept.begin(), kept.end(), [](const RowPtr& a, const RowPtr& b) { return a->ord < b->ord; });
   rows_ = std::move(kept);
@@ -899,6 +961,7 @@ void TDataSet::RevertRecord() {
   Row* r = currentRow();
   if (!r) return;
   if (r->status == usInserted) {
+    if (r->written) deleted_.push_back(rows_[static_cast<size_t>(cur_)]);  // the next apply takes it out
     rows_.erase(rows_.begin() + cur_);
     if (cur_ >= rowCount()) cur_ = rowCount() - 1;
     eof_ = rows_.empty();

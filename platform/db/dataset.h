@@ -379,7 +379,9 @@ class TDataSet : public TComponent {
   bool UpdatesPending() const;
   // Writes every pending change (in the order the rows were first changed) through
   // ApplyRecord. Does not commit; the cache stays pending until CommitUpdates, so a failed
-  // apply can be rolled back and retried.
+  // apply can be rolled back and retried. A row already written in a unit of work that is
+  // still open or was committed is not written again: only what changed since goes (a
+  // modify, or a delete, from the values written). Writes lost with a rollback go again.
   void ApplyUpdates();
   void CommitUpdates();  // forgets the applied changes
   void CancelUpdates();  // undoes every pending change
@@ -402,12 +404,14 @@ class TDataSet : public TComponent {
   void RemoveDataSource(TDataSource* ds);
 
  protected:
+  struct Written;  // the database's image of a row after ApplyUpdates (dataset.cc)
   struct Row {
     std::vector<Variant> values;
     std::vector<Variant> original;  // as read (filled when first changed)
     TUpdateStatus status = usUnmodified;
     uint64_t changeSeq = 0;         // order of first cached change
     double ord = 0;                 // place among the rows (restores deleted rows in place)
+    std::shared_ptr<Written> written;  // what ApplyUpdates wrote for it (nullptr: nothing yet)
   };
   using RowPtr = std::shared_ptr<Row>;
 
@@ -416,8 +420,12 @@ class TDataSet : public TComponent {
   virtual void InternalClose() {}
   // Writes one change outside cached updates (Post/Delete); default keeps it in memory only.
   virtual void InternalPost(Row& /*row*/, TUpdateKind /*kind*/) {}
-  // Writes one cached change during ApplyUpdates; default writes nothing.
+  // Writes one cached change during ApplyUpdates (old values from row.original); default
+  // writes nothing.
   virtual void ApplyRecord(const Row& /*row*/, TUpdateKind /*kind*/) {}
+  // The unit of work ApplyRecord writes into now; nullptr when writes are not tracked (every
+  // apply writes every pending change again).
+  virtual db::TransactionMarkPtr ApplyTransaction() { return nullptr; }
   // The master scrolled: a detail reopens.
   virtual void MasterChanged() {}
   void DataEvent(TDataSource::Event e, TField* f = nullptr, int distance = 0);

@@ -43,6 +43,22 @@ using TraceHook = std::function<void(const std::string& sql, const std::vector<B
 // Receives the arguments; procedures return Null.
 using HostRoutine = std::function<Variant(const std::vector<Variant>& args)>;
 
+// The fate of one unit of work on a session. A caller that wrote through the session keeps the
+// mark of the unit its writes landed in and asks it later whether they are still there.
+class TransactionMark {
+ public:
+  enum class State { Open, Committed, RolledBack };
+  explicit TransactionMark(State s = State::Open) : state_(s) {}
+  State state() const { return state_; }
+  void End(bool committed) {
+    if (state_ == State::Open) state_ = committed ? State::Committed : State::RolledBack;
+  }
+
+ private:
+  State state_;
+};
+using TransactionMarkPtr = std::shared_ptr<TransactionMark>;
+
 class Connection {
  public:
   virtual ~Connection() = default;
@@ -56,6 +72,10 @@ class Connection {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // The unit of work a statement run now lands in: the open transaction's mark, or outside one
+  // a mark already committed (each statement commits by itself). A COMMIT or ROLLBACK inside a
+  // block, and a transaction the engine dropped after an error, end the mark too.
+  virtual TransactionMarkPtr CurrentTransaction() = 0;
 
   virtual void SetTraceHook(TraceHook hook) = 0;
 

@@ -182,6 +182,11 @@ void TQuery::ApplyRecord(const Row& row, TUpdateKind kind) {
   updateObject_->Apply(kind, connection(), FieldList(), row.values, oldValues);
 }
 
+db::TransactionMarkPtr TQuery::ApplyTransaction() {
+  if (!updateObject_) return nullptr;
+  return connection().CurrentTransaction();
+}
+
 // --- TUpdateSQL -------------------------------------------------------------------------------
 
 TStrings& TUpdateSQL::SQL(TUpdateKind kind) {

@@ -53,6 +53,7 @@ class TQuery : public TDataSet {
  protected:
   void InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) override;
   void ApplyRecord(const Row& row, TUpdateKind kind) override;
+  db::TransactionMarkPtr ApplyTransaction() override;
   void MasterChanged() override;
   void Notification(TComponent* c, TOperation op) override;
 

@@ -344,6 +344,131 @@ TEST_F(CachedUpdatesTest, FailedApplyIsRolledBackAndStaysPending) {
   EXPECT_EQ(Count(), 6);
 }
 
+// The record base's save: the after-post handler applies, then the save applies again before
+// the commit. The second apply must not write the same rows twice.
+TEST_F(CachedUpdatesTest, ASecondApplyInOneTransactionWritesOnlyWhatChangedSince) {
+  q->AfterPost = [](TDataSet* ds) { ds->ApplyUpdates(); };
+  database->StartTransaction();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(5);
+  q->FieldByName("NOME")->SetAsString("Cupim");
+  q->Post();  // applies
+  q->Last();
+  q->Prior();
+  q->Delete();  // id 4, cached only
+  sent.clear();
+  q->AfterPost = nullptr;
+  q->ApplyUpdates();
+  EXPECT_EQ(sent, (std::vector<std::string>{"DELETE"}));
+  sent.clear();
+  q->ApplyUpdates();
+  EXPECT_TRUE(sent.empty());
+
+  // Changed again after being written: a modify from the values written, then a delete.
+  ASSERT_TRUE(q->Locate("ID", 5));
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Cupim Extra");
+  q->Post();
+  q->ApplyUpdates();
+  EXPECT_EQ(sent, (std::vector<std::string>{"UPDATE"}));
+  EXPECT_EQ(Count("ID = 5 AND NOME = 'Cupim Extra'"), 1);
+  q->Delete();
+  sent.clear();
+  q->ApplyUpdates();
+  EXPECT_EQ(sent, (std::vector<std::string>{"DELETE"}));
+  database->Commit();
+  q->CommitUpdates();
+  EXPECT_EQ(Count(), 3);
+  EXPECT_EQ(Count("ID IN (4, 5)"), 0);
+  EXPECT_FALSE(q->UpdatesPending());
+}
+
+// What a rollback took away is written again; what a commit kept is not.
+TEST_F(CachedUpdatesTest, ARetryWritesAgainOnlyWhatWasRolledBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after the first apply
+    std::vector<std::string> retry;                   // statements the second apply sends
+  };
+  const std::vector<Case> cases = {
+      {"rolled back", [this] { database->Rollback(); database->StartTransaction(); }, {"INSERT"}},
+      {"committed by a block", [this] {
+         conn->Execute("BEGIN\n  COMMIT;\nEND;");
+         database->Rollback();
+         database->StartTransaction(); }, {}},
+      {"commit of its own", [this] { database->Commit(); database->StartTransaction(); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn->Execute("DELETE FROM ORVAN_VEN.ITEM WHERE ID = 6");
+    q->Close();
+    q->Open();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(6);
+    q->FieldByName("NOME")->SetAsString("Acem");
+    q->Post();
+    database->StartTransaction();
+    q->ApplyUpdates();
+    c.between();
+    sent.clear();
+    q->ApplyUpdates();
+    EXPECT_EQ(sent, c.retry);
+    database->Commit();
+    q->CommitUpdates();
+    EXPECT_EQ(Count("ID = 6"), 1);
+  }
+}
+
+// The save's own sequence after a failure: apply, failure, rollback, back into edit, save again.
+TEST_F(CachedUpdatesTest, ASaveThatFailedAfterApplyingSucceedsOnRetry) {
+  bool failCommitStep = true;
+  auto grava = [&] {
+    if (!database->InTransaction()) database->StartTransaction();
+    try {
+      q->Post();
+      q->ApplyUpdates();
+      if (failCommitStep) throw EDatabaseError("OnCommit refused");
+      database->Commit();
+    } catch (...) {
+      if (database->InTransaction()) database->Rollback();
+      q->Edit();
+      throw;
+    }
+    q->CommitUpdates();
+  };
+  q->AfterPost = [](TDataSet* ds) { ds->ApplyUpdates(); };
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(7);
+  q->FieldByName("NOME")->SetAsString("Cupim");
+  EXPECT_THROW(grava(), EDatabaseError);
+  EXPECT_EQ(Count("ID = 7"), 0);
+  failCommitStep = false;
+  grava();
+  EXPECT_EQ(Count("ID = 7"), 1);
+  EXPECT_FALSE(q->UpdatesPending());
+}
+
+// Outside a transaction every statement commits by itself: a second apply finds it written.
+TEST_F(CachedUpdatesTest, ApplyWithoutATransactionWritesEachChangeOnce) {
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(7);
+  q->FieldByName("NOME")->SetAsString("Cupim");
+  q->Post();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(8);  // NOME missing: refused
+  q->Post();
+  EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+  EXPECT_EQ(Count("ID = 7"), 1);
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Acem");
+  q->Post();
+  sent.clear();
+  q->ApplyUpdates();  // only the mended row goes
+  EXPECT_EQ(sent, (std::vector<std::string>{"INSERT"}));
+  q->CommitUpdates();
+  EXPECT_EQ(Count(), 6);
+}
+
 TEST_F(CachedUpdatesTest, CancelAndRevertRestoreRowsInPlace) {
   q->Next();
   q->Delete();  // id 2
