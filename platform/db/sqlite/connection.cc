@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <cmath>
 #include <cstring>
 #include <list>
 #include <map>
@@ -143,10 +144,17 @@ int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
       return sqlite3_bind_int(st, idx, v.AsBoolean() ? 1 : 0);
     case Variant::Type::Integer:
     case Variant::Type::Int64:
-      if (t == FieldType::Float) return sqlite3_bind_double(st, idx, static_cast<double>(v.AsInteger()));
       return sqlite3_bind_int64(st, idx, v.AsInteger());
-    case Variant::Type::Double:
-      return sqlite3_bind_double(st, idx, v.AsFloat());
+    case Variant::Type::Double: {
+      // Oracle's NUMBER has no "1.0": a whole number goes in as an integer, so a text column
+      // stores "1" as the server's implicit conversion writes it (a numeric one stores 1 either
+      // way). Other values go as doubles: a numeric column keeps them exactly, and a text
+      // column gets the engine's text "1.5" - the server, under the plant's NLS (decimal ','),
+      // would write "1,5", but text bound instead would land as text in numeric columns too.
+      const double d = v.AsFloat();
+      if (d == std::trunc(d) && d > -9.2e18 && d < 9.2e18) return sqlite3_bind_int64(st, idx, static_cast<int64_t>(d));
+      return sqlite3_bind_double(st, idx, d);
+    }
     case Variant::Type::DateTime: {
       TDateTime dt = v.AsDateTime();
       if (t == FieldType::Date) dt = static_cast<double>(static_cast<int64_t>(dt));
@@ -197,7 +205,12 @@ void SetResult(sqlite3_context* ctx, const Variant& v) {
     case Variant::Type::Boolean: sqlite3_result_int(ctx, v.AsBoolean() ? 1 : 0); break;
     case Variant::Type::Integer:
     case Variant::Type::Int64: sqlite3_result_int64(ctx, v.AsInteger()); break;
-    case Variant::Type::Double: sqlite3_result_double(ctx, v.AsFloat()); break;
+    case Variant::Type::Double: {
+      const double d = v.AsFloat();  // whole numbers as integers, as bound values
+      if (d == std::trunc(d) && d > -9.2e18 && d < 9.2e18) sqlite3_result_int64(ctx, static_cast<int64_t>(d));
+      else sqlite3_result_double(ctx, d);
+      break;
+    }
     case Variant::Type::DateTime: {
       std::string iso = DateTimeToIso(v.AsDateTime());
       sqlite3_result_text(ctx, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
@@ -451,19 +464,41 @@ class SqliteConnection final : public Connection {
     if (inTx_) throw EDatabaseError("A transaction is already active");
     ExecRaw("BEGIN IMMEDIATE");
     inTx_ = true;
+    tx_ = std::make_shared<TransactionMark>();
   }
   void Commit() override {
     if (!inTx_) return;
     inTx_ = false;
-    if (sqlite3_get_autocommit(db_))
+    TransactionMarkPtr tx = std::move(tx_);
+    if (sqlite3_get_autocommit(db_)) {
+      tx->End(false);
       throw EDatabaseError("The transaction was rolled back by the database after an error; nothing was committed");
-    ExecRaw("COMMIT");
+    }
+    try {
+      ExecRaw("COMMIT");
+    } catch (...) {
+      // A commit refused (deferred constraint, busy) must not leave the work open behind a
+      // session that reports no transaction: it goes, as the server's failed commit does.
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      tx->End(false);
+      throw;
+    }
+    tx->End(true);
   }
   void Rollback() override {
     inTx_ = false;
+    if (tx_) tx_->End(false);
+    tx_.reset();
     if (!sqlite3_get_autocommit(db_)) ExecRaw("ROLLBACK");
   }
   bool InTransaction() const override { return inTx_; }
+  TransactionMarkPtr CurrentTransaction() override {
+    if (inTx_ && tx_ && !sqlite3_get_autocommit(db_)) return tx_;
+    // The engine dropped the transaction after an error: what it held is gone, and statements
+    // now commit one by one until the caller ends it.
+    if (tx_) tx_->End(false);
+    return committed_;
+  }
 
   void SetTraceHook(TraceHook hook) override { trace_ = std::move(hook); }
 
@@ -547,6 +582,10 @@ class SqliteConnection final : public Connection {
   // rest of the block (and an explicit transaction the caller holds) goes on in a new one.
   void EndInBlock(bool commit) {
     if (!sqlite3_get_autocommit(db_)) ExecRaw(commit ? "COMMIT" : "ROLLBACK");
+    if (inTx_ && tx_) {
+      tx_->End(commit);
+      tx_ = std::make_shared<TransactionMark>();
+    }
     ExecRaw("BEGIN IMMEDIATE");
     for (size_t i = 0; i < blockOwnsTx_.size(); ++i) {
       if (i == 0 && !inTx_) {
@@ -734,6 +773,8 @@ class SqliteConnection final : public Connection {
   Options opt_;
   sqlite3* db_ = nullptr;
   bool inTx_ = false;
+  TransactionMarkPtr tx_;
+  const TransactionMarkPtr committed_ = std::make_shared<TransactionMark>(TransactionMark::State::Committed);
   std::vector<bool> blockOwnsTx_;
   std::string user_ = "ORVAN";
   TraceHook trace_;

@@ -1,6 +1,7 @@
 // The SQLite engine behind db::Connection: typing, binding, transactions, sequences,
 // per-session key lists and two sessions on one file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/driver.h"
+#include "platform/db/sqlite/connection.h"
 
 namespace {
 
@@ -82,6 +84,34 @@ TEST_F(EngineTest, EmptyStringBindsAsNullAndDatesAsIsoText) {
   EXPECT_TRUE(rs.rows[0][1].IsNull());
 }
 
+// A number bound into a text column is stored as the server's implicit conversion writes it:
+// no "1.0" for a whole number, however it was bound; numeric columns keep the value.
+TEST_F(EngineTest, NumbersBoundIntoTextColumnsReadAsTheServerWritesThem) {
+  struct Case { Variant value; FieldType type; const char* text; double number; };
+  const Case cases[] = {
+      {Variant(1.0), FieldType::Float, "1", 1},           {Variant(-3.0), FieldType::Unknown, "-3", -3},
+      {Variant(7), FieldType::Float, "7", 7},             {Variant(1.5), FieldType::Float, "1.5", 1.5},
+      {Variant(0.25), FieldType::Unknown, "0.25", 0.25},  {Variant(123456789012.0), FieldType::Float, "123456789012", 123456789012.0},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)",
+                  {{"ID", ++id}, {"NOME", c.value, c.type}, {"PESO", c.value, c.type}});
+    auto rs = conn->Execute("SELECT NOME, PESO FROM ORVAN_VEN.PRODUTO WHERE ID = :ID", {{"ID", id}});
+    EXPECT_EQ(rs.rows[0][0].VarType(), Variant::Type::String);
+    EXPECT_EQ(rs.rows[0][0].AsString(), c.text);
+    EXPECT_EQ(rs.rows[0][1].VarType(), Variant::Type::Double);
+    EXPECT_DOUBLE_EQ(rs.rows[0][1].AsFloat(), c.number);
+    // The same value finds the row again by its text.
+    EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO WHERE NOME = :N", {{"N", c.value, c.type}}).rows[0][0].AsInteger(), 1);
+  }
+  // A host routine's whole-number result, too.
+  conn->RegisterRoutine("ORVAN.PKG_TESTE.SERIE", [](const std::vector<Variant>&) { return Variant(2.0); });
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (99, ORVAN.PKG_TESTE.SERIE)");
+  EXPECT_EQ(conn->Execute("SELECT NOME FROM ORVAN_VEN.PRODUTO WHERE ID = 99").rows[0][0].AsString(), "2");
+}
+
 TEST_F(EngineTest, ErrorsCarryTheEngineMessageAndTheStatement) {
   conn->StartTransaction();
   conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
@@ -149,6 +179,26 @@ TEST_F(EngineTest, CommitInsideABlockKeepsTheCallersTransactionOpen) {
   auto rs = conn->Execute("SELECT ID FROM ORVAN_VEN.PRODUTO");
   ASSERT_EQ(rs.rows.size(), 1u);  // the committed row only
   EXPECT_EQ(rs.rows[0][0].AsInteger(), 1);
+}
+
+// A refused commit takes the work with it and leaves no transaction open behind the session.
+TEST_F(EngineTest, ARefusedCommitRollsBack) {
+  sqlite3* raw = db::sqlite::RawHandle(*conn);
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE PAI (ID INTEGER PRIMARY KEY); CREATE TABLE FILHO (ID INTEGER, "
+                              "ID_PAI INTEGER REFERENCES PAI (ID) DEFERRABLE INITIALLY DEFERRED)",
+                         nullptr, nullptr, nullptr), SQLITE_OK);
+  conn->StartTransaction();
+  db::TransactionMarkPtr mark = conn->CurrentTransaction();
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
+  ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO FILHO VALUES (1, 42)", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_THROW(conn->Commit(), EDatabaseError);
+  EXPECT_FALSE(conn->InTransaction());
+  EXPECT_EQ(mark->state(), db::TransactionMark::State::RolledBack);
+  EXPECT_NE(sqlite3_get_autocommit(raw), 0);  // nothing left open
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 0);
+  // Outside a transaction each statement is its own committed unit.
+  EXPECT_EQ(conn->CurrentTransaction()->state(), db::TransactionMark::State::Committed);
 }
 
 TEST_F(EngineTest, SequenceValuesAreNeverHandedOutAgainAfterRollback) {
