@@ -68,7 +68,8 @@ class Executor {
 // oracle_block" (sent through Executor::Run), so a failure undoes all of its work, as Oracle
 // undoes a failed block. COMMIT and ROLLBACK in a block call Executor::Commit/Rollback, which
 // must be harmless when no transaction is open. A text that is only COMMIT or ROLLBACK, and
-// SET ROLE (meaningless here), also translate to blocks.
+// SET ROLE (meaningless here), also translate to blocks, as does CREATE OR REPLACE TRIGGER or
+// a trigger on several events (several SQLite statements run in order).
 class Program {
  public:
   virtual ~Program() = default;
