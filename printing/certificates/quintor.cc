@@ -69,6 +69,7 @@ const LayoutQuintor kLayoutQuintor = {
     .larguraObs = 120,
     .enchimento = U'x',
     .maxLinhasReserva = 8,
+    .campoPlacas = "PLACAS",
 };
 
 }  // namespace

@@ -156,7 +156,7 @@ void EdicaoQuintor::ImprimeRodape() {
   }
   ImpF(r.origem, Transferencia(f, *f.edtEstabelecimentoOrigem, origem));
   ImpF(r.embarcador, Transferencia(f, *f.edtEmbarcador, embarcador_));
-  ImpF(r.transporte, "ROD: " + Campo("PLACAS"));
+  ImpF(r.transporte, "ROD: " + Campo(layout_.campoPlacas));
   ImpF(r.destino, !f.edit_destino->Text().empty() ? f.edit_destino->Text()
                   : f.Diversos                    ? std::string("DIVERSOS")
                                                   : Campo("DESTINO"));

@@ -42,6 +42,7 @@ struct LayoutQuintor {
   int larguraObs;         // characters per observation slice and per filler row
   char32_t enchimento;    // filler character
   int maxLinhasReserva;   // longest observation that reserves lines: this many slices
+  const char* campoPlacas;  // report column printed after "ROD: " in the footer
 };
 
 class EdicaoQuintor {
