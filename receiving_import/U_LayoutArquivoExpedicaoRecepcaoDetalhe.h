@@ -84,6 +84,7 @@ class TF_LayoutArquivoExpedicaoRecepcaoDetalhe : public TF_DetailGrid5 {
   void Q_CamposSelecionadosAfterPost(TDataSet* DataSet);
 
  private:
+  TDataSource* DS_Layout;  // the list's row, for the header controls
   double idLayout() const;
   TQuery* layout() const { return MainTable; }
 };

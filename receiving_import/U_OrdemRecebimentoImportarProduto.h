@@ -6,11 +6,32 @@
 // (F_Detalhe, created with the list and freed with it) modally on the list's current row.
 // Statuses: "P" pending, "D" divergent, "I" imported, "C" cancelled.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "framework/entry_grid5.h"
 #include "platform/vcl/cxgrid.h"
-#include "receiving_import/dados_importacao.h"
+
+// Both records hold plain values; numbers are doubles, as the receiving form keeps them.
+struct TDadosImportacao {
+  double empresa = 0;
+  double fornecedor = 0;
+  double id_layout_arquivo_exp_rec = 0;
+  double id_importacao_produto = 0;
+  double documento = 0;
+  double serie = 0;
+  std::string origem;
+  double id_entidade = 0;
+};
+
+struct TDadosArquivoHeader {
+  double empresa = 0;
+  double fornecedor = 0;
+  double id_layout_arquivo_exp_rec = 0;
+  double id_importacao_produto = 0;
+  double documento = 0;
+  double serie = 0;
+};
 
 class TF_OrdemRecebimentoImportarProdutoDetalhe;
 
@@ -42,3 +63,7 @@ class TF_OrdemRecebimentoImportarProduto : public TF_EntryGrid5 {
 // The list query's text (host dialect), for tests.
 extern const char* const kSqlImportacaoProduto;
 
+
+// Set by the receiving-order detail form: reopens its reading-consistency dataset after an
+// import was processed or undone (this folder cannot reach that form directly).
+extern std::function<void()> AtualizaConsistenciaRecepcao;
