@@ -3,7 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "framework/pesquisa_global.h"
+#include "framework/pesquisa_global2.h"
 #include "framework/pesquisa_global5.h"
+#include "framework/pesquisa_global_xe.h"
 #include "framework/sql_routines_db.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -29,6 +32,13 @@ TDataModule_Library& Modulo() {
 // equal, which subtracting doubles does not guarantee.
 int64_t EmMilissegundos(TDateTime t) { return std::llround(t * 86400000.0); }
 
+template <class T>
+void Libera(T*& variavel) {
+  T* objeto = variavel;
+  variavel = nullptr;
+  if (objeto) objeto->Free();
+}
+
 }  // namespace
 
 void IniciaBiblioteca() {
@@ -37,8 +47,10 @@ void IniciaBiblioteca() {
     TApplication::SetCurrent(g_aplicacao.get());
   }
   TApplication& app = *g_aplicacao;
-  // The search dialogs of other modules join here as they are built.
+  F_PesquisaGlobal = TForm::Create<TF_PesquisaGlobal>(&app);
+  F_PesquisaGlobal2 = TForm::Create<TF_PesquisaGlobal2>(&app);
   F_PesquisaGlobal5 = TForm::Create<TF_PesquisaGlobal5>(&app);
+  F_PesquisaGlobalXE = TForm::Create<TF_PesquisaGlobalXE>(&app);
   F_Erro = TForm::Create<TF_Erro>(&app);
   DataModule_Library = TDataModule::Create<TDataModule_Library>(&app);
   FormatSettings().ShortDateFormat = "dd/mm/yyyy";
@@ -52,7 +64,10 @@ void FinalizaBiblioteca() {
   // meanwhile, so their shut-down code does not reach for another.
   g_aplicacao.reset();
   TApplication::SetCurrent(nullptr);
+  F_PesquisaGlobal = nullptr;
+  F_PesquisaGlobal2 = nullptr;
   F_PesquisaGlobal5 = nullptr;
+  F_PesquisaGlobalXE = nullptr;
   F_Erro = nullptr;
   DataModule_Library = nullptr;
 }
@@ -127,21 +142,12 @@ void DBSync(void*, db::Connection* Handle, void*) {
 
 void LibExit() {
   // Each variable is cleared before its object is freed.
-  if (F_PesquisaGlobal5) {
-    TF_PesquisaGlobal5* f = F_PesquisaGlobal5;
-    F_PesquisaGlobal5 = nullptr;
-    f->Free();
-  }
-  if (F_Erro) {
-    TF_Erro* f = F_Erro;
-    F_Erro = nullptr;
-    f->Free();
-  }
-  if (DataModule_Library) {
-    TDataModule_Library* dm = DataModule_Library;
-    DataModule_Library = nullptr;
-    dm->Free();
-  }
+  Libera(F_PesquisaGlobal);
+  Libera(F_PesquisaGlobal2);
+  Libera(F_PesquisaGlobal5);
+  Libera(F_PesquisaGlobalXE);
+  Libera(F_Erro);
+  Libera(DataModule_Library);
 }
 
 void Ex_F_OrdemRecebimento(void*, unsigned char Modal) {

@@ -256,6 +256,7 @@ TEST_F(OrdemRecebimentoTest, HeaderRowIsWrittenThroughTheUpdateStatements) {
   q->FieldByName("CODIGO_ENTIDADE")->SetAsInteger(110);
   q->FieldByName("SERIE")->SetAsString("2");
   q->Post();  // the list applies its cached updates after each post
+  q->CommitUpdates();  // as the record base does once the save is committed
   auto linha = [&](const std::string& cols) {
     return Exec("SELECT " + cols + " FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = :ID",
                 {{"ID", Variant(id)}})
@@ -278,6 +279,7 @@ TEST_F(OrdemRecebimentoTest, HeaderRowIsWrittenThroughTheUpdateStatements) {
   q->FieldByName("OBSERVACAO")->SetAsString("conferida");
   q->FieldByName("IMPRESSO")->SetAsInteger(1);
   q->Post();
+  q->CommitUpdates();
   r = linha("DATA_ENCERRAMENTO, OBSERVACAO, HORA_INICIO, IMPRESSO");
   EXPECT_EQ(DateTimeToIso(r[0][0].AsDateTime()), "2025-03-12 00:00:00");
   EXPECT_EQ(r[0][1].AsString(), "conferida");

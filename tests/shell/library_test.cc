@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "framework/lang.h"
+#include "framework/pesquisa_global.h"
+#include "framework/pesquisa_global2.h"
 #include "framework/pesquisa_global5.h"
+#include "framework/pesquisa_global_xe.h"
 #include "framework/sql_routines_db.h"
 #include "hostdb/hostdb.h"
 #include "platform/core/datetime.h"
@@ -92,6 +95,10 @@ TEST_F(ShellTest, DBSyncConsumesTheSessionRowsInOrderAndAttachesTheHostSession) 
   }
   // The library's statements run in the host's session.
   EXPECT_EQ(UsuarioBanco(), conn_->User());
+  // The list bases follow the language chosen by the host.
+  Ex_F_OrdemRecebimento(nullptr, 0);
+  EXPECT_EQ(F_OrdemRecebimento->B_Novo->Caption(), "&Nuevo");
+  EXPECT_EQ(F_OrdemRecebimento->Sair1->Caption(), "&Salir");
 }
 
 TEST_F(ShellTest, LanguageFallsBackToPortuguese) {
@@ -198,13 +205,21 @@ TEST_F(ShellTest, ModelessListsStayOpenAndEachCallCreatesANewOne) {
 
 TEST_F(ShellTest, LibExitFreesWhatTheLoadCreatedAndLeavesLaterForms) {
   Sincroniza();
+  ASSERT_NE(F_PesquisaGlobal, nullptr);
+  ASSERT_NE(F_PesquisaGlobal2, nullptr);
   ASSERT_NE(F_PesquisaGlobal5, nullptr);
+  ASSERT_NE(F_PesquisaGlobalXE, nullptr);
   ASSERT_NE(F_Erro, nullptr);
+  const int formas = Application().Screen().FormCount();
   Ex_F_OrdemRecebimento(nullptr, 0);
   TF_OrdemRecebimento* lista = F_OrdemRecebimento;
   LibExit();
+  EXPECT_EQ(F_PesquisaGlobal, nullptr);
+  EXPECT_EQ(F_PesquisaGlobal2, nullptr);
   EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+  EXPECT_EQ(F_PesquisaGlobalXE, nullptr);
   EXPECT_EQ(F_Erro, nullptr);
+  EXPECT_EQ(Application().Screen().FormCount(), formas + 1 - 5);  // the five dialogs go, the list stays
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_EQ(siLangDispatcher_Main, nullptr);
   EXPECT_TRUE(Application().Screen().IsAlive(lista));
