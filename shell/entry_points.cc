@@ -3,12 +3,26 @@
 #include "printing/certificates/bolvane.h"
 #include "shell/library.h"
 
+namespace {
+
+// The argument type of a print routine: the address of the host's form variable.
+template <class F>
+struct ArgumentoDe;
+template <class T>
+struct ArgumentoDe<void (*)(T)> {
+  using Tipo = T;
+};
+
+}  // namespace
+
 // The print entry points: one argument, the address of the host's certificate-form variable,
 // passed unchanged to the edition's routine.
 #define ENTRY(ord, name)
 #define PENDING(ord, name)
-#define PRINT(ord, name, routine) \
-  extern "C" R52806_EXPORT void name(TF_CertificadoInspecao** Form) { routine(Form); }
+#define PRINT(ord, name, routine)                                               \
+  extern "C" R52806_EXPORT void name(ArgumentoDe<decltype(&routine)>::Tipo Form) { \
+    routine(Form);                                                              \
+  }
 #include "shell/entry_points.def"
 #undef ENTRY
 #undef PENDING
