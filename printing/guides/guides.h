@@ -1,0 +1,20 @@
+// Transit guide editions of the frame family. Each takes the address of the host's variable
+// that holds its certificate form, prints on the print job the host opened on the printer the
+// edition uses (RDprint2: Holvast, Ferdal, Ferdal Para; RDprint1: the others), and returns; the
+// host closes the job. Failures, and the silent abort after "Não há produtos para imprimir!"
+// (Quintor Brisota), travel to the host with the pages printed so far.
+#pragma once
+
+class TF_CertificadoInspecao;
+
+void ImprimeGuiaTransitoHolvast(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoFerdal(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoFerdalPara(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoRavenzo(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoRavenzoQuelinda(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoBrisota(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoMarvek(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoQuintorBrisota(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoSelvori(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoZandel(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoKelvora(TF_CertificadoInspecao** form);
