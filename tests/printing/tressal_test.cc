@@ -102,10 +102,17 @@ TEST_F(TressalTest, FullPageHasNoClosingRowAndNoContinuation) {
 }
 
 TEST_F(TressalTest, ThirteenthRecordContinuesOnTheRowOfThePagesLastRecord) {
-  Relatorio(Registros(13));
+  std::vector<LinhaRelatorio> registros = Registros(13);
+  registros[11].natureza = "CAIXAS DE PAPELAO";  // runs under "CONTINUA..."
+  Relatorio(registros);
   Imprime();
   ASSERT_EQ(form_->RDprint2->Paginas().size(), 2u);
-  EXPECT_EQ(Linha(1, 22).substr(123), "CONTINUA...");
+  // Printed after the footer, over the tail of the last record's package.
+  const auto& chamadas = form_->RDprint2->Paginas()[0].Calls();
+  EXPECT_EQ(chamadas.back().text, "CONTINUA...");
+  EXPECT_EQ(chamadas.back().row, 22);
+  EXPECT_EQ(chamadas.back().column, 124);
+  EXPECT_EQ(Linha(1, 22).substr(109), "CAIXAS DE PAPECONTINUA...");
   EXPECT_EQ(Linha(1, 23), "");
   EXPECT_EQ(Linha(1, 24).substr(75, 15), "         78,000");  // 1 + ... + 12
   EXPECT_EQ(Linha(1, 29).substr(85), "DEST 13");               // the record that follows
