@@ -69,12 +69,16 @@ Variant ConvertForField(const Variant& v, TFieldType t) {
   return v;
 }
 
+// Date-times that differ by less than a millisecond are one moment: a key built by adding
+// hours and minutes is a hair off the value read back from the database.
+bool SameMoment(TDateTime a, TDateTime b) { return std::llround(a * 86400000.0) == std::llround(b * 86400000.0); }
+
 bool ValuesMatch(const Variant& field, const Variant& key, TFieldType t, const TLocateOptions& o) {
   if (field.IsNull() || key.IsNull()) return field.IsNull() && key.IsNull();
   bool textual = t == ftString || t == ftMemo || o.partialKey || o.caseInsensitive || t == ftUnknown;
   if (!textual || (t != ftString && t != ftMemo && !key.IsString())) {
     if (t == ftInteger || t == ftFloat) return field.AsFloat() == key.AsFloat();
-    if (IsDateType(t)) return field.AsDateTime() == ConvertForField(key, t).AsDateTime();
+    if (IsDateType(t)) return SameMoment(field.AsDateTime(), ConvertForField(key, t).AsDateTime());
     if (t == ftBoolean) return field.AsBoolean() == key.AsBoolean();
   }
   std::string a = field.AsString(), b = key.AsString();
@@ -372,10 +376,14 @@ TDataSet::RowPtr TDataSet::MakeRow(std::vector<Variant> values) {
 void TDataSet::BuildFields(const std::vector<db::ColumnInfo>& columns) {
   bool same = columns.size() == fields_.size();
   for (size_t i = 0; same && i < columns.size(); ++i)
-    same = fields_[i]->dataType_ == columns[i].type &&
-           (fields_[i]->fieldName_ == columns[i].name || SameText(fields_[i]->fieldName_, columns[i].name));
+    same = fields_[i]->fieldName_ == columns[i].name || SameText(fields_[i]->fieldName_, columns[i].name);
   if (same) {
-    for (size_t i = 0; i < columns.size(); ++i) fields_[i]->size_ = columns[i].size;
+    // The same columns keep their field objects, which handlers and controls hold on to; an
+    // expression column takes its type from its values, so the type may change on reopen.
+    for (size_t i = 0; i < columns.size(); ++i) {
+      fields_[i]->dataType_ = columns[i].type;
+      fields_[i]->size_ = columns[i].size;
+    }
     return;
   }
   fields_.clear();

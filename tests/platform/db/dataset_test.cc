@@ -120,6 +120,44 @@ TEST_F(DataSetTest, LocateHonoursItsOptions) {
   }
 }
 
+TEST_F(DataSetTest, LocateFindsADateByItsMomentHoweverTheKeyWasBuilt) {
+  const TDateTime day = EncodeDate(2024, 3, 15);
+  conn->Execute("UPDATE ORVAN_VEN.ITEM SET DATA = :D WHERE ID = 3", {{"D", Variant::FromDateTime(day + EncodeTime(0, 1, 1, 0))}});
+  TQuery* q = NewQuery("SELECT ID, DATA FROM ORVAN_VEN.ITEM ORDER BY ID");
+  q->Open();
+  struct Case { const char* name; Variant key; bool found; };
+  const Case cases[] = {
+      {"encoded", Variant::FromDateTime(day + EncodeTime(0, 1, 1, 0)), true},
+      {"added up", Variant::FromDateTime(day + 1 / 1440.0 + 1 / 86400.0), true},  // a hair off
+      {"typed", Variant("15/03/2024 00:01:01"), true},
+      {"a second later", Variant::FromDateTime(day + EncodeTime(0, 1, 2, 0)), false},
+      {"the day only", Variant::FromDateTime(day), false},
+  };
+  for (const auto& c : cases) {
+    q->First();
+    EXPECT_EQ(q->Locate("DATA", c.key), c.found) << c.name;
+    if (c.found) {
+      EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3) << c.name;
+    }
+  }
+}
+
+TEST_F(DataSetTest, ReopeningKeepsTheFieldObjectsWhenAnExpressionChangesType) {
+  TQuery* q = NewQuery("SELECT MAX(PESO) M FROM ORVAN_VEN.ITEM WHERE ID > :P");
+  q->ParamByName("P").SetAsInteger(10);
+  q->Open();  // no value: the column's type is a guess
+  TField* m = q->FieldByName("M");
+  m->SetDisplayFormat("#,##0.000");
+  EXPECT_TRUE(m->IsNull());
+  q->Close();
+  q->ParamByName("P").SetAsInteger(0);
+  q->Open();
+  ASSERT_EQ(q->FieldByName("M")->DisplayFormat(), "#,##0.000");  // set once, at form creation
+  ASSERT_EQ(q->FieldByName("M"), m);  // and the handle kept by a handler still works
+  EXPECT_TRUE(m->IsNumeric());
+  EXPECT_DOUBLE_EQ(m->AsFloat(), 6.0);
+}
+
 TEST_F(DataSetTest, BookmarksReturnToTheRowUntilItIsGone) {
   TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
   q->SetCachedUpdates(true);
