@@ -17,9 +17,15 @@ namespace {
 
 // Editions that print on the form's second printer; every other one prints on RDprint1.
 const char* const kEdicoesRDprint2[] = {
-    "ex_impressao_certificado_sanitario_ferdal", "ex_impressao_certificado_sanitario_ferdal_para",
-    "ex_impressao_guia_transito_ferdal",         "ex_impressao_guia_transito_ferdal_para",
-    "ex_impressao_guia_transito_holvast",
+    "ex_impressao_certificado_sanitario_ferdal",  "ex_impressao_certificado_sanitario_ferdal_para",
+    "ex_impressao_certificado_sanitario_tressal", "ex_impressao_certificado_sanitario_tressalnorte",
+    "ex_impressao_certificado_sanitario_norvika", "ex_impressao_guia_transito_ferdal",
+    "ex_impressao_guia_transito_ferdal_para",     "ex_impressao_guia_transito_holvast",
+};
+// Editions printed on the host's stand-alone form, which this command does not build.
+const char* const kEdicoesAvulsas[] = {
+    "ex_impressao_certificado_sanitario_avulso_norvika",
+    "ex_impressao_guia_transito_avulso_norvika",
 };
 
 TRDprint* ImpressoraDaEdicao(TF_CertificadoInspecao& f, const std::string& exportacao) {
@@ -152,6 +158,10 @@ struct LiberaForm {
 
 ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   if (pedido.pedidos.empty()) throw Falha("no orders given");
+  for (const char* e : kEdicoesAvulsas)
+    if (pedido.exportacao == e)
+      throw Falha(pedido.exportacao + " prints the stand-alone form, which takes typed values, "
+                  "not orders; this command builds the certificate form only");
   Sessao sessao(pedido.banco);
   db::Connection& conn = sessao.Conexao();
   auto rs = conn.Execute(

@@ -1,6 +1,11 @@
 #include "shell/entry_points.h"
 
+#include "printing/certificates/avulso.h"
 #include "printing/certificates/bolvane.h"
+#include "printing/certificates/norvika.h"
+#include "printing/certificates/quintor.h"
+#include "printing/certificates/tressal.h"
+#include "printing/certificates/tressal_norte.h"
 #include "shell/library.h"
 
 namespace {
