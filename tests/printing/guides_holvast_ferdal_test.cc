@@ -105,5 +105,105 @@ TEST_F(Rdprint2GuiaTest, HolvastFallsBackToTodayWhenTheBillingDateFails) {
   EXPECT_EQ(p[35 - 1].substr(87), "05" + std::string(9, ' ') + "Marco" + std::string(22, ' ') + "26");
 }
 
+TEST_F(Rdprint2GuiaTest, FerdalPrintsRegistrationsJustifiedLinesAndTheBoardingPointDate) {
+  Relatorio(DuasLinhas());
+  form_->edit_remetente->SetText("  REM DIGITADO ");  // taken as typed
+  form_->Memo1->SetText("A B\r\nSEMESPACO\r\n" + std::string(80, 'Z'));
+  ImprimeGuiaTransitoFerdal(&form_);
+
+  PaginaEsperada p(50);
+  p.Em(15, 6, "PRODUTO UM").Em(15, 70, "      1.234,500").Em(15, 90, "    12,00").Em(15, 110, "CAIXAS");
+  p.Em(16, 6, "PRODUTO DOIS").Em(16, 70, "         20,000").Em(16, 90, "     3,50").Em(16, 110, "FARDOS");
+  p.Em(17, 6, k74);
+  p.Em(18, 6, "OBS:").Em(18, 12, " A" + std::string(70, ' ') + "B");
+  p.Em(19, 12, " SEMESPACO");
+  p.Em(20, 12, " " + std::string(72, 'Z'));
+  p.Em(25, 22, "1001 a 1003").Em(25, 52, "S1").Em(25, 70, "      1.254,500").Em(25, 90, "    15,50")
+      .Em(25, 110, "Temp.: -18 GRAUS");
+  p.Em(27, 90, "4321 -   REM DIGITADO");
+  p.Em(28, 25, "FANTASIA - S.I.F.: 4321").Em(28, 90, "CONSIG A");
+  p.Em(29, 35, "ORIGEM 9").Em(29, 90, "4321 - EMBARCADOR SA");
+  p.Em(30, 50, "ABC1D23").Em(30, 90, "DEST B - GO");
+  p.Em(31, 35, "14:35:00").Em(31, 90, "LACRE 77 / S.I.F 1234");
+  // The report's issue date; the boarding point stands where a city would.
+  p.Em(35, 54, "PONTO - MT").Em(35, 91, "14").Em(35, 103, "Fevereiro").Em(35, 132, "26");
+
+  ASSERT_EQ(Paginas2(), 1);
+  EXPECT_EQ(Pagina2(1), p.Linhas());
+  EXPECT_EQ(form_->Memo1->Text(), "A B\r\nSEMESPACO\r\n" + std::string(80, 'Z'));
+}
+
+TEST_F(Rdprint2GuiaTest, FerdalTransferEditsWinEvenEmptyAndTheObservationRunsOn) {
+  Relatorio({Produto("PRODUTO UM", 10, 1, "CAIXAS")});
+  form_->CheckBox2->SetChecked(true);
+  form_->edtMarca->SetText("MARCA T");
+  form_->edtEmbarcador->SetText("EMB T");
+  form_->edtPontoEmbarque->SetText("PONTO TRANSFERIDO LONGO DEMAIS");
+  form_->edit_data_emissao->SetDate(EncodeDate(2025, 12, 1));
+  std::string memo;
+  for (int i = 1; i <= 11; ++i) memo += (i > 1 ? "\r\n" : "") + std::string("LINHA") + std::to_string(i);
+  form_->Memo1->SetText(memo);
+  ImprimeGuiaTransitoFerdal(&form_);
+
+  ASSERT_EQ(Paginas2(), 2);
+  const auto p1 = Pagina2(1);
+  EXPECT_EQ(p1[16 - 1], "     " + k74);
+  EXPECT_EQ(p1[17 - 1], "     OBS:   LINHA1");
+  EXPECT_EQ(p1[24 - 1], std::string(12, ' ') + "LINHA8");
+  EXPECT_EQ(p1[27 - 1], "");  // ticked with an empty sender edit
+  EXPECT_EQ(p1[28 - 1], std::string(24, ' ') + "MARCA T" + std::string(58, ' ') + "CONSIG A");
+  EXPECT_EQ(p1[29 - 1], std::string(89, ' ') + "EMB T");
+  EXPECT_EQ(p1[35 - 1], std::string(53, ' ') + "PONTO TRANSFERIDO LON" + std::string(16, ' ') + "01" +
+                            std::string(10, ' ') + "Dezembro" + std::string(21, ' ') + "25");
+  const auto p2 = Pagina2(2);
+  EXPECT_EQ(p2[15 - 1], "     OBS:   LINHA9");
+  EXPECT_EQ(p2[16 - 1], std::string(12, ' ') + "LINHA10");
+  EXPECT_EQ(p2[17 - 1], std::string(12, ' ') + "LINHA11");
+  EXPECT_EQ(p2[25 - 1].substr(69, 29), "          0,000" + std::string(10, ' ') + "0,00");
+}
+
+TEST_F(Rdprint2GuiaTest, FerdalParaFifteenRowsBreakAfterFourteen) {
+  Relatorio(Itens(15));
+  ImprimeGuiaTransitoFerdalPara(&form_);
+  ASSERT_EQ(Paginas2(), 2);
+  EXPECT_EQ(Pagina2(1)[28 - 1].substr(3, 7), "ITEM 14");
+
+  PaginaEsperada p(50);
+  p.Em(15, 4, "ITEM 15").Em(15, 66, "      1.500,000").Em(15, 85, "    15,00").Em(15, 108, "CAIXAS");
+  p.Em(16, 4, k74);
+  p.Em(30, 23, "NF 15").Em(30, 53, "S1").Em(30, 108, "Temp.: -18 GRAUS").Em(30, 66, "      1.500,000")
+      .Em(30, 85, "     15,00");
+  p.Em(32, 88, "4321 - REMETENTE SA");
+  p.Em(33, 88, "CONSIG A");
+  p.Em(34, 90, "4321 - EMBARCADOR SA");
+  p.Em(35, 50, "ABC1D23").Em(35, 88, "DEST 15");
+  p.Em(36, 35, "14:35:00").Em(36, 88, "LACRE 77 / S.I.F 1234");
+  p.Em(40, 75, "14").Em(40, 98, "Fevereiro").Em(40, 125, "2026");
+  EXPECT_EQ(Pagina2(2), p.Linhas());
+}
+
+TEST_F(Rdprint2GuiaTest, FerdalParaObservationPageFooterMovesInvoicesAndSeries) {
+  Relatorio(Itens(13));
+  form_->Memo1->SetText("\r\n\r\nL1\r\nL2 L3");
+  ImprimeGuiaTransitoFerdalPara(&form_);
+  ASSERT_EQ(Paginas2(), 2);
+  const auto p1 = Pagina2(1);
+  EXPECT_EQ(p1[28 - 1], "   " + k74);
+  EXPECT_EQ(p1[30 - 1].substr(0, 51), std::string(26, ' ') + "NF 13" + std::string(18, ' ') + "S1");
+  const auto p2 = Pagina2(2);
+  EXPECT_EQ(p2[15 - 1], "   OBS:");
+  EXPECT_EQ(p2[16 - 1], "");
+  EXPECT_EQ(p2[17 - 1], "          L1");
+  EXPECT_EQ(p2[18 - 1], "          L2" + std::string(68, ' ') + "L3");
+  EXPECT_EQ(p2[30 - 1].substr(0, 54), std::string(22, ' ') + "NF 13" + std::string(25, ' ') + "S1");
+  for (const PrintCall& c : form_->RDprint2->Paginas()[1].Calls()) {
+    if (c.row < 30) {
+      EXPECT_EQ(c.style, 16) << c.row;
+    }
+  }
+  // The memo comes back trimmed.
+  EXPECT_EQ(form_->Memo1->Text(), "L1\r\nL2 L3");
+}
+
 }  // namespace
 }  // namespace guides_test
