@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,16 +62,28 @@ void Bind(sqlite3_stmt* st, int index, const Variant& v) {
   }
 }
 
+struct Finalize {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+StmtPtr Prepare(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    throw EDatabaseError(std::string(sqlite3_errmsg(db)) + " in: " + sql);
+  }
+  return StmtPtr(st);
+}
+
 // Stands in for the engine: runs translated statements on the raw handle.
 class RawExecutor : public Executor {
  public:
   explicit RawExecutor(sqlite3* db) : db_(db) {}
   Rows Run(const SqliteStatement& s, const std::function<Variant(const std::string&)>& param) override {
     statements.push_back(s.sql);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, s.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      throw EDatabaseError(std::string(sqlite3_errmsg(db_)) + " in: " + s.sql);
-    }
+    StmtPtr holder = Prepare(db_, s.sql);
+    sqlite3_stmt* st = holder.get();
     EXPECT_EQ(sqlite3_bind_parameter_count(st), static_cast<int>(s.params.size())) << s.sql;
     for (size_t i = 0; i < s.params.size(); ++i) Bind(st, static_cast<int>(i) + 1, param(s.params[i]));
     Rows r;
@@ -81,7 +94,6 @@ class RawExecutor : public Executor {
       for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(ToVariant(st, c));
       r.rows.push_back(std::move(row));
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE) throw EDatabaseError(std::string(sqlite3_errmsg(db_)) + " in: " + s.sql);
     r.rowsAffected = sqlite3_changes(db_);
     return r;
@@ -190,7 +202,7 @@ class OracleDialect : public ::testing::Test {
   }
   void TearDown() override {
     Clock::Unpin();
-    sqlite3_close(db);
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);  // no statement left unfinalized
   }
 
   void Raw(const std::string& sql) {
@@ -213,10 +225,8 @@ class OracleDialect : public ::testing::Test {
       return {};
     }
     const SqliteStatement& s = program->Statement();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, s.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      throw EDatabaseError(std::string(sqlite3_errmsg(db)) + " in: " + s.sql);
-    }
+    StmtPtr holder = Prepare(db, s.sql);
+    sqlite3_stmt* st = holder.get();
     EXPECT_EQ(sqlite3_bind_parameter_count(st), static_cast<int>(s.params.size())) << s.sql;
     for (size_t i = 0; i < s.params.size(); ++i) Bind(st, static_cast<int>(i) + 1, param(s.params[i]));
     Rows rows;
@@ -226,7 +236,6 @@ class OracleDialect : public ::testing::Test {
       for (int c = 0; c < sqlite3_column_count(st); ++c) row += (c ? "|" : "") + Render(st, c);
       rows.push_back(row);
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE) throw EDatabaseError(std::string(sqlite3_errmsg(db)) + " in: " + s.sql);
     return rows;
   }
@@ -490,6 +499,19 @@ TEST_F(OracleDialect, AFailedBlockUndoesItsWork) {
                     "  INSERT INTO ORVAN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA) VALUES (1);\n"
                     "END;"),
                EDatabaseError);
+  EXPECT_EQ(Exec("SELECT COUNT(*) FROM ORVAN_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'C'"), Rows{"0"});
+  // A loop record without the named column fails at run time, undoing the loop's work too.
+  try {
+    Exec("BEGIN\n"
+         "  FOR R IN (SELECT ID_LOTE_ENTRADA FROM ORVAN_PCP.LOTE_ENTRADA ORDER BY 1) LOOP\n"
+         "    UPDATE ORVAN_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = 'C' WHERE ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA;\n"
+         "    UPDATE ORVAN_PCP.LOTE_ENTRADA SET NUMERO_DOCUMENTO = R.NUMERO WHERE ID_LOTE_ENTRADA = R.ID_LOTE_ENTRADA;\n"
+         "  END LOOP;\n"
+         "END;");
+    ADD_FAILURE() << "ran";
+  } catch (const EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), ::testing::HasSubstr("Record R has no field NUMERO"));
+  }
   EXPECT_EQ(Exec("SELECT COUNT(*) FROM ORVAN_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'C'"), Rows{"0"});
   // A handler keeps the work done before the failure, as Oracle does.
   Exec("BEGIN\n"
