@@ -2,6 +2,8 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "host/demo.h"
 #include "host/print.h"
@@ -47,6 +49,31 @@ const char* const kListaModal =
     "  expect cell View_OrdemRecebimento 1 SITUACAO Encerrada\n"
     "  click B_Sair\n"
     "end\n";
+
+// The print entry points of the library's export table, in ordinal order.
+const char* const kExportacoesImpressao[] = {
+#define ENTRY(ord, name)
+#define PENDING(ord, name) #name,
+#define PRINT(ord, name, routine) #name,
+#include "shell/entry_points.def"
+#undef ENTRY
+#undef PENDING
+#undef PRINT
+};
+
+// The print entry points the built library exports today.
+std::vector<std::string> ExportacoesDisponiveis() {
+  std::vector<std::string> r;
+  Biblioteca lib;
+  for (const char* nome : kExportacoesImpressao) {
+    try {
+      lib.Simbolo(nome);
+      r.push_back(nome);
+    } catch (const Falha&) {
+    }
+  }
+  return r;
+}
 
 void Escreve(const std::filesystem::path& p, const char* texto) {
   std::ofstream out(p, std::ios::binary);
@@ -94,17 +121,28 @@ bool ExecutaDemo(const std::string& pasta, std::ostream& out) {
     ExecutaRoteiroArquivo(banco, s.string());
     return s.string();
   });
-  etapa("print a Bolvane certificate", [&] {
-    PedidoImpressao p;
-    p.banco = banco;
-    p.exportacao = "ex_impressao_certificado_sanitario_bolvane";
-    p.pedidos = {5001, 5002};
-    p.ajustes = {{"NumeroDocumento", "1"}, {"edObsGeral", "Certificado de demonstração"}};
-    p.saida = (dir / "out").string();
-    ResultadoImpressao r = Imprime(p);
-    if (r.recusada) throw Falha("refused: " + r.mensagem);
-    return Resumo(r) + " -> " + r.arquivoTexto + ", " + r.arquivoPdf;
+  // Every print edition the library exports, on the two orders of the demo's first load.
+  int documento = 0;
+  std::vector<std::string> exportacoes;
+  etapa("load the library", [&] {
+    exportacoes = ExportacoesDisponiveis();
+    return std::to_string(exportacoes.size()) + " print entry point(s) exported";
   });
+  for (const std::string& exportacao : exportacoes) {
+    if (EdicaoAvulsa(exportacao)) continue;
+    etapa("print " + exportacao, [&] {
+      PedidoImpressao p;
+      p.banco = banco;
+      p.exportacao = exportacao;
+      p.pedidos = {5001, 5002};
+      p.ajustes = {{"NumeroDocumento", std::to_string(++documento)},
+                   {"edObsGeral", "Certificado de demonstração"}};
+      p.saida = (dir / "out").string();
+      ResultadoImpressao r = Imprime(p);
+      if (r.recusada) throw Falha("refused: " + r.mensagem);
+      return Resumo(r) + " -> " + r.arquivoTexto + ", " + r.arquivoPdf;
+    });
+  }
   out << (tudoOk ? "demo: all steps passed" : "demo: some steps FAILED") << "\n";
   return tudoOk;
 }

@@ -62,15 +62,17 @@ const char* const kAjudaPrint =
     "Builds the host's certificate form for the orders (SEQUENCIAL_PEDIDO), applies each --set\n"
     "to a control (edObsGeral=TEXT, CheckBox2=1, AdrockRadioGroup1=0), a working field\n"
     "(NumeroDocumento=7) or a printer setting (RDprint1.TamanhoQteColunas=136), opens the job\n"
-    "on the edition's printer, writes the orders under key 0, calls EXPORT and writes\n"
+    "on the edition's printer (at the width the host gives that edition), writes the orders\n"
+    "under key 0, calls EXPORT and writes\n"
     "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line.\n"
     "A refusal of the edition (\"Não há produtos para imprimir!\") exits with 1.\n";
 
 const char* const kAjudaDemo =
     "usage: refhost demo [DIR]\n"
     "Creates a fresh demo database in DIR (default ./demo-out) and runs the built-in scenario:\n"
-    "the receiving-order list opened modeless and modal through UI scripts, and a Bolvane\n"
-    "certificate printed to text and PDF. Reports each step; exit 1 when one fails.\n";
+    "the receiving-order list opened modeless and modal through UI scripts, and every\n"
+    "certificate and guide the library exports (the Bolvane certificate among them) printed to\n"
+    "text and PDF in DIR/out. Reports each step; exit 1 when one fails.\n";
 
 bool PedeAjuda(const std::vector<std::string>& a) {
   for (const auto& s : a)

@@ -15,12 +15,23 @@
 namespace refhost {
 namespace {
 
-// Editions that print on the form's second printer; every other one prints on RDprint1.
-const char* const kEdicoesRDprint2[] = {
-    "ex_impressao_certificado_sanitario_ferdal",  "ex_impressao_certificado_sanitario_ferdal_para",
-    "ex_impressao_certificado_sanitario_tressal", "ex_impressao_certificado_sanitario_tressalnorte",
-    "ex_impressao_certificado_sanitario_norvika", "ex_impressao_guia_transito_ferdal",
-    "ex_impressao_guia_transito_ferdal_para",     "ex_impressao_guia_transito_holvast",
+// The printer each edition prints on (RDprint1 unless listed) and the page width the host gives
+// it, as the host's own certificate screen does; --set can still change it.
+struct Impressora {
+  const char* exportacao;
+  int numero;   // 1 or 2
+  int colunas;  // 0: as the form defines it
+};
+const Impressora kImpressoras[] = {
+    {"ex_impressao_certificado_sanitario_quintor", 1, 160},
+    {"ex_impressao_certificado_sanitario_tressal", 2, 136},
+    {"ex_impressao_certificado_sanitario_tressalnorte", 2, 136},
+    {"ex_impressao_certificado_sanitario_norvika", 2, 136},
+    {"ex_impressao_certificado_sanitario_ferdal", 2, 0},
+    {"ex_impressao_certificado_sanitario_ferdal_para", 2, 0},
+    {"ex_impressao_guia_transito_ferdal", 2, 0},
+    {"ex_impressao_guia_transito_ferdal_para", 2, 0},
+    {"ex_impressao_guia_transito_holvast", 2, 0},
 };
 // Editions printed on the host's stand-alone form, which this command does not build.
 const char* const kEdicoesAvulsas[] = {
@@ -28,9 +39,14 @@ const char* const kEdicoesAvulsas[] = {
     "ex_impressao_guia_transito_avulso_norvika",
 };
 
-TRDprint* ImpressoraDaEdicao(TF_CertificadoInspecao& f, const std::string& exportacao) {
-  for (const char* e : kEdicoesRDprint2)
-    if (exportacao == e) return f.RDprint2;
+// The edition's printer, set to the host's width for it.
+TRDprint* PreparaImpressora(TF_CertificadoInspecao& f, const std::string& exportacao) {
+  for (const Impressora& i : kImpressoras) {
+    if (exportacao != i.exportacao) continue;
+    TRDprint* p = i.numero == 2 ? f.RDprint2 : f.RDprint1;
+    if (i.colunas > 0) p->SetTamanhoQteColunas(i.colunas);
+    return p;
+  }
   return f.RDprint1;
 }
 
@@ -156,12 +172,17 @@ struct LiberaForm {
 
 }  // namespace
 
+bool EdicaoAvulsa(const std::string& exportacao) {
+  for (const char* e : kEdicoesAvulsas)
+    if (exportacao == e) return true;
+  return false;
+}
+
 ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   if (pedido.pedidos.empty()) throw Falha("no orders given");
-  for (const char* e : kEdicoesAvulsas)
-    if (pedido.exportacao == e)
-      throw Falha(pedido.exportacao + " prints the stand-alone form, which takes typed values, "
-                  "not orders; this command builds the certificate form only");
+  if (EdicaoAvulsa(pedido.exportacao))
+    throw Falha(pedido.exportacao + " prints the stand-alone form, which takes typed values, "
+                "not orders; this command builds the certificate form only");
   Sessao sessao(pedido.banco);
   db::Connection& conn = sessao.Conexao();
   auto rs = conn.Execute(
@@ -175,8 +196,8 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
 
   std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
       CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
+  TRDprint* impressora = PreparaImpressora(*form, pedido.exportacao);
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
-  TRDprint* impressora = ImpressoraDaEdicao(*form, pedido.exportacao);
 
   const Marcas antes = LeMarcas(conn);
   ResultadoImpressao r;

@@ -29,6 +29,9 @@ struct ResultadoImpressao {
 // Raises Falha on a bad setting, an unknown order, a missing export or a database error.
 ResultadoImpressao Imprime(const PedidoImpressao& pedido);
 
+// Editions printed on the host's stand-alone form, which `Imprime` does not build.
+bool EdicaoAvulsa(const std::string& exportacao);
+
 // "N page(s), N refused position(s), N lot(s) marked".
 std::string Resumo(const ResultadoImpressao& r);
 
