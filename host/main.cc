@@ -126,10 +126,12 @@ int ExecutaSql(const std::string& banco, const std::string& arquivo, std::ostrea
   auto conn = AbreBanco(banco);
   size_t cursor = 0;
   for (const std::string& stmt : hostdb::SplitSqlScript(script)) {
+    // Statements are trimmed pieces of the script: find each after the previous one.
     size_t pos = script.find(stmt, cursor);
     if (pos == std::string::npos) pos = cursor;
-    const int linha = 1 + static_cast<int>(std::count(script.begin(), script.begin() + static_cast<long>(pos), '\n'));
-    cursor = pos == cursor ? cursor : pos + stmt.size();
+    else cursor = pos + stmt.size();
+    const int linha =
+        1 + static_cast<int>(std::count(script.begin(), script.begin() + static_cast<long>(pos), '\n'));
     db::ResultSet rs;
     try {
       rs = conn->Execute(stmt);

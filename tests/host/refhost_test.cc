@@ -124,6 +124,12 @@ TEST_F(RefhostTest, SqlPrintsQueriesAndStopsAtTheFailingStatement) {
   // The statements before the failing one stay; the one after it never ran.
   Escreve(dir_ / "c.sql", "SELECT COUNT(*) N FROM ORVAN_VEN.MOTIVO_DEVOLUCAO_VENDA WHERE CODIGO_MOTIVO_DEVOLUCAO_VENDA = 77;\n");
   EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, "N\n1\n");
+  // Repeated statements do not confuse the line count.
+  Escreve(dir_ / "r.sql", "SELECT 1 A FROM DUAL;\nSELECT 1 A FROM DUAL;\n\nSELECT X FROM DUAL;\n");
+  Saida r = Executa("sql " + db + " " + (dir_ / "r.sql").string());
+  EXPECT_EQ(r.codigo, 1);
+  EXPECT_EQ(r.out, "A\n1\nA\n1\n");
+  EXPECT_NE(r.err.find("r.sql:4: "), std::string::npos) << r.err;
 }
 
 TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
