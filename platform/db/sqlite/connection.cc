@@ -237,6 +237,7 @@ struct Stmt {
   bool busy = false;
   std::vector<std::string> paramNames;  // by index - 1, without the colon
   std::vector<ColumnInfo> declared;     // Unknown type for expressions
+  int reprepares = 0;                   // SQLite's count when `declared` was read
   ~Stmt() { sqlite3_finalize(st); }
 };
 using StmtPtr = std::shared_ptr<Stmt>;
@@ -622,14 +623,20 @@ class SqliteConnection final : public Connection {
       const char* nm = sqlite3_bind_parameter_name(s->st, i);
       s->paramNames.push_back(nm ? std::string(nm + 1) : std::to_string(i));
     }
-    int cols = sqlite3_column_count(s->st);
+    Describe(*s);
+    return s;
+  }
+
+  static void Describe(Stmt& s) {
+    s.reprepares = sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    s.declared.clear();
+    int cols = sqlite3_column_count(s.st);
     for (int i = 0; i < cols; ++i) {
       ColumnInfo c;
-      c.name = sqlite3_column_name(s->st, i);
-      c.type = TypeFromDecl(sqlite3_column_decltype(s->st, i), c.size);
-      s->declared.push_back(std::move(c));
+      c.name = sqlite3_column_name(s.st, i);
+      c.type = TypeFromDecl(sqlite3_column_decltype(s.st, i), c.size);
+      s.declared.push_back(std::move(c));
     }
-    return s;
   }
 
   template <class Binder>
@@ -644,17 +651,21 @@ class SqliteConnection final : public Connection {
       int idx = static_cast<int>(i) + 1;
       if (bind(idx, s.paramNames[i]) != SQLITE_OK) Fail(original);
     }
-    const size_t ncols = s.declared.size();
     int64_t before = sqlite3_total_changes64(db_);
-    int rc;
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+    int rc = sqlite3_step(s.st);
+    // A schema change since the last run made SQLite prepare the text again: its columns may
+    // differ from those described then.
+    if (sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0) != s.reprepares) Describe(s);
+    const size_t ncols = s.declared.size();
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(s.st)) {
       std::vector<Variant> row;
       row.reserve(ncols);
       for (size_t c = 0; c < ncols; ++c) row.push_back(ReadColumn(s.st, static_cast<int>(c), s.declared[c].type));
       rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) Fail(original);
-    affected = sqlite3_stmt_readonly(s.st) ? 0 : sqlite3_total_changes64(db_) - before;
+    // Rows the statement itself touched, as the server counts them: not those of its triggers.
+    affected = sqlite3_stmt_readonly(s.st) || sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
     if (columns) {
       *columns = s.declared;
       for (size_t c = 0; c < ncols; ++c) {

@@ -130,6 +130,41 @@ TEST_F(EngineTest, ErrorsCarryTheEngineMessageAndTheStatement) {
   EXPECT_THROW(conn->Execute("SELECT * FROM DUAL WHERE 1 = :X"), EDatabaseError);  // unbound
 }
 
+// Rows affected are the statement's own, as the server counts them: a trigger's work is not.
+TEST_F(EngineTest, RowsAffectedCountOnlyTheStatementsOwnRows) {
+  conn->Execute("CREATE TABLE ORVAN_VEN.CONTAGEM (ID NUMBER(10), N NUMBER(10))");
+  conn->Execute("INSERT INTO ORVAN_VEN.CONTAGEM (ID, N) VALUES (1, 0)");
+  conn->Execute("INSERT INTO ORVAN_VEN.CONTAGEM (ID, N) VALUES (2, 0)");
+  conn->Execute("CREATE OR REPLACE TRIGGER ORVAN_VEN.TRG_PRODUTO_INS\nAFTER INSERT ON ORVAN_VEN.PRODUTO\nFOR EACH ROW\n"
+                "BEGIN\n  UPDATE ORVAN_VEN.CONTAGEM SET N = N + 1;\nEND;");
+  struct Case { const char* sql; int64_t affected; };
+  const Case cases[] = {
+      {"INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)", 1},  // the trigger touched two more
+      {"INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (2)", 1},
+      {"UPDATE ORVAN_VEN.CONTAGEM SET N = 0", 2},
+      {"SELECT COUNT(*) FROM ORVAN_VEN.CONTAGEM", 0},
+      {"CREATE TABLE ORVAN_VEN.OUTRA (ID NUMBER(10))", 0},
+      {"DELETE FROM ORVAN_VEN.PRODUTO WHERE ID > 5", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(conn->Execute(c.sql).rowsAffected, c.affected) << c.sql;
+  EXPECT_EQ(conn->Execute("SELECT N FROM ORVAN_VEN.CONTAGEM WHERE ID = 1").rows[0][0].AsInteger(), 0);
+}
+
+// A statement kept prepared describes its columns again after the table changed under it.
+TEST_F(EngineTest, ACachedStatementSeesTheColumnsOfAChangedTable) {
+  const std::string select = "SELECT * FROM ORVAN_VEN.PRODUTO";
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
+  EXPECT_EQ(conn->Execute(select).columns.size(), 7u);
+  sqlite3* raw = db::sqlite::RawHandle(*conn);
+  ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE ORVAN_VEN__PRODUTO ADD COLUMN LOTE VARCHAR2(10)", nullptr, nullptr, nullptr), SQLITE_OK);
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET LOTE = 'L1'");
+  auto rs = conn->Execute(select);
+  ASSERT_EQ(rs.columns.size(), 8u);
+  EXPECT_EQ(rs.columns[7].name, "LOTE");
+  EXPECT_EQ(rs.columns[7].type, FieldType::String);
+  EXPECT_EQ(rs.rows[0][7].AsString(), "L1");
+}
+
 TEST_F(EngineTest, TraceSeesTheTextAsSentAndTheValues) {
   std::vector<std::string> texts;
   std::vector<std::vector<BoundParam>> values;
