@@ -126,7 +126,7 @@ int ExecutaSql(const std::string& banco, const std::string& arquivo, std::ostrea
   auto conn = AbreBanco(banco);
   size_t cursor = 0;
   for (const std::string& stmt : hostdb::SplitSqlScript(script)) {
-    // Statements are trimmed pieces of the script: find each after the previous one.
+    // Statements are trimmed substrings of the script: find each after the previous one.
     size_t pos = script.find(stmt, cursor);
     if (pos == std::string::npos) pos = cursor;
     else cursor = pos + stmt.size();
