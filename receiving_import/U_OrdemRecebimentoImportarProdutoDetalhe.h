@@ -21,6 +21,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/stdctrls.h"
 #include "receiving_import/U_OrdemRecebimentoImportarProduto.h"
+#include "receiving_import/importacao_comum.h"
 
 class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
  public:
@@ -139,6 +140,14 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   std::string arquivoDaCaixa(const std::string& caixa, double fornecedor = 0);
   // The product the supplier's code resolves to; Null when none.
   Variant produtoDoFornecedor(const std::string& codigo, bool marcaPrograma);
+  // Layout-driven files: the row set of Q_CamposLayout's fields that have an item column, and
+  // the typed item insert of its rows (linhaProduto: the line a vanished product is reported on).
+  importacao::ConjuntoLinhas criaConjuntoLinhas(int largura);
+  void gravaItensLayout(const importacao::ConjuntoLinhas& conjunto, double idArquivo, int linhaProduto,
+                        const std::string& arquivo);
+  // A field text converted by its layout type and written as the row set keeps it.
+  std::string valorConvertido(const std::string& campo, const std::string& tipo,
+                              const std::string& mascara);
   // The file name without folders.
   static std::string NomeArquivo(const std::string& caminho);
   void avancaProgresso();

@@ -1,0 +1,206 @@
+// The fixed product formats of 218 positions (at least) and 251 positions (exactly).
+#include "framework/sql_routines_db.h"
+#include "platform/core/format.h"
+#include "platform/core/text.h"
+#include "receiving_import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
+
+using namespace importacao;
+
+namespace {
+
+const char* const kMsgInconsistencia =
+    "Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !";
+const char* const kMinimo = "Não possui a quantidade mínima de caracteres necessários.";
+
+}  // namespace
+
+std::string TF_OrdemRecebimentoImportarProdutoDetalhe::removeZerosEsquerda(const std::string& texto) {
+  size_t primeiro = texto.find_first_not_of('0');
+  if (primeiro == std::string::npos) return texto;
+  return texto.substr(primeiro);
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string& caminho) {
+  const std::string nome = NomeArquivo(caminho);
+  TEtapasImportacao e;
+  e.caminho = caminho;
+  e.extensao = ".TXT";
+  e.mensagemInconsistencia = kMsgInconsistencia;
+  e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
+
+  e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      if (CharLength(linhas[i]) < 218) {
+        registraInconsistencia(0, static_cast<int>(i) + 1, nome, "1 a 218", "", kMinimo);
+        MessageDlg(kMinimo, TMsgDlgType::mtError, mbOK);
+        Abort();
+      }
+      avancaProgresso();
+    }
+  };
+
+  e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      const std::string& linha = linhas[i];
+      const int numero = static_cast<int>(i) + 1;
+      auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
+        registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
+      };
+      auto obrigatorio = [&](int inicio, int tamanho, const char* zeros, const char* posicao, const char* erro) {
+        std::string v = FatiaLimpa(linha, inicio, tamanho);
+        if (!Informado(v, zeros)) registra(posicao, v, erro);
+        return Informado(v, zeros);
+      };
+      std::string caixa = FatiaLimpa(linha, 5, 10);
+      if (obrigatorio(5, 10, "0000000000", "5 a 14", "Código de Barras (Número da Caixa) não informado")) {
+        std::string arquivo = arquivoDaCaixa(caixa);
+        if (!arquivo.empty())
+          registra("5 a 14", caixa,
+                   "A Caixa número (" + caixa + ") já foi importada no arquivo (" + Trim(arquivo) + ")");
+      }
+      obrigatorio(173, 8, "00000000", "173 a 180", "Data de Fabricação (Produção) não informada");
+      std::string produto = FatiaLimpa(linha, 48, 5);
+      if (obrigatorio(48, 5, "00000", "48 a 52", "Código do Produto não informado") &&
+          produtoDoFornecedor(produto, false).IsNull())
+        registra("48 a 52", produto, MensagemProdutoNaoConfigurado(produto, numero));
+      bool liquidoInformado = obrigatorio(158, 5, "00000", "158 a 162", "Peso Líquido não informado");
+      obrigatorio(168, 5, "00000", "168 a 172", "Peso Bruto não informado");
+      // Whole numbers here: a slice that is not one fails the run.
+      std::string brutoTexto = FatiaLimpa(linha, 168, 5);
+      double liquido = liquidoInformado ? StrToInt(FatiaLimpa(linha, 158, 5)) / 1000.0 : 0;
+      double bruto = brutoTexto.empty() ? 0 : StrToInt(brutoTexto) / 1000.0;
+      if ((liquido > 0 || bruto > 0) && liquido > bruto)
+        registra("158 a 162 e 168 a 172", brutoTexto, "Peso Liquido maior que o Peso Bruto");
+      obrigatorio(181, 8, "00000000", "181 a 188", "Data Validade não informada");
+      avancaProgresso();
+    }
+  };
+
+  e.itens = [this](const std::vector<std::string>& linhas, double idArquivo) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      const std::string& linha = linhas[i];
+      const std::string codigo = FatiaLimpa(linha, 48, 5);
+      Variant produto = produtoDoFornecedor(codigo, false);
+      if (produto.IsNull())
+        throw Exception(MensagemProdutoNaoConfigurado(codigo, static_cast<int>(i) + 1));
+      double liquido = Milesimos(FatiaLimpa(linha, 158, 5));
+      double bruto = Milesimos(FatiaLimpa(linha, 168, 5));
+      double tara = (Numero(FatiaLimpa(linha, 168, 5)) - Numero(FatiaLimpa(linha, 158, 5))) / 1000.0;
+      InsereItem({
+          {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
+          {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
+          {"NUMERO_CAIXA", Variant(FatiaLimpa(linha, 5, 10))},
+          {"CODIGO_PRODUTO_ARQUIVO", Variant(codigo)},
+          {"SEQUENCIAL_PRODUTO", produto},
+          {"PESO_LIQUIDO", Variant(liquido)},
+          {"PESO_BRUTO", Variant(bruto)},
+          {"DATA_PRODUCAO", Variant::FromDateTime(DataDDMMYYYY(FatiaLimpa(linha, 173, 8)))},
+          {"DATA_VALIDADE", Variant::FromDateTime(DataDDMMYYYY(FatiaLimpa(linha, 181, 8)))},
+          {"SEQUENCIA_PESAGEM", Variant(static_cast<int64_t>(i) + 1)},
+          {"QUANTIDADE", Variant(1)},
+          {"TARA_INTERNA", Variant(0)},
+          {"TARA_EXTERNA", Variant(tara)},
+          {"TARA_TOTAL", Variant(tara)},
+          {"SERIE", Variant(FloatToStr(DadosArquivoHeader.serie))},
+          {"NUMERO_DOCUMENTO", Variant(FloatToStr(DadosArquivoHeader.documento))},
+      });
+      avancaProgresso();
+    }
+  };
+  executaImportacao(std::move(e));
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string& caminho) {
+  const std::string nome = NomeArquivo(caminho);
+  TEtapasImportacao e;
+  e.caminho = caminho;
+  e.extensao = ".TXT";
+  e.mensagemInconsistencia = kMsgInconsistencia;
+  e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
+
+  e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      int64_t n = CharLength(linhas[i]);
+      const char* erro = n < 251   ? kMinimo
+                         : n > 251 ? "Excedeu a quantidade máxima de caracteres permitidos."
+                                   : nullptr;
+      if (erro) {
+        registraInconsistencia(0, static_cast<int>(i) + 1, nome, "1 a 251", "", erro);
+        MessageDlg(erro, TMsgDlgType::mtError, mbOK);
+        Abort();
+      }
+      avancaProgresso();
+    }
+  };
+
+  e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      const std::string& linha = linhas[i];
+      const int numero = static_cast<int>(i) + 1;
+      auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
+        registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
+      };
+      auto obrigatorio = [&](int inicio, int tamanho, const char* zeros, const char* posicao, const char* erro) {
+        std::string v = FatiaLimpa(linha, inicio, tamanho);
+        if (!Informado(v, zeros)) registra(posicao, v, erro);
+        return Informado(v, zeros);
+      };
+      std::string caixa = FatiaLimpa(linha, 179, 25);
+      if (obrigatorio(179, 25, "000000000000", "179 a 203", "Número da Caixa não informado")) {
+        std::string arquivo = arquivoDaCaixa(removeZerosEsquerda(caixa));
+        if (!arquivo.empty())
+          registra("179 a 203", caixa,
+                   "A Caixa número (" + caixa + ") já foi importada no arquivo (" + Trim(arquivo) + ")");
+      }
+      obrigatorio(50, 8, "00000000", "50 a 57", "Data Produção não informado");
+      std::string produto = FatiaLimpa(linha, 34, 12);
+      if (obrigatorio(34, 12, "000000000000", "34 a 45", "Código do Produto não informado") &&
+          produtoDoFornecedor(produto, false).IsNull())
+        registra("34 a 45", produto, MensagemProdutoNaoConfigurado(produto, numero));
+      bool liquidoInformado = obrigatorio(82, 6, "000000", "82 a 87", "Peso Líquido não informado");
+      obrigatorio(138, 3, "000", "138 a 140", "Quantidade não informada ou deve ser maior do que ZERO");
+      obrigatorio(58, 8, "00000000", "58 a 65", "Data Validade não informada");
+      obrigatorio(7, 6, "000000", "7 a 12", "Número Documento não informado");
+      std::string serie = FatiaLimpa(linha, 4, 3);
+      if (serie.empty()) registra("4 a 6", serie, "Série Nota não informado");
+
+      std::string embalagem = FatiaLimpa(linha, 88, 6), caixaTara = FatiaLimpa(linha, 94, 6);
+      double tara = 0;
+      if (Informado(embalagem, "000000") || Informado(caixaTara, "000000"))
+        tara = (Numero(embalagem) + Numero(caixaTara)) / 1000.0;
+      if (tara == 0 && liquidoInformado) tara = Milesimos(FatiaLimpa(linha, 82, 6));
+      if (tara == 0)
+        registra("88 a 93 e 94 a 99", embalagem + "e" + caixaTara,
+                 "Soma de Tara Embalagem com Tara Total ficando zerada");
+      avancaProgresso();
+    }
+  };
+
+  e.itens = [this](const std::vector<std::string>& linhas, double idArquivo) {
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      const std::string& linha = linhas[i];
+      const std::string codigo = FatiaLimpa(linha, 34, 12);
+      Variant produto = produtoDoFornecedor(codigo, false);
+      if (produto.IsNull())
+        throw Exception(MensagemProdutoNaoConfigurado(codigo, static_cast<int>(i) + 1));
+      InsereItem({
+          {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
+          {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
+          {"SERIE", NumeroVar(Numero(FatiaLimpa(linha, 4, 3)))},
+          {"NUMERO_DOCUMENTO", NumeroVar(Numero(FatiaLimpa(linha, 7, 6)))},
+          {"CODIGO_PRODUTO_ARQUIVO", Variant(codigo)},
+          {"SEQUENCIAL_PRODUTO", produto},
+          {"DATA_PRODUCAO", Variant::FromDateTime(DataDDMMYYYY(FatiaLimpa(linha, 50, 8)))},
+          {"DATA_VALIDADE", Variant::FromDateTime(DataDDMMYYYY(FatiaLimpa(linha, 58, 8)))},
+          {"PESO_LIQUIDO", Variant(Milesimos(FatiaLimpa(linha, 82, 6)))},
+          {"TARA_INTERNA", Variant(Milesimos(FatiaLimpa(linha, 88, 6)))},
+          {"TARA_EXTERNA", Variant(Milesimos(FatiaLimpa(linha, 94, 6)))},
+          {"TARA_TOTAL", Variant((Numero(FatiaLimpa(linha, 88, 6)) + Numero(FatiaLimpa(linha, 94, 6))) / 1000.0)},
+          {"QUANTIDADE", Variant(Milesimos(FatiaLimpa(linha, 138, 3)))},
+          {"NUMERO_CAIXA", Variant(removeZerosEsquerda(FatiaLimpa(linha, 179, 25)))},
+      });
+      avancaProgresso();
+    }
+  };
+  executaImportacao(std::move(e));
+}

@@ -1,0 +1,231 @@
+#include "receiving_import/importacao_comum.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/format.h"
+#include "platform/core/text.h"
+#include "platform/db/query.h"
+
+namespace importacao {
+
+namespace {
+
+struct CampoConhecido {
+  const char* campo;
+  const char* coluna;
+};
+
+// The field codes the import recognises, with the item column each one fills.
+const CampoConhecido kCampos[] = {
+    {"NUMERO_CAIXA", "NUMERO_CAIXA"}, {"PESO_BRUTO", "PESO_BRUTO"}, {"TARA_TOTAL", "TARA_TOTAL"},
+    {"DATA_PRODUCAO", "DATA_PRODUCAO"}, {"DATA_VALIDADE", "DATA_VALIDADE"},
+    {"CODIGO_SIF", "CODIGO_SIF"}, {"ID_PALLET", "ID_PALLET"}, {"DATA_ABATE", "DATA_ABATE"},
+    {"NUMERO_DOCUMENTO", "NUMERO_DOCUMENTO"}, {"SEXO", "SEXO"}, {"TARA_PALLET", "TARA_PALLET"},
+    {"TARA_RACK", "TARA_RACK"}, {"TARA_STRECH", "TARA_STRECH"},
+    {"TARA_CANTONEIRA", "TARA_CANTONEIRA"}, {"BANDA", "BANDA"},
+    {"SEQUENCIA_ABATE", "SEQUENCIA_ABATE"}, {"DIA", "DIA"},
+    {"ID_REGISTRO_ABATE", "ID_REGISTRO_ABATE"}, {"CNPJ_FORNECEDOR", "CNPJ_FORNECEDOR"},
+    {"TARA_INTERNA", "TARA_INTERNA"}, {"TARA_EXTERNA", "TARA_EXTERNA"},
+    {"CODIGO_PRODUTO", "CODIGO_PRODUTO_ARQUIVO"}, {"PESO", "PESO_LIQUIDO"},
+    {"TARA_CAIXA", "TARA_EXTERNA"}, {"TARA_EMBALAGEM", "TARA_INTERNA"},
+    {"SERIE_DOCUMENTO", "SERIE"}, {"QTDE_PC_CX", "QUANTIDADE"},
+    {"ID_ESPECIE_ANIMAL", "ID_ESPECIE"}, {"ID_IDADE_ANIMAL", "ID_IDADE"},
+    {"SEQUENCIAL_PEDIDO", ""}, {"DESCRICAO", ""}, {"CODIGO_RASTREABILIDADE", ""},
+    {"CODIGO_FILIAL", ""}, {"NUMERO_ITEM_DOCUMENTO", ""}, {"REFERENCIA_PRODUTO", ""},
+    {"DATA_CONGELAMENTO", ""}, {"BRANCOS", ""}, {"QUANTIDADE_DENTRO_EMBALAGEM", ""},
+    {"QUANTIDADE_INTERNA_VOLUME", ""}, {"TMV", ""}, {"HORA_GERACAO_VOLUME", ""},
+    {"FILIAL_SERIE_NUMERO_VOLUME", ""}, {"UNIDADE_PRODUCAO", ""}, {"DATA_EMBALAGEM", ""},
+    {"ASTERISCOS", ""}, {"CODIGO_BARRAS_REDUZIDO", ""}, {"CODIGO_BARRAS_NORMAL", ""},
+    {"SEQUENCIAL", ""}, {"SITUACAO", ""}, {"ZEROS", ""}, {"TEXTO_FIXO", ""},
+};
+static_assert(sizeof(kCampos) / sizeof(kCampos[0]) == 51);
+
+TFormatSettings ComSeparador(char decimal) {
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = decimal;
+  fs.ThousandSeparator = decimal == ',' ? '.' : ',';
+  return fs;
+}
+
+}  // namespace
+
+std::string ExtensaoArquivo(const std::string& caminho) {
+  size_t ponto = caminho.find_last_of('.');
+  size_t barra = caminho.find_last_of("/\\");
+  if (ponto == std::string::npos || (barra != std::string::npos && ponto < barra)) return {};
+  return caminho.substr(ponto);
+}
+
+std::string LeArquivoFornecedor(const std::string& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in) throw Exception("Não foi possível abrir o arquivo \"" + caminho + "\".");
+  std::ostringstream bruto;
+  bruto << in.rdbuf();
+  if (in.bad()) throw Exception("Não foi possível ler o arquivo \"" + caminho + "\".");
+  return DecodeSupplierText(bruto.str());
+}
+
+std::string Fatia(const std::string& linha, int inicio, int tamanho) {
+  return CharCopy(linha, inicio, tamanho);
+}
+
+std::string FatiaLimpa(const std::string& linha, int inicio, int tamanho) {
+  return Trim(CharCopy(linha, inicio, tamanho));
+}
+
+bool Informado(const std::string& textoLimpo, const std::string& zeros) {
+  return !textoLimpo.empty() && textoLimpo != zeros;
+}
+
+double Numero(const std::string& texto) { return StrToFloat(Trim(texto), FormatSettings()); }
+
+double Milesimos(const std::string& texto) { return Numero(texto) / 1000.0; }
+
+TDateTime DataDDMMYYYY(const std::string& texto) {
+  std::string dia = CharCopy(texto, 1, 2);
+  std::string mes = Trim(CharCopy(texto, 3, 2));
+  std::string ano = Trim(CharCopy(texto, 5, 4));
+  TFormatSettings fs = FormatSettings();
+  fs.ShortDateFormat = "dd/mm/yyyy";
+  fs.DateSeparator = '/';
+  return StrToDate(dia + "/" + mes + "/" + ano, fs);
+}
+
+int posicaoDelimitador(int n, const std::string& linha, const std::string& delimitador) {
+  if (n < 1) n = 1;
+  std::string resto = linha;
+  int64_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    pos = CharPos(delimitador, resto);
+    if (pos == 0) return 0;
+    resto = CharCopy(resto, pos + CharLength(delimitador), CharLength(resto));
+  }
+  return static_cast<int>(pos);
+}
+
+std::string extraiCampo(int n, const std::string& texto, const std::string& separador) {
+  if (n < 1) n = 1;
+  std::vector<std::string> partes;
+  size_t inicio = 0;
+  while (true) {
+    size_t p = texto.find(separador, inicio);
+    if (p == std::string::npos) {
+      partes.push_back(texto.substr(inicio));
+      break;
+    }
+    partes.push_back(texto.substr(inicio, p - inicio));
+    inicio = p + separador.size();
+  }
+  size_t i = std::min(static_cast<size_t>(n - 1), partes.size() - 1);
+  return partes[i];
+}
+
+const char* ColunaDoCampo(const std::string& campo, bool& conhecido) {
+  for (const CampoConhecido& c : kCampos)
+    if (campo == c.campo) {
+      conhecido = true;
+      return c.coluna;
+    }
+  conhecido = false;
+  return "";
+}
+
+GeometriaCampo GeometriaDaMascara(const std::string& mascara) {
+  GeometriaCampo g;
+  if (mascara.find("HH24") != std::string::npos) {
+    g.qtdeFixo = g.tamanho = mascara.find(':') != std::string::npos ? 8 : 6;
+  } else {
+    g.tamanho = static_cast<int>(CharLength(mascara));
+    g.qtdeFixo = static_cast<int>(CharLength(StringReplaceAll(StringReplaceAll(mascara, ",", ""), ".", "")));
+  }
+  std::string naoDigitos;
+  for (char c : mascara)
+    if (c < '0' || c > '9') naoDigitos += c;
+  if (naoDigitos == "." || naoDigitos == ",")
+    g.tipo = "REAL";
+  else if (naoDigitos.find('Y') != std::string::npos)
+    g.tipo = "DATA";
+  else
+    g.tipo = "STRING";
+  return g;
+}
+
+double FatorEscala(const std::string& mascara) {
+  std::string s = StringReplaceAll(StringReplaceAll(mascara, "9", "0"), ".", ",");
+  s = CharCopy(s, 1, CharLength(s) - 1) + "1";
+  return StrToFloat(s, ComSeparador(','));
+}
+
+std::string NumeroComPonto(double v) { return FloatToStr(v, ComSeparador('.')); }
+
+double NumeroDeTexto(const std::string& texto) {
+  return StrToFloat(Trim(StringReplaceAll(texto, ",", ".")), ComSeparador('.'));
+}
+
+int ConjuntoLinhas::Indice(const std::string& coluna) const {
+  for (size_t i = 0; i < colunas.size(); ++i)
+    if (colunas[i] == coluna) return static_cast<int>(i);
+  return -1;
+}
+
+void ConjuntoLinhas::AdicionaColuna(const std::string& coluna, const std::string& tipo) {
+  if (Indice(coluna) >= 0) throw EDatabaseError("Duplicate field name '" + coluna + "'");
+  colunas.push_back(coluna);
+  tipos.push_back(tipo);
+}
+
+const std::string& ConjuntoLinhas::Guarda(const std::string& coluna, const std::string& valor) {
+  std::string& celula = linhas.back().at(static_cast<size_t>(Indice(coluna)));
+  celula = CharLength(valor) > largura ? CharCopy(valor, 1, largura) : valor;
+  return celula;
+}
+
+Variant NumeroVar(double v) {
+  if (std::floor(v) == v && std::fabs(v) < 9e15) return Variant(static_cast<int64_t>(v));
+  return Variant(v);
+}
+
+Variant NumeroDeFatia(const std::string& texto) {
+  std::string t = Trim(texto);
+  bool digitos = !t.empty() && t.size() <= 18;
+  for (char c : t) digitos = digitos && c >= '0' && c <= '9';
+  if (digitos) return Variant(static_cast<int64_t>(std::stoll(t)));
+  return NumeroVar(Numero(t));
+}
+
+void InsereItem(const std::vector<std::pair<std::string, Variant>>& valores) {
+  std::string colunas, parametros;
+  for (const auto& [coluna, valor] : valores) {
+    colunas += (colunas.empty() ? "" : ", ") + coluna;
+    parametros += (parametros.empty() ? ":" : ", :") + coluna;
+  }
+  TQuery q(nullptr);
+  q.SetDatabaseName("Data_Base");
+  q.SQL().Add("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM");
+  q.SQL().Add("  (" + colunas + ")");
+  q.SQL().Add("VALUES");
+  q.SQL().Add("  (" + parametros + ")");
+  for (const auto& [coluna, valor] : valores) {
+    TParam& p = q.ParamByName(coluna);
+    switch (valor.VarType()) {
+      case Variant::Type::DateTime: p.SetAsDate(valor.AsDateTime()); break;
+      case Variant::Type::Integer:
+      case Variant::Type::Int64: p.SetAsInteger(valor.AsInteger()); break;
+      case Variant::Type::Double: p.SetAsFloat(valor.AsFloat()); break;
+      case Variant::Type::String: p.SetAsString(valor.AsString()); break;
+      default: p.Clear(); break;
+    }
+  }
+  q.ExecSQL();
+}
+
+std::string MensagemProdutoNaoConfigurado(const std::string& codigo, int linha) {
+  return "Produto (" + codigo +
+         ") não configurado para o fornecedor (Cadastro de Materiais -> Aba Compra -> Grupo "
+         "Fornecedores)!  Linha (" + std::to_string(linha) + ")";
+}
+
+}  // namespace importacao
