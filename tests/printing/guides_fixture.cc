@@ -46,14 +46,14 @@ void GuiaTest::Relatorio(const std::vector<Linha>& linhas) {
          "PLACAS, MEIO_TRANSPORTE, OBSERVACAO_CERTIFICADO, DATA_EMISSAO, CIDADE, CODIGO_EMPRESA, "
          "HORA_LACRE, producao_validade_produto, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) "
          "VALUES (:ORDEM, :DESCRICAO, :PESO, :QUANTIDADE, :NATUREZA, :NOTAS, :CONSIGNATARIO, "
-         ":DESTINO, 'REMETENTE SA', 'EMBARCADOR SA', 'PONTO - MT', 'MARCA X', 'ORIGEM 9', '1234', "
+         ":DESTINO, 'REMETENTE SA', 'EMBARCADOR SA', 'PONTO - MT', 'MARCA X', :ORIGEM, '1234', "
          "'4321', 'FANTASIA', 'LACRE 77', 'ABC1D23', 'ABC1D23/REB4E56', 'CAMINHAO PLACA: ABC1D23', "
          ":OBS, TO_DATE('14/02/2026', 'DD/MM/YYYY'), 'CIDADE REL - MT', 1, '06:45', :PRODUCAO, "
          ":PEDIDO, :PRODUTO)",
          {P("ORDEM", ++ordem), P("DESCRICAO", l.descricao), P("PESO", l.peso),
           P("QUANTIDADE", l.quantidade), P("NATUREZA", l.natureza), P("NOTAS", l.notas),
           P("CONSIGNATARIO", l.consignatario), P("DESTINO", l.destino), P("OBS", l.observacao),
-          P("PRODUCAO", l.producao), P("PEDIDO", l.pedido), P("PRODUTO", l.produto)});
+          P("PRODUCAO", l.producao), P("ORIGEM", l.origem), P("PEDIDO", l.pedido), P("PRODUTO", l.produto)});
   }
   form_->Q_Relatorio->Open();
 }

@@ -22,6 +22,7 @@ struct Linha {
   std::string destino = "DEST A - MT";
   std::string observacao;
   std::string producao;
+  std::string origem = "ORIGEM 9";
   int64_t pedido = 501;
   int64_t produto = 10;
 };
