@@ -247,6 +247,7 @@ int Principal(std::vector<std::string> a) {
       std::cerr << p.exportacao << ": " << (r.mensagem.empty() ? "refused" : r.mensagem) << "\n";
       return kFalhou;
     }
+    for (const std::string& e : r.erros) std::cerr << p.exportacao << ": " << e << "\n";
     std::cout << p.exportacao << ": " << Resumo(r) << "\n";
     return kOk;
   }

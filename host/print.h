@@ -20,6 +20,7 @@ struct PedidoImpressao {
 struct ResultadoImpressao {
   int paginas = 0;
   int recusas = 0;  // positions the printer refused
+  std::vector<std::string> erros;  // the printer's messages, one per refusal
   int lotes = 0;    // entry lots whose document was written
   bool recusada = false;  // the edition refused to print (its message is in `mensagem`)
   std::string mensagem;

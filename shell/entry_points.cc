@@ -6,6 +6,7 @@
 #include "printing/certificates/quintor.h"
 #include "printing/certificates/tressal.h"
 #include "printing/certificates/tressal_norte.h"
+#include "printing/guides/guides.h"
 #include "shell/library.h"
 
 namespace {
