@@ -1,0 +1,109 @@
+// Layout-driven JSON files: objects read by position, the shapes the reader accepts or refuses,
+// and the file's encoding.
+#include "import_fixture.h"
+
+namespace {
+
+constexpr int kLayout = 930;
+
+class JsonTest : public ImportTest {
+ protected:
+  JsonTest() {
+    Layout(kLayout, "J",
+           {{"CODIGO_PRODUTO", "XXXXXXXXXXXX"}, {"NUMERO_CAIXA", "XXXXXXXXXXX"}, {"DATA_PRODUCAO", "DD/MM/YYYY"},
+            {"PESO", "999.999"}});
+  }
+  void Importa(const std::string& texto, bool utf8 = false) {
+    ImportTest::Importa(Arquivo("itens.json", {texto}, utf8), kLayout);
+  }
+};
+
+TEST_F(JsonTest, ObjectsBecomeItemsByPairPosition) {
+  Importa(R"([{"CODIGO_PRODUTO": "941", "NUMERO_CAIXA": "06373412010", "DATA_PRODUCAO": "25/02/2022", "PESO": 20.01},
+              {"A": "942", "B": "06373412011", "C": "26/02/2022", "D": 20}])");
+  EXPECT_EQ(ErroDaExecucao(), "");
+  db::ResultSet rs = Exec("SELECT CODIGO_PRODUTO_ARQUIVO, NUMERO_CAIXA, DATA_PRODUCAO, PESO_LIQUIDO, SEQUENCIAL_PRODUTO "
+                          "FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM ORDER BY NUMERO_CAIXA");
+  ASSERT_EQ(rs.rows.size(), 2u);
+  EXPECT_EQ(rs.rows[0][1].AsString(), "06373412010");
+  EXPECT_EQ(rs.rows[0][2].AsString(), "25/02/2022");
+  EXPECT_DOUBLE_EQ(rs.rows[0][3].AsFloat(), 20.01);
+  EXPECT_EQ(rs.rows[1][4].AsInteger(), 71);  // names play no part
+  EXPECT_DOUBLE_EQ(rs.rows[1][3].AsFloat(), 20);
+}
+
+TEST_F(JsonTest, ShapesOfTheDocument) {
+  struct Caso {
+    std::string texto;
+    std::string erro;  // start of the "Erro" box; "" for success, "?" for any conversion error
+    int itens;
+  };
+  const std::vector<Caso> casos = {
+      {"[]", "", 0},
+      // Pretty-printed over many lines.
+      {"[\n  {\n    \"CODIGO_PRODUTO\": \"941\",\n    \"NUMERO_CAIXA\": \"1\",\n    \"DATA_PRODUCAO\": "
+       "\"25/02/2022\",\n    \"PESO\": 1\n  }\n]",
+       "", 1},
+      {"{\"CODIGO_PRODUTO\": \"941\"}", "Arquivo JSON fora do padrão: o conteúdo deve ser uma lista de objetos.", 1},
+      {"[1, 2]", "Arquivo JSON fora do padrão: o conteúdo deve ser uma lista de objetos.", 1},
+      {"[{\"CODIGO_PRODUTO\": ", "JSON inválido", 1},
+      // An empty date fails its conversion at once.
+      {R"([{"CODIGO_PRODUTO": "941", "NUMERO_CAIXA": "2", "DATA_PRODUCAO": "", "PESO": 1}])", "?", 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    ui().ClearMessages();
+    Importa(c.texto);
+    if (c.erro.empty()) {
+      EXPECT_EQ(ErroDaExecucao(), "");
+    } else if (c.erro == "?") {
+      EXPECT_FALSE(ErroDaExecucao().empty());
+    } else {
+      EXPECT_EQ(ErroDaExecucao().rfind(c.erro, 0), 0u) << ErroDaExecucao();
+    }
+    EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), c.itens);
+  }
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 2);  // "[]" wrote its file row
+}
+
+TEST_F(JsonTest, StructureAndContentFindings) {
+  Importa(R"([{"a": "941", "b": "1", "c": "25/02/2022", "d": 1}, {"a": "941", "b": "2", "c": "25/02/2022", "d": 1},
+              {"a": "941", "b": "3", "c": "25/02/2022"}])");
+  EXPECT_EQ(Inconsistencias(), (std::vector<Inconsistencia>{
+                                   {3, "Padrão", "", " Layout fora do Padrão. Quantidade de Campos Fora do Layout "}}));
+  EXPECT_EQ(ui().MessageTexts().front(), "Layout fora do Padrão. Quantidade de Campos Fora do Layout.");
+
+  // An empty text stays empty and is reported; the product message counts objects from 1.
+  ui().ClearMessages();
+  form().Q_Inconsistencia->Close();
+  Importa(R"([{"a": "777", "b": "", "c": "25/02/2022", "d": 1}])");
+  EXPECT_EQ(Inconsistencias(),
+            (std::vector<Inconsistencia>{
+                {1, "Cód. Produto", "777",
+                 "Produto (777) não configurado para o fornecedor (Cadastro de Materiais -> Aba Compra -> Grupo "
+                 "Fornecedores)!  Linha (1)"},
+                {1, "Número Caixa", "", "Número da Caixa não informado"}}));
+}
+
+TEST_F(JsonTest, DuplicatedCodeIsRefusedBeforeAnyObject) {
+  Layout(931, "J", {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"NUMERO_CAIXA", "XXXXXXXXXX"}});
+  ImportTest::Importa(Arquivo("dup.json", {R"([{"a": "1", "b": "2"}])"}), 931);
+  EXPECT_EQ(ui().MessageTexts().front(), "Campo NUMERO_CAIXA está duplicado! Verifique o Layout de Importação!");
+  EXPECT_EQ(Status(), "D");
+}
+
+TEST_F(JsonTest, Cp1252AndUtf8WithSignatureReadTheSame) {
+  Exec("INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR VALUES (5002, 104, 'CÓD-AÇÚ')");
+  Importa(R"([{"a": "CÓD-AÇÚ", "b": "10", "c": "25/02/2022", "d": 1}])", false);
+  Importa(R"([{"a": "CÓD-AÇÚ", "b": "11", "c": "25/02/2022", "d": 1}])", true);
+  EXPECT_EQ(ErroDaExecucao(), "");
+  db::ResultSet rs = Exec("SELECT CODIGO_PRODUTO_ARQUIVO, SEQUENCIAL_PRODUTO FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM");
+  ASSERT_EQ(rs.rows.size(), 2u);
+  for (const auto& r : rs.rows) {
+    EXPECT_EQ(r[0].AsString(), "CÓD-AÇÚ");
+    EXPECT_EQ(r[1].AsInteger(), 71);
+  }
+  EXPECT_NE(form().memoJSON->Lines().Text().find("CÓD-AÇÚ"), std::string::npos);
+}
+
+}  // namespace
