@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base_forms_fixture.h"
+#include "framework/pesquisa_global5.h"
 #include "framework/preview.h"
 #include "receiving_import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "receiving_import/U_LayoutArquivoExpedicaoRecepcaoCopiar.h"
@@ -279,6 +280,34 @@ TEST_F(LayoutArquivoTest, CopyThroughTheHostPackage) {
   EXPECT_EQ(Campos(static_cast<int>(rs.rows[0][0].AsInteger())),
             (std::vector<std::string>{"1:PESO_BRUTO=FM000000.000", "2:TARA_TOTAL=FM000.000"}));
   EXPECT_EQ(lista_->MainTable->RecordCount(), 2) << "the list is reloaded";
+}
+
+TEST_F(LayoutArquivoTest, CopySourceFromTheSearchDialog) {
+  Layout(12, "Primeiro", "T");
+  Layout(13, "Segundo JSON", "J", 0);
+  F_PesquisaGlobal5 = TForm::Create<TF_PesquisaGlobal5>(&app());
+  std::vector<std::string> colunas;
+  ui().OnModal("F_PesquisaGlobal5", [&](TForm&) {
+    TQuery* q = F_PesquisaGlobal5->Query;
+    for (int i = 0; i < q->FieldCount(); ++i) colunas.push_back(q->Fields(i)->FieldName());
+    ui().Type("Word_Search", "segundo", false);
+    ui().PressKey(VK_RETURN);
+  });
+  std::string origem;
+  ui().OnModal<TF_LayoutArquivoExpedicaoRecepcaoCopiar>(
+      "F_LayoutArquivoExpedicaoRecepcaoCopiar", [&](TF_LayoutArquivoExpedicaoRecepcaoCopiar& f) {
+        ui().Click("b_Agente");
+        EXPECT_EQ(f.edtLayoutOrigem->Value(), 13) << "an inactive layout may be the source";
+        origem = f.lblDescricaoOrigem->Caption();
+        ui().CloseModal();
+      });
+  Abre();
+  ui().Click("B_Pesquisa_Principal");
+  F_PesquisaGlobal5->Free();
+  F_PesquisaGlobal5 = nullptr;
+  EXPECT_EQ(origem, "Segundo JSON");
+  const std::vector<std::string> esperadas = {"ID", "Descrição", "Tipo", "Formato", "Ativo", "Uso Interno"};
+  EXPECT_EQ(colunas, esperadas);
 }
 
 TEST_F(LayoutArquivoTest, SheetListsTheViewsFieldsWithTheFormatDescription) {
