@@ -129,14 +129,29 @@ bool ExecutaDemo(const std::string& pasta, std::ostream& out) {
     return std::to_string(exportacoes.size()) + " print entry point(s) exported";
   });
   for (const std::string& exportacao : exportacoes) {
-    if (EdicaoAvulsa(exportacao)) continue;
     etapa("print " + exportacao, [&] {
       PedidoImpressao p;
       p.banco = banco;
       p.exportacao = exportacao;
-      p.pedidos = {5001, 5002};
-      p.ajustes = {{"NumeroDocumento", std::to_string(++documento)},
-                   {"edObsGeral", "Certificado de demonstração"}};
+      if (EdicaoAvulsa(exportacao)) {
+        // The stand-alone form: what a user types for a load outside the system.
+        p.itens = {{"CARNE BOVINA SEM OSSO CONGELADA - ACEM", 1250.5, 50, "CAIXAS"},
+                   {"MIUDOS BOVINOS CONGELADOS - FIGADO", 310, 20, "CAIXAS"}};
+        p.ajustes = {{"Edit2", "Distribuidora de Alimentos Litoral Sul Ltda"},
+                     {"Edit4", "Florianopolis - SC"},
+                     {"Edit3", "RODOVIARIO - IXR4B21"},
+                     {"Edit5", "18:30"},
+                     {"Edit6", "0045871"},
+                     {"Edit7", "1"},
+                     {"Edit8", "100231"},
+                     {"Edit13", "Frigorifico Vale do Taquari Ltda"},
+                     {"Edit14", "SIF 2543"},
+                     {"Edit15", "Frigorifico Vale do Taquari Ltda"}};
+      } else {
+        p.pedidos = {5001, 5002};
+        p.ajustes = {{"NumeroDocumento", std::to_string(++documento)},
+                     {"edObsGeral", "Certificado de demonstração"}};
+      }
       p.saida = (dir / "out").string();
       ResultadoImpressao r = Imprime(p);
       if (r.recusada) throw Falha("refused: " + r.mensagem);

@@ -36,6 +36,7 @@ const char* const kAjudaGeral =
     "  run DB SCRIPT           drive the receiving-order list with a UI script\n"
     "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
     "                          print a certificate or guide through the library's export\n"
+    "                          (stand-alone editions: --item D;W;Q;P... instead of --orders)\n"
     "  demo [DIR]              the built-in scenario on a fresh demo database\n"
     "'refhost COMMAND --help' describes each command.\n";
 
@@ -65,7 +66,10 @@ const char* const kAjudaPrint =
     "on the edition's printer (at the width the host gives that edition), writes the orders\n"
     "under key 0, calls EXPORT and writes\n"
     "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line.\n"
-    "A refusal of the edition (\"Não há produtos para imprimir!\") exits with 1.\n";
+    "A refusal of the edition (\"Não há produtos para imprimir!\") exits with 1.\n"
+    "The stand-alone editions (..._avulso_norvika) print the host's stand-alone form instead:\n"
+    "give its items with --item DESCRIPTION;WEIGHT;QUANTITY;PACKAGE (repeatable) and its edits\n"
+    "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
 
 const char* const kAjudaDemo =
     "usage: refhost demo [DIR]\n"
@@ -179,6 +183,25 @@ std::vector<int64_t> Pedidos(const std::string& lista) {
   return r;
 }
 
+// "DESCRIPTION;WEIGHT;QUANTITY;PACKAGE", numbers with "," or "." as the decimal separator.
+ItemAvulso Item(const std::string& texto) {
+  std::vector<std::string> partes;
+  std::stringstream ss(texto);
+  for (std::string p; std::getline(ss, p, ';');) partes.push_back(p);
+  if (partes.size() != 4) throw ErroDeUso("--item DESCRIPTION;WEIGHT;QUANTITY;PACKAGE");
+  auto numero = [&](std::string v) {
+    std::replace(v.begin(), v.end(), ',', '.');
+    try {
+      size_t pos = 0;
+      double d = std::stod(v, &pos);
+      if (pos == v.size()) return d;
+    } catch (...) {
+    }
+    throw ErroDeUso("--item: '" + v + "' is not a number");
+  };
+  return {partes[0], numero(partes[1]), numero(partes[2]), partes[3]};
+}
+
 int Principal(std::vector<std::string> a) {
   if (a.empty()) throw ErroDeUso("no command");
   const std::string cmd = a.front();
@@ -226,6 +249,9 @@ int Principal(std::vector<std::string> a) {
       if (a[i] == "--orders") {
         p.pedidos = Pedidos(valor());
         temPedidos = true;
+      } else if (a[i] == "--item") {
+        p.itens.push_back(Item(valor()));
+        temPedidos = true;
       } else if (a[i] == "--set") {
         const std::string& s = valor();
         size_t eq = s.find('=');
@@ -239,7 +265,7 @@ int Principal(std::vector<std::string> a) {
         pos.push_back(a[i]);
       }
     }
-    if (pos.size() != 2 || !temPedidos) throw ErroDeUso("print DB EXPORT --orders N[,N...]");
+    if (pos.size() != 2 || !temPedidos) throw ErroDeUso("print DB EXPORT --orders N[,N...] | --item D;W;Q;P...");
     p.banco = pos[0];
     p.exportacao = pos[1];
     ResultadoImpressao r = Imprime(p);

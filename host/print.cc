@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 
 #include "host/session.h"
 #include "platform/core/exceptions.h"
@@ -146,16 +147,19 @@ void AjustaControle(TComponent& c, const std::string& nome, const std::string& v
   }
 }
 
-void Ajusta(TF_CertificadoInspecao& f, const std::string& nome, const std::string& v) {
+template <class Form>
+void Ajusta(Form& f, const std::string& nome, const std::string& v) {
   if (size_t dot = nome.find('.'); dot != std::string::npos) {
     auto* p = dynamic_cast<TRDprint*>(f.FindComponent(nome.substr(0, dot)));
     if (!p) throw Falha("--set " + nome + ": no printer " + nome.substr(0, dot));
     AjustaImpressora(*p, nome, nome.substr(dot + 1), v);
     return;
   }
-  if (AjustaCampo(f, nome, v)) return;
+  if constexpr (std::is_same_v<Form, TF_CertificadoInspecao>) {
+    if (AjustaCampo(f, nome, v)) return;
+  }
   TComponent* c = f.FindComponent(nome);
-  if (!c) throw Falha("--set " + nome + ": the certificate form has no such control or field");
+  if (!c) throw Falha("--set " + nome + ": the form has no such control or field");
   AjustaControle(*c, nome, v);
 }
 
@@ -170,42 +174,19 @@ Marcas LeMarcas(db::Connection& conn) {
 }
 
 struct LiberaForm {
-  void operator()(TF_CertificadoInspecao* f) const { f->Free(); }
+  void operator()(TForm* f) const { f->Free(); }
 };
 
-}  // namespace
-
-bool EdicaoAvulsa(const std::string& exportacao) {
-  for (const char* e : kEdicoesAvulsas)
-    if (exportacao == e) return true;
-  return false;
-}
-
-ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
-  if (pedido.pedidos.empty()) throw Falha("no orders given");
-  if (EdicaoAvulsa(pedido.exportacao))
-    throw Falha(pedido.exportacao + " prints the stand-alone form, which takes typed values, "
-                "not orders; this command builds the certificate form only");
-  Sessao sessao(pedido.banco);
+// Opens the job, calls the export with the address of the host's form variable, closes the job
+// and writes the pages; the library's messages and the lots it marked go to the result.
+template <class Form>
+ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedido, Form* form,
+                                    TRDprint* impressora, void (*exportacao)(Form**)) {
   db::Connection& conn = sessao.Conexao();
-  auto rs = conn.Execute(
-      "SELECT CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO FROM ORVAN_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :p",
-      {{"p", Variant(pedido.pedidos.front())}});
-  if (rs.rows.empty()) throw Falha("order " + std::to_string(pedido.pedidos.front()) + " not found");
-  const int64_t empresa = rs.rows[0][0].AsInteger();
-  const int64_t romaneio = rs.rows[0][1].IsNull() ? 0 : rs.rows[0][1].AsInteger();
-  // The export must exist before anything is printed.
-  auto* exportacao = sessao.Lib().Entrada<void(TF_CertificadoInspecao**)>(pedido.exportacao);
-
-  std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
-      CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
-  TRDprint* impressora = PreparaImpressora(*form, pedido.exportacao);
-  for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
-
   const Marcas antes = LeMarcas(conn);
   ResultadoImpressao r;
   impressora->Abrir();
-  TF_CertificadoInspecao* variavel = form.get();
+  Form* variavel = form;
   const size_t mensagens = sessao.Driver().Messages().size();
   try {
     exportacao(&variavel);
@@ -238,6 +219,64 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
     WritePdfFile(r.arquivoPdf, paginas);
   }
   return r;
+}
+
+// The stand-alone form as the host fills it: typed values in its edits, the items in the host's
+// item table read by Q_Certificado_Avulsa.
+ResultadoImpressao ImprimeAvulso(const PedidoImpressao& pedido) {
+  if (!pedido.pedidos.empty())
+    throw Falha(pedido.exportacao + " prints typed values: give --item, not --orders");
+  Sessao sessao(pedido.banco);
+  db::Connection& conn = sessao.Conexao();
+  auto* exportacao = sessao.Lib().Entrada<void(TF_CertificadoInspecaoAvulsa**)>(pedido.exportacao);
+  conn.Execute("DELETE ORVAN_VEN.TEMP_CERTIFICADO_AVULSA");
+  int64_t sequencia = 0;
+  for (const ItemAvulso& i : pedido.itens)
+    conn.Execute(
+        "INSERT INTO ORVAN_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIA, DESCRICAO, PESO, VOLUME, NATUREZA) "
+        "VALUES (:S, :D, :P, :V, :N)",
+        {{"S", Variant(++sequencia)}, {"D", Variant(i.descricao)}, {"P", Variant(i.peso)},
+         {"V", Variant(i.volume)}, {"N", Variant(i.natureza)}});
+  std::unique_ptr<TF_CertificadoInspecaoAvulsa, LiberaForm> form(
+      TForm::Create<TF_CertificadoInspecaoAvulsa>(nullptr));
+  form->Q_Certificado_Avulsa->SQL().SetText(
+      "SELECT DESCRICAO, PESO, VOLUME, NATUREZA FROM ORVAN_VEN.TEMP_CERTIFICADO_AVULSA ORDER BY SEQUENCIA");
+  form->Q_Certificado_Avulsa->Open();
+  for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
+  ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), form->RDprint1, exportacao);
+  form->Q_Certificado_Avulsa->Close();
+  conn.Execute("DELETE ORVAN_VEN.TEMP_CERTIFICADO_AVULSA");
+  return r;
+}
+
+}  // namespace
+
+bool EdicaoAvulsa(const std::string& exportacao) {
+  for (const char* e : kEdicoesAvulsas)
+    if (exportacao == e) return true;
+  return false;
+}
+
+ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
+  if (EdicaoAvulsa(pedido.exportacao)) return ImprimeAvulso(pedido);
+  if (!pedido.itens.empty()) throw Falha(pedido.exportacao + " prints orders: give --orders, not --item");
+  if (pedido.pedidos.empty()) throw Falha("no orders given");
+  Sessao sessao(pedido.banco);
+  db::Connection& conn = sessao.Conexao();
+  auto rs = conn.Execute(
+      "SELECT CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO FROM ORVAN_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :p",
+      {{"p", Variant(pedido.pedidos.front())}});
+  if (rs.rows.empty()) throw Falha("order " + std::to_string(pedido.pedidos.front()) + " not found");
+  const int64_t empresa = rs.rows[0][0].AsInteger();
+  const int64_t romaneio = rs.rows[0][1].IsNull() ? 0 : rs.rows[0][1].AsInteger();
+  // The export must exist before anything is printed.
+  auto* exportacao = sessao.Lib().Entrada<void(TF_CertificadoInspecao**)>(pedido.exportacao);
+
+  std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
+      CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
+  TRDprint* impressora = PreparaImpressora(*form, pedido.exportacao);
+  for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
+  return ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
 }
 
 std::string Resumo(const ResultadoImpressao& r) {

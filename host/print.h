@@ -1,6 +1,7 @@
 // The host's part of a certificate or guide print (refhost print): builds the host's
-// certificate form for the chosen orders, applies the caller's settings, opens the job on the
-// edition's printer, calls the export by name and writes the pages as text and PDF.
+// certificate form for the chosen orders (or, for the stand-alone editions, the stand-alone form
+// with the typed items), applies the caller's settings, opens the job on the edition's printer,
+// calls the export by name and writes the pages as text and PDF.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,10 +10,19 @@
 
 namespace refhost {
 
+// One item line of the stand-alone form.
+struct ItemAvulso {
+  std::string descricao;
+  double peso = 0;
+  double volume = 0;
+  std::string natureza;
+};
+
 struct PedidoImpressao {
   std::string banco;
   std::string exportacao;
   std::vector<int64_t> pedidos;  // SEQUENCIAL_PEDIDO of each order
+  std::vector<ItemAvulso> itens;  // stand-alone editions: the typed items instead of orders
   std::vector<std::pair<std::string, std::string>> ajustes;  // --set NAME=VALUE
   std::string saida = "out";
 };

@@ -186,6 +186,24 @@ TEST_F(RefhostTest, PrintWritesTheCertificateAndMarksTheLots) {
   EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "l.sql").string()).out, "N\n4\n");
 }
 
+TEST_F(RefhostTest, PrintsTheStandAloneFormFromTypedItems) {
+  const std::string db = Demo();
+  const fs::path saida = dir_ / "out";
+  Saida s = Executa("print " + db +
+                    " ex_impressao_certificado_sanitario_avulso_norvika"
+                    " --item 'ACEM;1234,5;12;CAIXAS' --item 'PALETA;20;3.5;FARDOS'"
+                    " --set Edit2=CONSIGNATARIO --set Edit8=4455 --out " + saida.string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out, "ex_impressao_certificado_sanitario_avulso_norvika: 1 page(s), 0 refused "
+                   "position(s), 0 lot(s) marked\n");
+  const std::string texto = Le(saida / "ex_impressao_certificado_sanitario_avulso_norvika.txt");
+  for (const char* esperado : {"ACEM", "1.234,500", "PALETA", "3,50", "4455", "CONSIGNATARIO"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+  // The typed items do not stay in the host's item table.
+  Escreve(dir_ / "t.sql", "SELECT COUNT(*) N FROM ORVAN_VEN.TEMP_CERTIFICADO_AVULSA;\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "t.sql").string()).out, "N\n0\n");
+}
+
 TEST_F(RefhostTest, PrintRefusalsAndBadRequestsExitWithOne) {
   const std::string db = Demo();
   Escreve(dir_ / "p.sql",
@@ -203,6 +221,8 @@ TEST_F(RefhostTest, PrintRefusalsAndBadRequestsExitWithOne) {
       {"ex_impressao_certificado_sanitario_bolvane --orders 424242", "order 424242 not found"},
       {"ex_impressao_certificado_sanitario_bolvane --orders 5001 --set Nada=1", "--set Nada"},
       {"ex_impressao_certificado_sanitario_bolvane --orders 5001 --set CheckBox2=talvez", "not 0 or 1"},
+      {"ex_impressao_certificado_sanitario_avulso_norvika --orders 5001", "give --item"},
+      {"ex_impressao_certificado_sanitario_bolvane --item 'A;1;1;CX'", "give --orders"},
   };
   for (const Caso& c : casos) {
     Saida s = Executa(base + c.args + " --out " + (dir_ / "out").string());
