@@ -6,7 +6,10 @@
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/format.h"
+#include "platform/core/text.h"
 #include "platform/vcl/dialogs.h"
+#include "framework/sql_routines.h"
+#include "receiving/U_OrdemRecebimentoDetalhe.h"
 
 TF_OrdemRecebimento* F_OrdemRecebimento = nullptr;
 
@@ -333,7 +336,7 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(TComponent* owner) : TF_EntryGrid5(owne
   MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
   MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
   MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
-  MainTable->BeforePost = [this](TDataSet*) { StatusQuery = MainTable->State(); };
+  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
 
   UPD_DevolucaoFisica = new TUpdateSQL(this);
   UPD_DevolucaoFisica->SetName("UPD_DevolucaoFisica");
@@ -403,6 +406,9 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(TComponent* owner) : TF_EntryGrid5(owne
 
   OnShow = [this](TComponent* s) { FormShow(s); };
   B_Localiza->OnClick = [this](TComponent* s) { B_LocalizaClick(s); };
+  B_Novo->OnClick = [this](TComponent* s) { B_NovoClick(s); };
+  B_Altera->OnClick = [this](TComponent* s) { B_AlteraClick(s); };
+  B_Exclui->OnClick = [this](TComponent* s) { B_ExcluiClick(s); };
 }
 
 TF_OrdemRecebimento::~TF_OrdemRecebimento() {
@@ -597,3 +603,300 @@ void TF_OrdemRecebimento::Q_DevolucaoFisicaBeforeDelete(TDataSet*) {
 }
 
 void TF_OrdemRecebimento::Q_DevolucaoFisicaAfterDelete(TDataSet*) { Q_DevolucaoFisica->ApplyUpdates(); }
+
+// ---------------------------------------------------------------------------------------------
+// New, change and delete through the detail form
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+enum class Operacao { Novo, Altera, Exclui };
+
+}  // namespace
+
+static void AbreDetalhe(TF_OrdemRecebimento* lista, Operacao op) {
+  auto* detalhe = TForm::Create<TF_OrdemRecebimentoDetalhe>(lista);
+  F_OrdemRecebimentoDetalhe = detalhe;
+  TQuery* q = lista->MainTable;
+  if (q->State() == dsEdit || q->State() == dsInsert) q->Cancel();
+  const Variant id = op == Operacao::Altera ? q->FieldByName("ID_RECEPCAO_PRODUTO")->Value() : Variant::Null();
+  auto fim = [&] {
+    F_OrdemRecebimentoDetalhe = nullptr;
+    detalhe->Free();
+    lista->B_LocalizaClick(lista);
+    if (op == Operacao::Altera) q->Locate("ID_RECEPCAO_PRODUTO", id);
+  };
+  try {
+    if (op == Operacao::Novo)
+      detalhe->NovoRegistro(q);
+    else if (op == Operacao::Altera)
+      detalhe->AlteraRegistro(q);
+    else
+      detalhe->ExcluiRegistro(q, true, 0);
+  } catch (...) {
+    fim();
+    throw;
+  }
+  fim();
+}
+
+void TF_OrdemRecebimento::B_NovoClick(TComponent*) { AbreDetalhe(this, Operacao::Novo); }
+
+void TF_OrdemRecebimento::B_AlteraClick(TComponent* Sender) {
+  TF_EntryGrid5::B_AlteraClick(Sender);
+  AbreDetalhe(this, Operacao::Altera);
+}
+
+void TF_OrdemRecebimento::B_ExcluiClick(TComponent* Sender) {
+  TF_EntryGrid5::B_ExcluiClick(Sender);
+  AbreDetalhe(this, Operacao::Exclui);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header validation before saving
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool Branco(const Variant& v) { return v.IsNull() || Trim(v.AsString()).empty(); }
+
+std::unique_ptr<TQuery> Le(const std::string& sql, const std::vector<std::pair<std::string, Variant>>& valores) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL().SetText(sql);
+  for (const auto& [nome, valor] : valores) q->ParamByName(nome).SetValue(valor);
+  q->Open();
+  return q;
+}
+
+// Shows the message, moves the focus (and the page) of the open detail form, aborts.
+[[noreturn]] void Recusa(const std::string& msg, TMsgDlgType tipo, TWinControl* foco = nullptr,
+                         TTabSheet* pagina = nullptr) {
+  MessageDlg(msg, tipo, mbOK);
+  if (pagina && pagina->PageControl()) pagina->PageControl()->SetActivePage(pagina);
+  if (foco && foco->CanFocus()) foco->SetFocus();
+  Abort();
+}
+
+}  // namespace
+
+void TF_OrdemRecebimento::MainTableBeforePost(TDataSet*) {
+  TQuery* q = MainTable;
+  auto campo = [q](const char* n) { return q->FieldByName(n); };
+  auto parametro = [this](const char* n) {
+    return Q_Parametros->Active() && !Q_Parametros->IsEmpty() ? Q_Parametros->FieldByName(n)->AsInteger() : 0;
+  };
+  TF_OrdemRecebimentoDetalhe* d = F_OrdemRecebimentoDetalhe;
+  const auto erro = TMsgDlgType::mtError;
+  const auto aviso = TMsgDlgType::mtWarning;
+
+  StatusQuery = q->State();
+  const std::string tipo = campo("TIPO_RECEPCAO")->AsString();
+  if (tipo == "D" && Q_DevolucaoFisica->Active()) {
+    campo("DATA_RECEPCAO")->SetValue(Q_DevolucaoFisica->FieldByName("DATA")->Value());
+    campo("CODIGO_ENTIDADE")->SetValue(Q_DevolucaoFisica->FieldByName("CODIGO_CLIENTE")->Value());
+    if (d) d->DBEdt_EntidadeExit(d->DBEdt_Entidade);
+    campo("SEQUENCIAL_TRANSPORTADORA")->SetValue(Q_DevolucaoFisica->FieldByName("SEQUENCIAL_TRANSPORTADORA")->Value());
+    campo("PLACA_VEICULO")->SetValue(Q_DevolucaoFisica->FieldByName("PLACA_VEICULO")->Value());
+  }
+  if (campo("DATA_RECEPCAO")->IsNull())
+    Recusa("O campo Data Recepção é obrigatório. Por favor, verifique!", erro, d ? d->DBEdt_DataRecepcao : nullptr);
+  if (campo("CODIGO_ENTIDADE")->IsNull())
+    Recusa("O campo entidade é obrigatório. Por favor, verifique!", erro, d ? d->DBEdt_Entidade : nullptr);
+  if (tipo != "D" && parametro("PERMIT_LIBERAR_OR_SEM_CHAVE_NF") == 0) {
+    if (Branco(campo("NUMERO_NOTA_ENTRADA")->Value()))
+      Recusa("É necessário informar o número da Chave de Acesso NFe. Por favor, verifique!", erro,
+             d ? d->DBEdt_ChaveAcessoNFe : nullptr);
+    ValidarNotaEntrada();
+  }
+  if (parametro("OBRIGATORIO_ORDEM_COMPRA") == 1 && tipo != "D" && tipo != "N" &&
+      campo("ANO_ORDEM_COMPRA")->IsNull() && campo("NUMERO_ORDEM_COMPRA")->IsNull())
+    Recusa("A ordem de compra é campo obrigatório. Por favor, verifique!", erro, d ? d->DBEdt_OrdemCompra : nullptr);
+  if (tipo != "M" && campo("CODIGO_ALMOXARIFADO")->IsNull())
+    Recusa("O campo Almoxarifado é obrigatório. Por favor, verifique!", erro,
+           d ? d->DBEdt_AlmoxarifadoPadrao : nullptr, d ? d->tsItensReceber : nullptr);
+  if (tipo == "N") ValidarOrdemProducao();
+  if (parametro("OBRIG_INF_TRANSP_RECEPCAO") == 1 && tipo != "R" && tipo != "N") {
+    TField* t = campo("SEQUENCIAL_TRANSPORTADORA");
+    if (t->IsNull() || !(t->AsFloat() > 0))
+      Recusa("ATENÇÃO. É Obrigatório informar a Transportadora. Por favor, verifique!", aviso,
+             d ? d->DBEdt_Transportadora : nullptr, d ? d->tsOutrasInformacoes : nullptr);
+    if (BuscaValor("ORVAN_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA", "",
+                   t->Value())
+            .IsNull())
+      Recusa("ATENÇÃO! Transportadora inválida. Por favor, verifique!", aviso, d ? d->DBEdt_Transportadora : nullptr,
+             d ? d->tsOutrasInformacoes : nullptr);
+  }
+  if (parametro("SOLICITA_PLACA_RECEPCAO") == 1 && tipo != "R" && tipo != "N" &&
+      Branco(campo("PLACA_VEICULO")->Value()))
+    Recusa("É necessário informar a Placa Veículo. Por favor, verifique!", erro, nullptr,
+           d ? d->tsOutrasInformacoes : nullptr);
+  if (!campo("CODIGO_ENTIDADE")->IsNull() && campo("CODIGO_ENTIDADE")->AsFloat() != 0) {
+    const Variant id = BuscaValor("ORVAN_VEN.ENTIDADE", "ID_ENTIDADE", "CODIGO_ENTIDADE", "",
+                                  campo("CODIGO_ENTIDADE")->Value());
+    if (EntidadeAtiva(id.IsNull() ? 0 : id.AsFloat()) == 0)
+      Recusa("Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ", erro,
+             d ? d->DBEdt_Entidade : nullptr);
+  }
+  if (!campo("SEQUENCIAL_TRANSPORTADORA")->IsNull() && campo("SEQUENCIAL_TRANSPORTADORA")->AsFloat() != 0) {
+    const Variant id = BuscaValor("ORVAN_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "",
+                                  campo("SEQUENCIAL_TRANSPORTADORA")->Value());
+    if (EntidadeAtiva(id.IsNull() ? 0 : id.AsFloat()) == 0)
+      Recusa("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ",
+             erro);
+  }
+  if (tipo == "E" && campo("CODIGO_ENTIDADE")->AsFloat() > 0 && campo("NUMERO_NOTA_ENTRADA")->AsFloat() > 0) {
+    if (StatusQuery == dsInsert) {
+      ValidarConsistenciaEntrada();
+    } else {
+      for (const char* c : {"CODIGO_ENTIDADE", "NUMERO_NOTA_ENTRADA", "SERIE", "TIPO_RECEPCAO"}) {
+        const Variant novo = campo(c)->Value(), velho = campo(c)->OldValue();
+        if (novo.IsNull() != velho.IsNull() || novo.AsString() != velho.AsString()) {
+          ValidarConsistenciaEntrada();
+          break;
+        }
+      }
+    }
+  }
+  if (campo("UTILIZA_RASTREABILIDADE_ABATE")->AsInteger() == 1) {
+    if (campo("SIF")->IsNull())
+      Recusa("Atenção: É necessário que seja informado no cadastro do fornecedor o órgão sanitário e seu respectivo "
+             "número (Ex. SIF)!",
+             erro, nullptr, d ? d->tsRastreabilidade : nullptr);
+    if (campo("ID_DESTINO_ABATE")->IsNull() && campo("TIPO_RASTREABILIDADE")->AsString() == "A")
+      Recusa("O campo Habilitação é obrigatório. Por favor, verifique!", erro, nullptr,
+             d ? d->tsRastreabilidade : nullptr);
+  }
+  if (d && campo("TIPO_RASTREABILIDADE")->AsString() == "P") {
+    campo("ID_DESTINO_ABATE")->Clear();
+    campo("PROCEDENCIA")->Clear();
+    campo("UTILIZA_SEQUENCIA_PECA_BANDA")->SetAsInteger(0);
+  }
+  if (tipo == "I") {
+    const bool brc = Q_ParametroMateriais->Active() && !Q_ParametroMateriais->IsEmpty() &&
+                     Q_ParametroMateriais->FieldByName("utiliza_normativa_brc")->AsInteger() == 1;
+    if (!brc)
+      Recusa("Atenção! É necessário informar o campo nos Parâmetros Materiais / Normativa BRC campo Utiliza "
+             "Normativa BRC!",
+             erro);
+    campo("FORMA_ENTRADA")->SetAsString("M");
+    auto h = Le(
+        "SELECT 1\n"
+        "  FROM ORVAN_MAT.BRC_HOMOLOG_FORNECEDOR H\n"
+        "  JOIN ORVAN_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = H.CODIGO_FORNECEDOR\n"
+        "  JOIN ORVAN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE\n"
+        " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
+        "   AND TRUNC(SYSDATE) BETWEEN H.DATA_INICIAL AND H.DATA_FINAL\n"
+        "   AND H.data_revogacao IS NULL",
+        {{"CODIGO_ENTIDADE", campo("CODIGO_ENTIDADE")->Value()}});
+    if (h->IsEmpty()) Recusa("Fornecedor não Homologado nas Normativas BRC!", aviso);
+    if (Branco(campo("NUMERO_ORDEM_COMPRA")->Value())) Recusa("É Necessário informar a Ordem de Compra!", aviso);
+  }
+  if (campo("PALETIZAR")->AsInteger() != 0) {
+    if (campo("TIPO_PALLET")->AsString() == "E") {
+      campo("ID_MODELO_PALLET")->Clear();
+    } else if (campo("TIPO_PALLET")->AsString() == "M" && Branco(campo("ID_MODELO_PALLET")->Value())) {
+      Recusa("É necessário informar o Modelo do Pallet!", erro);
+    }
+  } else {
+    campo("TIPO_PALLET")->Clear();
+    campo("ID_MODELO_PALLET")->Clear();
+  }
+  if (d && d->VerificaPaletizacaoObrigatoria) d->VerificaPaletizacaoObrigatoria();
+}
+
+void TF_OrdemRecebimento::ValidarNotaEntrada() {
+  auto campo = [this](const char* n) { return MainTable->FieldByName(n); };
+  auto ne = Le(
+      "SELECT NE.SITUACAO, NE.DATA_ENTRADA\n"
+      "  FROM ORVAN_MAT.NOTA_ENTRADA NE\n"
+      "  JOIN ORVAN_MAT.CATEGORIA_NOTA_ENTRADA C ON C.CODIGO_CATEGORIA = NE.CODIGO_CATEGORIA\n"
+      "  JOIN ORVAN_MAT.NOTA_ENTRADA_PARAMETROS NP ON NP.CODIGO_EMPRESA = NE.CODIGO_EMPRESA\n"
+      " WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA\n"
+      "   AND NE.SERIE = :SERIE\n"
+      "   AND NVL(NE.CODIGO_FORNECEDOR, NE.CODIGO_CLIENTE) = :CODIGO_ENTIDADE\n"
+      "   AND C.POSSUI_RECEPCAO_FISICA = 1\n"
+      "   AND NP.RECEPCAO_FISICA = 'O'\n"
+      " ORDER BY NE.SEQUENCIAL_NOTA_ENTRADA",
+      {{"NOTA_ENTRADA", campo("NUMERO_NOTA_ENTRADA")->Value()},
+       {"SERIE", campo("SERIE")->Value()},
+       {"CODIGO_ENTIDADE", campo("CODIGO_ENTIDADE")->Value()}});
+  if (ne->IsEmpty()) return;
+  TF_OrdemRecebimentoDetalhe* d = F_OrdemRecebimentoDetalhe;
+  if (ne->FieldByName("SITUACAO")->AsString() == "F")
+    Recusa("Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!",
+           TMsgDlgType::mtWarning, d ? d->DBEdt_ChaveAcessoNFe : nullptr);
+  const TDateTime entrada = ne->FieldByName("DATA_ENTRADA")->AsDateTime();
+  if (ne->FieldByName("DATA_ENTRADA")->IsNull() ||
+      static_cast<int64_t>(entrada) != static_cast<int64_t>(campo("DATA_RECEPCAO")->AsDateTime()))
+    Recusa("Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota "
+           "Entrada no. " +
+               campo("NUMERO_NOTA_ENTRADA")->AsString() + " com data de entrada: " +
+               ne->FieldByName("DATA_ENTRADA")->AsString() +
+               "! A data de entrada da nota e a data da recepção física precisam ser as mesmas. Por favor, "
+               "verifique!",
+           TMsgDlgType::mtError, d ? d->DBEdt_DataRecepcao : nullptr);
+}
+
+void TF_OrdemRecebimento::ValidarOrdemProducao() {
+  auto campo = [this](const char* n) { return MainTable->FieldByName(n); };
+  auto lote = Le(
+      "SELECT LE.ID_TABELA_PCP, RP.NUMERO_NOTA_ENTRADA\n"
+      "  FROM ORVAN_PCP.LOTE_ENTRADA LE\n"
+      "  JOIN ORVAN_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE\n"
+      "  JOIN ORVAN_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+      "  JOIN ORVAN_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"
+      "  JOIN ORVAN_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE\n"
+      "  JOIN ORVAN_VEN.ENTIDADE E ON E.ID_ENTIDADE = CL.ID_ENTIDADE\n"
+      "  LEFT JOIN ORVAN_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO\n"
+      "  LEFT JOIN ORVAN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO\n"
+      " WHERE LE.LIBERADO = 0\n"
+      "   AND NS.NOTA_SAIDA = :NOTA_SAIDA\n"
+      "   AND NS.SERIE = :SERIE\n"
+      "   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE",
+      {{"NOTA_SAIDA", campo("NUMERO_NOTA_ENTRADA")->Value()},
+       {"SERIE", campo("SERIE")->Value()},
+       {"CODIGO_ENTIDADE", campo("CODIGO_ENTIDADE")->Value()}});
+  if (lote->IsEmpty()) return;
+  const Variant op = lote->FieldByName("ID_TABELA_PCP")->Value();
+  Application().MessageBox(
+      op.IsNull() ? "Operação não permitida! É necessário primeiro encerrar a Nota de Entrada " +
+                        lote->FieldByName("NUMERO_NOTA_ENTRADA")->AsString() + ". Por favor, verifique!"
+                  : "Operação não permitida! É necessário primeiro encerrar a OP " + op.AsString() +
+                        ". Por favor, verifique!",
+      ".:: Advertência ::.", MB_ICONWARNING);
+  Abort();
+}
+
+void TF_OrdemRecebimento::ValidarConsistenciaEntrada() {
+  auto campo = [this](const char* n) { return MainTable->FieldByName(n); };
+  auto c = Le(
+      "SELECT 1\n"
+      "  FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO C\n"
+      "  JOIN ORVAN_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = C.CODIGO_EMPRESA_ORIGEM\n"
+      "  JOIN ORVAN_FIN.CLIENTE CL ON CL.CGC = EM.CGC\n"
+      " WHERE C.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO\n"
+      "   AND C.SERIE = :SERIE\n"
+      "   AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
+      "   AND CL.CODIGO_CLIENTE = :CODIGO_ENTIDADE",
+      {{"NUMERO_DOCUMENTO", campo("NUMERO_NOTA_ENTRADA")->Value()},
+       {"SERIE", campo("SERIE")->Value()},
+       {"CODIGO_ENTIDADE", campo("CODIGO_ENTIDADE")->Value()}});
+  if (!c->IsEmpty() || campo("FORMA_ENTRADA")->AsString() != "L") return;
+  Recusa("Documento Inválido! Nota de Entrada não localizada na Consistência de Entrada para a Entidade "
+         "Informada. Por favor, verifique!",
+         TMsgDlgType::mtWarning);
+}
+
+void TF_OrdemRecebimento::ValidaChaveAcessoNFe(const std::string& ChaveAcesso) {
+  const std::string chave = Trim(ChaveAcesso);
+  if (chave.empty()) return;
+  std::string mensagens;
+  ConfereChaveAcesso(chave, 0, "", Date(), 55, 0, 0, "", mensagens);
+  // The checker ends every reason with CR LF; the message shows the text without the last one.
+  while (!mensagens.empty() && (mensagens.back() == '\n' || mensagens.back() == '\r')) mensagens.pop_back();
+  if (Trim(mensagens).empty()) return;
+  TF_OrdemRecebimentoDetalhe* d = F_OrdemRecebimentoDetalhe;
+  Recusa("Atenção! " + mensagens + ". Por favor, verifique!", TMsgDlgType::mtError,
+         d ? d->DBEdt_ChaveAcessoNFe : nullptr);
+}

@@ -48,6 +48,9 @@ class TF_OrdemRecebimento : public TF_EntryGrid5 {
   TDataSetState StatusQuery = dsInactive;
 
   void FormShow(TComponent* Sender);
+  void B_NovoClick(TComponent* Sender);
+  void B_AlteraClick(TComponent* Sender);
+  void B_ExcluiClick(TComponent* Sender);
   void B_LocalizaClick(TComponent* Sender);
   void cbEmpresasCloseUp(TComponent* Sender);
   void AtualizaSituacao(TComponent* Sender);
@@ -55,6 +58,7 @@ class TF_OrdemRecebimento : public TF_EntryGrid5 {
   void MainTableAfterOpen(TDataSet* DataSet);
   void MainTableBeforeClose(TDataSet* DataSet);
   void MainTableAfterInsert(TDataSet* DataSet);
+  void MainTableBeforePost(TDataSet* DataSet);
   void MainTableAfterPost(TDataSet* DataSet);
   void MainTableBeforeDelete(TDataSet* DataSet);
   void Q_ParametrosBeforeOpen(TDataSet* DataSet);
@@ -64,6 +68,12 @@ class TF_OrdemRecebimento : public TF_EntryGrid5 {
   void Q_DevolucaoFisicaAfterPost(TDataSet* DataSet);
   void Q_DevolucaoFisicaBeforeDelete(TDataSet* DataSet);
   void Q_DevolucaoFisicaAfterDelete(TDataSet* DataSet);
+
+  // Header validation (run before every post of MainTable); each aborts on failure.
+  void ValidarNotaEntrada();
+  void ValidarOrdemProducao();
+  void ValidarConsistenciaEntrada();
+  void ValidaChaveAcessoNFe(const std::string& ChaveAcesso);
 
  private:
   void ReabreLista();

@@ -23,6 +23,8 @@ class OrdemRecebimentoTest : public BaseFormsTest {
     Exec("INSERT INTO ORVAN_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (10, 110, 'Fornecedor A')");
     Exec("INSERT INTO ORVAN_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, ID_ENTIDADE, SIF) "
          "VALUES (10, 'Fornecedor A', '12.345.678/0001-90', 10, 2543)");
+    // Orders may be saved without an NF-e key.
+    Exec("INSERT INTO ORVAN_VEN.PARAMETROS (CODIGO_EMPRESA, PERMIT_LIBERAR_OR_SEM_CHAVE_NF) VALUES (1, 1)");
   }
   ~OrdemRecebimentoTest() override {
     if (F_OrdemRecebimento) F_OrdemRecebimento->Free();
@@ -255,6 +257,7 @@ TEST_F(OrdemRecebimentoTest, HeaderRowIsWrittenThroughTheUpdateStatements) {
   const int64_t id = q->FieldByName("ID_RECEPCAO_PRODUTO")->AsInteger();
   q->FieldByName("CODIGO_ENTIDADE")->SetAsInteger(110);
   q->FieldByName("SERIE")->SetAsString("2");
+  q->FieldByName("CODIGO_ALMOXARIFADO")->SetAsInteger(5);
   q->Post();  // the list applies its cached updates after each post
   q->CommitUpdates();  // as the record base does once the save is committed
   auto linha = [&](const std::string& cols) {
@@ -309,6 +312,7 @@ TEST_F(OrdemRecebimentoTest, DevolutionLotFollowsTheOrderType) {
   ASSERT_TRUE(q->Locate("ID_RECEPCAO_PRODUTO", Variant(int64_t{1})));
   q->Edit();
   q->FieldByName("TIPO_RECEPCAO")->SetAsString("C");
+  q->FieldByName("CODIGO_ALMOXARIFADO")->SetAsInteger(5);
   q->Post();
   EXPECT_EQ(lotes(1), 0);
 

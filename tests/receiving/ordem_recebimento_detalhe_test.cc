@@ -1,0 +1,411 @@
+// The receiving-order detail form on a real in-memory host database, driven as a user would:
+// the header validation before saving, release and close per supplier reception mode, the
+// supplier file hand-over's refusals and the devolution page.
+#include "receiving/U_OrdemRecebimentoDetalhe.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/base_forms_fixture.h"
+#include "receiving/U_OrdemRecebimento.h"
+
+namespace {
+
+class OrdemRecebimentoDetalheTest : public BaseFormsTest {
+ public:
+  void Parametro(const std::string& set) { Exec("UPDATE ORVAN_VEN.PARAMETROS SET " + set); }
+
+ protected:
+  OrdemRecebimentoDetalheTest() {
+    Exec("INSERT INTO ORVAN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Planta Um')");
+    Exec("INSERT INTO ORVAN.CONFIG_ORVAN (ID_CONFIG, CODIGO_PAIS_EMPRESA, TIPO_DOCUMENTO_RECEPCAO) "
+         "VALUES (1, 1058, 'NFE')");
+    Exec("INSERT INTO ORVAN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (5, 1, 'Padrão')");
+    Exec("INSERT INTO ORVAN_VEN.PARAMETROS (CODIGO_EMPRESA, PERMIT_LIBERAR_OR_SEM_CHAVE_NF, "
+         "UTILIZA_ALMOX_PADRAO_RECEPCAO, ALMOXARIFADO_PADRAO_RECEPCAO) VALUES (1, 1, 0, 5)");
+    Entidade(10, 110, "Fornecedor A", 1);
+    Entidade(11, 111, "Fornecedor Inativo", 0);
+    Exec("INSERT INTO ORVAN_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, ID_ENTIDADE, SIF) "
+         "VALUES (110, 'Fornecedor A', '12.345.678/0001-90', 10, 2543)");
+    Exec("INSERT INTO ORVAN_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+         "VALUES (7, 'Transportes', 10)");
+    Exec("INSERT INTO ORVAN_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_FATURAMENTO) "
+         "VALUES (50, 'P50', 'Picanha', 'Picanha')");
+    Exec("INSERT INTO ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO (ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_DESTINO, DESCRICAO) "
+         "VALUES (3, 3, 'Câmara 3')");
+    ui().SetDefaultAnswer(mrNo);
+  }
+  ~OrdemRecebimentoDetalheTest() override {
+    if (F_OrdemRecebimento) F_OrdemRecebimento->Free();
+  }
+  void Entidade(int id, int codigo, const std::string& nome, int ativa) {
+    Exec("INSERT INTO ORVAN_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (:I, :C, :N, :A)",
+         {{"I", Variant(id)}, {"C", Variant(codigo)}, {"N", Variant(nome)}, {"A", Variant(ativa)}});
+  }
+  // An open order 1 of supplier 110, document 900 series 1, warehouse 5, one programmed item.
+  void Ordem(const std::string& extra = "") {
+    Exec("INSERT INTO ORVAN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, "
+         "DATA_RECEPCAO, TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, CODIGO_ALMOXARIFADO, LIBERADA_RECEPCAO, "
+         "UTILIZA_RASTREABILIDADE_ABATE, PALETIZAR) VALUES (1, 1, 10, '1', TO_DATE('14/03/2025', 'DD/MM/YYYY'), "
+         "'C', 'L', 900, 5, 0, 0, 0)");
+    if (!extra.empty()) Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET " + extra + " WHERE ID_RECEPCAO_PRODUTO = 1");
+  }
+  void ItemProgramado(const char* forma = "B") {
+    Exec("INSERT INTO ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO (ID_RECEPCAO_ITEM_PROGRAMADO, ID_RECEPCAO_PRODUTO, "
+         "SEQUENCIAL_PRODUTO, FORMA_ENTRADA, ID_DESTINO_RECEPCAO_PRODUTO) VALUES (1, 1, 50, :F, 3)",
+         {{"F", Variant(std::string(forma))}});
+  }
+  TF_OrdemRecebimento& Lista() {
+    app().CreateForm(F_OrdemRecebimento);
+    F_OrdemRecebimento->Show();
+    return *F_OrdemRecebimento;
+  }
+  // Opens the detail form on a new order (id 0) or the listed order, runs `acao` in it, then leaves
+  // (changes not saved are dropped).
+  void Detalhe(int id, const std::function<void(TF_OrdemRecebimentoDetalhe&)>& acao) {
+    TF_OrdemRecebimento& l = Lista();
+    ui().OnModal<TF_OrdemRecebimentoDetalhe>("F_OrdemRecebimentoDetalhe",
+                                             std::function<void(TF_OrdemRecebimentoDetalhe&)>(
+                                                 [&](TF_OrdemRecebimentoDetalhe& f) {
+                                                   acao(f);
+                                                   if (f.MainTable->State() == dsEdit ||
+                                                       f.MainTable->State() == dsInsert)
+                                                     f.MainTable->Cancel();
+                                                   f.MainTable->CancelUpdates();
+                                                   if (f.Visible()) ui().CloseModal(mrCancel);
+                                                 }));
+    if (id == 0) {
+      ui().Click("B_Novo");
+    } else {
+      ASSERT_TRUE(l.MainTable->Locate("ID_RECEPCAO_PRODUTO", Variant(int64_t{id})));
+      ui().Click("B_Altera");
+    }
+  }
+  Variant Coluna(const std::string& col, const std::string& tabela = "ORVAN_VEN.RECEPCAO_PRODUTO",
+                 const std::string& chave = "ID_RECEPCAO_PRODUTO = 1") {
+    return Scalar("SELECT " + col + " FROM " + tabela + " WHERE " + chave);
+  }
+  int Conta(const std::string& tabela, const std::string& cond = "1 = 1") {
+    return Scalar("SELECT COUNT(*) FROM " + tabela + " WHERE " + cond).AsInteger();
+  }
+};
+
+TEST_F(OrdemRecebimentoDetalheTest, HeaderValidationRefusesWithMessageFocusAndPage) {
+  struct Caso {
+    const char* nome;
+    std::function<void(OrdemRecebimentoDetalheTest&)> prepara;  // database before opening
+    std::function<void(TQuery*)> altera;                         // the header before saving
+    const char* mensagem;
+    TMsgDlgType tipo;
+    const char* foco;    // "" when the focus is not moved
+    const char* pagina;  // "" when the page is not changed
+  };
+  const Caso casos[] = {
+      {"sem data", nullptr, [](TQuery* q) { q->FieldByName("DATA_RECEPCAO")->Clear(); },
+       "O campo Data Recepção é obrigatório. Por favor, verifique!", TMsgDlgType::mtError, "DBEdt_DataRecepcao", ""},
+      {"sem entidade", nullptr, [](TQuery* q) { q->FieldByName("CODIGO_ENTIDADE")->Clear(); },
+       "O campo entidade é obrigatório. Por favor, verifique!", TMsgDlgType::mtError, "", ""},
+      {"sem chave", [](OrdemRecebimentoDetalheTest& t) { t.Parametro("PERMIT_LIBERAR_OR_SEM_CHAVE_NF = 0"); },
+       [](TQuery* q) { q->FieldByName("NUMERO_NOTA_ENTRADA")->Clear(); },
+       "É necessário informar o número da Chave de Acesso NFe. Por favor, verifique!", TMsgDlgType::mtError,
+       "DBEdt_ChaveAcessoNFe", ""},
+      {"ordem de compra", [](OrdemRecebimentoDetalheTest& t) { t.Parametro("OBRIGATORIO_ORDEM_COMPRA = 1"); },
+       nullptr, "A ordem de compra é campo obrigatório. Por favor, verifique!", TMsgDlgType::mtError,
+       "DBEdt_OrdemCompra", ""},
+      {"sem almoxarifado", nullptr,
+       [](TQuery* q) {
+         q->FieldByName("CODIGO_ALMOXARIFADO")->Clear();
+       },
+       "O campo Almoxarifado é obrigatório. Por favor, verifique!", TMsgDlgType::mtError, "DBEdt_AlmoxarifadoPadrao",
+       "tsItensReceber"},
+      {"transportadora obrigatória", [](OrdemRecebimentoDetalheTest& t) { t.Parametro("OBRIG_INF_TRANSP_RECEPCAO = 1"); },
+       nullptr, "ATENÇÃO. É Obrigatório informar a Transportadora. Por favor, verifique!", TMsgDlgType::mtWarning,
+       "DBEdt_Transportadora", "tsOutrasInformacoes"},
+      {"transportadora inválida", [](OrdemRecebimentoDetalheTest& t) { t.Parametro("OBRIG_INF_TRANSP_RECEPCAO = 1"); },
+       [](TQuery* q) { q->FieldByName("SEQUENCIAL_TRANSPORTADORA")->SetAsInteger(99); },
+       "ATENÇÃO! Transportadora inválida. Por favor, verifique!", TMsgDlgType::mtWarning, "DBEdt_Transportadora",
+       "tsOutrasInformacoes"},
+      {"placa", [](OrdemRecebimentoDetalheTest& t) { t.Parametro("SOLICITA_PLACA_RECEPCAO = 1"); }, nullptr,
+       "É necessário informar a Placa Veículo. Por favor, verifique!", TMsgDlgType::mtError, "",
+       "tsOutrasInformacoes"},
+      {"entidade inativa", nullptr, [](TQuery* q) { q->FieldByName("CODIGO_ENTIDADE")->SetAsInteger(111); },
+       "Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ",
+       TMsgDlgType::mtError, "", ""},
+      {"modelo do pallet", nullptr,
+       [](TQuery* q) {
+         q->FieldByName("PALETIZAR")->SetAsInteger(1);
+         q->FieldByName("TIPO_PALLET")->SetAsString("M");
+       },
+       "É necessário informar o Modelo do Pallet!", TMsgDlgType::mtError, "", ""},
+      {"BRC sem parâmetro", nullptr, [](TQuery* q) { q->FieldByName("TIPO_RECEPCAO")->SetAsString("I"); },
+       "Atenção! É necessário informar o campo nos Parâmetros Materiais / Normativa BRC campo Utiliza Normativa "
+       "BRC!",
+       TMsgDlgType::mtError, "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("DELETE ORVAN_VEN.RECEPCAO_PRODUTO");
+    Exec("UPDATE ORVAN_VEN.PARAMETROS SET PERMIT_LIBERAR_OR_SEM_CHAVE_NF = 1, OBRIGATORIO_ORDEM_COMPRA = 0, "
+         "OBRIG_INF_TRANSP_RECEPCAO = 0, SOLICITA_PLACA_RECEPCAO = 0");
+    Ordem();
+    if (c.prepara) c.prepara(*this);
+    ui().ClearMessages();
+    Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+      if (c.pagina[0]) f.PageControl1->SetActivePage(f.tsConsistenciaLeitura);
+      if (c.altera) {
+        f.MainTable->Edit();
+        c.altera(f.MainTable);
+      }
+      ui().Click("B_Grava");
+      ASSERT_FALSE(ui().Messages().empty());
+      EXPECT_EQ(ui().Messages()[0].Text, c.mensagem);
+      EXPECT_EQ(ui().Messages()[0].Kind, c.tipo);
+      EXPECT_EQ(f.MainTable->State(), dsEdit);  // the record is left in edit
+      EXPECT_TRUE(f.Visible());
+      if (c.foco[0]) {
+        ASSERT_NE(f.ActiveControl(), nullptr);
+        EXPECT_EQ(f.ActiveControl()->Name(), c.foco);
+      }
+      if (c.pagina[0]) {
+        EXPECT_EQ(f.PageControl1->ActivePage()->Name(), c.pagina);
+      }
+    });
+    EXPECT_EQ(Coluna("DATA_RECEPCAO").IsNull(), false);  // nothing was written
+    F_OrdemRecebimento->Free();
+  }
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, SavingCompletesTheHeader) {
+  Exec("INSERT INTO ORVAN_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, UTILIZA_NORMATIVA_BRC) VALUES (1, 1)");
+  Exec("INSERT INTO ORVAN_MAT.BRC_HOMOLOG_FORNECEDOR (ID_BRC_HOMOLOG_FORNECEDOR, CODIGO_FORNECEDOR, DATA_INICIAL, "
+       "DATA_FINAL) VALUES (1, 110, TO_DATE('01/01/2025', 'DD/MM/YYYY'), TO_DATE('31/12/2025', 'DD/MM/YYYY'))");
+  Ordem("PALETIZAR = 1, TIPO_PALLET = 'E', ID_MODELO_PALLET = 4, TIPO_RECEPCAO = 'I', NUMERO_ORDEM_COMPRA = 12, "
+        "FORMA_ENTRADA = 'L'");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe&) { ui().Click("B_Grava"); });
+  EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+  EXPECT_EQ(Coluna("FORMA_ENTRADA").AsString(), "M");  // a BRC purchase is always manual
+  EXPECT_TRUE(Coluna("ID_MODELO_PALLET").IsNull());    // label-read pallets keep no model
+  EXPECT_EQ(Coluna("TIPO_PALLET").AsString(), "E");
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, ReleaseAndItsUndo) {
+  Ordem();
+  ItemProgramado("B");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.B_LiberarRecepcao->Caption(), "&Liberar Recepção");
+    EXPECT_FALSE(f.B_EncerrarRecepcao->Visible());
+    ui().Answer(mrYes);
+    ui().Click("B_LiberarRecepcao");
+    EXPECT_EQ(f.B_LiberarRecepcao->Caption(), "&Desativar Recepção");
+    EXPECT_FALSE(f.B_Grava->Enabled());  // no longer editable
+    EXPECT_TRUE(f.B_AlteraItemProgramado->Enabled());
+    EXPECT_FALSE(f.B_ExcluiItemProgramado->Enabled());
+  });
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 1);
+  EXPECT_EQ(Coluna("USUARIO_LIBERACAO_RECEPCAO").AsString(), conn().User());
+  EXPECT_EQ(Coluna("TO_CHAR(DATA_LIBERACAO_RECEPCAO, 'DD/MM/YYYY HH24:MI')").AsString(), "14/03/2025 10:00");
+
+  ui().ClearMessages();
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.B_LiberarRecepcao->Caption(), "&Desativar Recepção");
+    ui().Answer(mrYes);
+    ui().Click("B_LiberarRecepcao");
+    EXPECT_EQ(f.B_LiberarRecepcao->Caption(), "&Liberar Recepção");
+    EXPECT_TRUE(f.B_Grava->Enabled());
+  });
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 0);
+  EXPECT_TRUE(Coluna("DATA_LIBERACAO_RECEPCAO").IsNull());
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, ReleaseRefusals) {
+  struct Caso {
+    const char* nome;
+    const char* ordem;      // header changes
+    const char* forma;      // programmed item entry form, "" for none
+    const char* fornecedor; // supplier changes
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"sem itens", "", "", "", "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou um "
+                                "item não programado."},
+      {"modo 0 sem importação", "", "B", "FORMA_RECEPCAO_PROD_MAT = 0",
+       "O fornecedor 110 está configurado para Recepcionar Materiais/Produtos pela Etiqueta  do Fornecedor usando "
+       "dados do arquivo, e o arquivo não foi importado! Para prosseguir, realize a importação do arquivo"},
+      {"leitor sem arquivo", "", "L", "",
+       "OPERAÇÃO NÃO PERMITIDA! Para Ordem de Recebimento de Compra de Produtos e que possuem itens com forma de "
+       "entrada leitor, é obrigatório a importação do arquivo de etiquetas. Por favor, verifique!"},
+      {"modo 1 sem número da caixa", "", "L", "FORMA_RECEPCAO_PROD_MAT = 1",
+       "O Fornecedor 110 está configurado para \"Recepcionar pela etiqueta do fornecedor usando dados do codbar\", "
+       "e o Layout da etiqueta não possui o campo Número Caixa parametrizado. Por favor, verifique o Cadastro de "
+       "Layout de Etiqueta de Terceiro!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("DELETE ORVAN_VEN.RECEPCAO_PRODUTO");
+    Exec("DELETE ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO");
+    Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = NULL");
+    Ordem(c.ordem);
+    if (c.forma[0]) ItemProgramado(c.forma);
+    if (c.fornecedor[0]) Exec(std::string("UPDATE ORVAN_MAT.FORNECEDOR SET ") + c.fornecedor);
+    ui().ClearMessages();
+    Detalhe(1, [&](TF_OrdemRecebimentoDetalhe&) {
+      ui().Answer(mrYes);
+      ui().Click("B_LiberarRecepcao");
+    });
+    ASSERT_FALSE(ui().Messages().empty());
+    EXPECT_EQ(ui().Messages().back().Text, c.mensagem);
+    EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 0);
+    F_OrdemRecebimento->Free();
+  }
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, CloseFromTheSupplierFileAndItsUndo) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
+  Parametro("ATIVA_CONTROLE_LOG_ETIQUETA = 1");
+  Ordem();
+  ItemProgramado("L");
+  for (int i = 1; i <= 3; ++i)
+    Exec("INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, NUMERO_CAIXA, "
+         "SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, NUMERO_DOCUMENTO, SERIE, CODIGO_SIF, DATA_PRODUCAO) "
+         "VALUES (:I, :C, 50, 10.5, 1, 900, '1', '2543', TO_DATE('01/03/2025', 'DD/MM/YYYY'))",
+         {{"I", Variant(i)}, {"C", Variant("CX" + std::to_string(i))}});
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_TRUE(f.B_EncerrarRecepcao->Visible());
+    EXPECT_FALSE(f.B_LiberarRecepcao->Enabled());
+    EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Encerrar Recepção");
+    ui().Answer(mrYes);
+    ui().Click("B_EncerrarRecepcao");
+    EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Desfazer Encerramento");
+  });
+  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_RECEPCAO_PRODUTO", "ID_RECEPCAO_PRODUTO = 1 AND CODIGO_ALMOXARIFADO = 5 AND "
+                                                     "FORMA_ENTRADA = 'L' AND NUMERO_NOTA_ENTRADA = 900 AND "
+                                                     "ID_DESTINO_RECEPCAO_PRODUTO = 3 AND SIF = 2543"),
+            3);
+  EXPECT_EQ(Conta("ORVAN.LOG_LEITURA_ETIQUETA", "PROCESSO = 'RECEPCAO' AND CHAVE = '1'"), 3);
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 1);
+  EXPECT_FALSE(Coluna("DATA_ENCERRAMENTO").IsNull());
+  EXPECT_EQ(Conta("ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO", "ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL"), 3);
+
+  // A box taken into an entry lot turns the button into the undo.
+  Exec("INSERT INTO ORVAN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, CODIGO_EMPRESA, ID_ITEM_RECEPCAO_PRODUTO) "
+       "SELECT 1, 1, MIN(ID_ITEM_RECEPCAO_PRODUTO) FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO");
+  ui().ClearMessages();
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Desfazer Encerramento");
+    ui().Answer(mrYes);
+    ui().Click("B_EncerrarRecepcao");
+    EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Encerrar Recepção");
+  });
+  EXPECT_TRUE(ui().Messages().size() == 1u) << ui().LastMessage().Text;
+  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_RECEPCAO_PRODUTO"), 0);
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 0);
+  EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, CloseWithoutExpectedBoxesIsRefused) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
+  Ordem();
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe&) { ui().Click("B_EncerrarRecepcao"); });
+  EXPECT_EQ(ui().LastMessage().Text, "Não foi importado um arquivo!");
+  EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, HandOverRefusesBeforeAnyImportForm) {
+  struct Caso {
+    const char* ordem;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"CHAVE_ACESSO_NFE = NULL", "Para Prosseguir a importação é necessário informar a Chave de Acesso NFe"},
+      {"CHAVE_ACESSO_NFE = '1', CODIGO_ALMOXARIFADO = NULL",
+       "Não é permitido acessar a importação porque o Almoxarifado Padrão não foi informado! Por favor, verifique "
+       "a aba \"Itens a Receber\"."},
+  };
+  int criadas = 0;
+  auto cria = TF_OrdemRecebimentoDetalhe::CriaImportacao;
+  TF_OrdemRecebimentoDetalhe::CriaImportacao = [&](TComponent* o) {
+    ++criadas;
+    return cria(o);
+  };
+  for (const Caso& c : casos) {
+    Exec("DELETE ORVAN_VEN.RECEPCAO_PRODUTO");
+    Ordem(c.ordem);
+    ui().ClearMessages();
+    Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+      ui().SelectItem("PageControl1", 2);
+      EXPECT_EQ(f.PageControl1->ActivePage(), f.tsConsistenciaLeitura);
+      ui().Click("btn_importar");
+    });
+    ASSERT_FALSE(ui().Messages().empty());
+    EXPECT_EQ(ui().Messages()[0].Text, c.mensagem);
+    F_OrdemRecebimento->Free();
+  }
+  EXPECT_EQ(criadas, 0);
+  TF_OrdemRecebimentoDetalhe::CriaImportacao = cria;
+}
+
+TEST_F(OrdemRecebimentoDetalheTest, DevolutionBulletinAndVehicle) {
+  Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA) VALUES (300, 'Cliente SA', 'Cliente')");
+  Exec("INSERT INTO ORVAN_VEN.CATEGORIA_PEDIDO (ID_CATEGORIA_PEDIDO, DESCRICAO, REFATURAMENTO) VALUES (1, 'Refat', 1)");
+  Exec("INSERT INTO ORVAN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, ID_CATEGORIA_PEDIDO) "
+       "VALUES (70, 7070, 1, 1)");
+  Exec("INSERT INTO ORVAN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, ESPECIE) "
+       "VALUES (40, 1, 4040, '2', 'NFE')");
+  const char* bo = "INSERT INTO ORVAN_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, "
+                   "SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, OPERACAO, GERA_RECEPCAO_FISICA, SEQUENCIAL_NOTA_ENTRADA) ";
+  Exec(std::string(bo) + "VALUES (1, 1, 70, 300, 'I', 1, 40)");
+  Exec(std::string(bo) + "VALUES (2, 1, 70, 300, 'P', 0, NULL)");  // no physical reception
+  Exec(std::string(bo) + "VALUES (3, 1, 70, 300, 'P', 1, NULL)");
+  Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, ID_RECEPCAO_PRODUTO) "
+       "VALUES (900, 3, 77)");  // another order's lot
+  Exec("INSERT INTO ORVAN_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO, NUMERO_PLACA, ATIVO_INATIVO) "
+       "VALUES (8, 'Caminhão baú', 'ABC1234', 'A')");
+  Exec("INSERT INTO ORVAN_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO, NUMERO_PLACA, ATIVO_INATIVO) "
+       "VALUES (9, 'Caminhão velho', 'XYZ9999', 'I')");
+  Ordem("TIPO_RECEPCAO = 'D'");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.pnlDevolucao->Parent(), f.pnlArea);
+    EXPECT_EQ(f.pnlRecepcao->Parent(), f.tsComponentesRecepcao);
+    TQuery* lote = F_OrdemRecebimento->Q_DevolucaoFisica;
+    ASSERT_EQ(lote->State(), dsInsert);  // the order had no lot
+    EXPECT_FALSE(f.edtDevolucaoCliente->Enabled());
+
+    struct Recusa {
+      const char* boletim;
+      const char* mensagem;
+    };
+    for (const Recusa& r : {Recusa{"2", "Atenção! Boletim de Ocorrência não encontrado ou não esta marcado que "
+                                         "possui Recepção Física. Por favor, verifique!"},
+                            Recusa{"3", "Recepção Física já cadastrada para este Boletim de Ocorrência!"}}) {
+      ui().ClearMessages();
+      ui().Type("edtDevolucaoBO", r.boletim);
+      ASSERT_FALSE(ui().Messages().empty());
+      EXPECT_EQ(ui().Messages()[0].Text, r.mensagem);
+      EXPECT_EQ(f.ActiveControl(), f.edtDevolucaoBO);
+    }
+    ui().ClearMessages();
+    ui().Type("edtDevolucaoBO", "1");
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+    EXPECT_EQ(lote->FieldByName("DESC_BOLETIM_OCORRENCIA")->AsString(), "Pedido: 7070 - Integral");
+    EXPECT_EQ(lote->FieldByName("CODIGO_CLIENTE")->AsInteger(), 300);
+    EXPECT_EQ(lote->FieldByName("NOME_FANTASIA_CLIENTE")->AsString(), "Cliente");
+    EXPECT_EQ(lote->FieldByName("REFATURAMENTO")->AsInteger(), 1);
+    EXPECT_EQ(lote->FieldByName("NOTA_ENTRADA")->AsInteger(), 4040);
+    EXPECT_EQ(lote->FieldByName("SERIE")->AsString(), "2");
+
+    ui().SelectItem("pgDevolucao", 1);
+    ui().ClearMessages();
+    ui().Type("edtDevolucaoVeiculo", "9");
+    EXPECT_EQ(ui().LastMessage().Text, "Atenção! Veículo encontra-se Inativo no sistema. Verifique!");
+    EXPECT_EQ(ui().LastMessage().Kind, TMsgDlgType::mtInformation);
+    ui().Type("edtDevolucaoVeiculo", "8");
+    EXPECT_EQ(lote->FieldByName("PLACA_VEICULO")->AsString(), "ABC1234");
+    ui().Type("edtDevolucaoVeiculo", "");
+    EXPECT_TRUE(lote->FieldByName("PLACA_VEICULO")->IsNull());
+    EXPECT_TRUE(lote->FieldByName("DESCRICAO_EQUIPAMENTO")->IsNull());
+  });
+}
+
+}  // namespace
