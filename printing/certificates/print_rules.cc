@@ -35,7 +35,8 @@ std::string Linhas(std::initializer_list<const char*> linhas) {
 }
 
 // The lot-marking block; the cursor's selection differs between the set and the line forms.
-std::string BlocoMarcaLotes(const std::string& marcador, bool porItem) {
+std::string BlocoMarcaLotes(const std::string& marcador, bool porItem,
+                            const std::string& marcadorUpdate = "") {
   std::string texto = "BEGIN\r\n";
   texto += "FOR REG IN (SELECT " + (marcador.empty() ? std::string() : marcador + " ") +
            "LE.ID_LOTE_ENTRADA\r\n";
@@ -61,9 +62,10 @@ std::string BlocoMarcaLotes(const std::string& marcador, bool porItem) {
         "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from orvan.clausula_in where chave = 0))",
     });
   }
+  texto += " LOOP\r\n";
+  texto += "   UPDATE " + (marcadorUpdate.empty() ? std::string() : marcadorUpdate + " ") +
+           "ORVAN_PCP.LOTE_ENTRADA\r\n";
   texto += Linhas({
-      " LOOP",
-      "   UPDATE ORVAN_PCP.LOTE_ENTRADA",
       "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
       "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
       "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
@@ -141,6 +143,9 @@ std::string SqlProdutosPedidos(const std::string& marcador) {
 
 std::string SqlMarcaLotesPedidos(const std::string& marcador) { return BlocoMarcaLotes(marcador, false); }
 std::string SqlMarcaLotesItem() { return BlocoMarcaLotes("/*PRG# 6111*/", true); }
+std::string SqlMarcaLotesItem(const std::string& marcador, const std::string& marcadorUpdate) {
+  return BlocoMarcaLotes(marcador, true, marcadorUpdate);
+}
 
 char TipoDocumento(const TF_CertificadoInspecao& form) {
   return form.AdrockRadioGroup1->ItemIndex() == 0 ? 'G' : 'C';
@@ -170,7 +175,12 @@ void MarcaLotesPedidos(const TF_CertificadoInspecao& form, const std::string& ma
 
 void MarcaLotesItem(const TF_CertificadoInspecao& form, int64_t sequencialPedido,
                     int64_t sequencialProduto) {
-  auto q = NovaQuery(SqlMarcaLotesItem());
+  MarcaLotesItem(form, sequencialPedido, sequencialProduto, SqlMarcaLotesItem());
+}
+
+void MarcaLotesItem(const TF_CertificadoInspecao& form, int64_t sequencialPedido,
+                    int64_t sequencialProduto, const std::string& sql) {
+  auto q = NovaQuery(sql);
   q->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(sequencialPedido);
   q->ParamByName("SEQUENCIAL_PRODUTO").SetAsInteger(sequencialProduto);
   q->ParamByName("TIPO_DOCUMENTO").SetAsString(std::string(1, TipoDocumento(form)));

@@ -58,12 +58,17 @@ void MarcaLotesPedidos(const TF_CertificadoInspecao& form, const std::string& ma
 // The line form: only the lots of one product line of one order (Quintor family).
 void MarcaLotesItem(const TF_CertificadoInspecao& form, int64_t sequencialPedido,
                     int64_t sequencialProduto);
+// The same with the edition's own block text (see SqlMarcaLotesItem).
+void MarcaLotesItem(const TF_CertificadoInspecao& form, int64_t sequencialPedido,
+                    int64_t sequencialProduto, const std::string& sql);
 
 // Statement texts, kept exactly as the host database expects them.
 std::string SqlProdutosPedidos(const std::string& marcador);
 extern const char* const kSqlProdutosPedido;
 std::string SqlMarcaLotesPedidos(const std::string& marcador);
 std::string SqlMarcaLotesItem();
+// The line form with an edition's marker after SELECT and, when given, after UPDATE.
+std::string SqlMarcaLotesItem(const std::string& marcador, const std::string& marcadorUpdate = "");
 
 // Number formats of the bodies and footers, right-aligned with AlinhaDireita.
 std::string FormataPeso(double peso, int largura);        // ",0.000"

@@ -70,6 +70,9 @@ const LayoutQuintor kLayoutQuintor = {
     .enchimento = U'x',
     .maxLinhasReserva = 8,
     .campoPlacas = "PLACAS",
+    .marcadorLotes = "/*PRG# 6111*/",
+    .dataEmissaoDoRelatorio = true,
+    .umCaractereNaoReserva = true,
 };
 
 }  // namespace

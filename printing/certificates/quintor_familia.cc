@@ -14,7 +14,7 @@ TQuery& EdicaoQuintor::Relatorio() const { return *Form().Q_Relatorio; }
 TRDprint& EdicaoQuintor::Impressora() const { return *Form().RDprint1; }
 
 void EdicaoQuintor::ImpF(Posicao p, const std::string& texto) const {
-  Impressora().ImpF(p.linha, p.coluna, texto, kEstiloPadrao, clNone);
+  Impressora().ImpF(p.linha, modelo_->deslocamento + p.coluna, texto, kEstiloPadrao, clNone);
 }
 
 std::string EdicaoQuintor::Campo(const char* nome) const {
@@ -23,9 +23,11 @@ std::string EdicaoQuintor::Campo(const char* nome) const {
 
 void EdicaoQuintor::Imprime() {
   comestivel_ = VerificaProdutosPedido(Relatorio().FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+  AposVerificacao();
   modelo_ = comestivel_ ? &layout_.comestivel : &layout_.outro;
   const int P = modelo_->primeiraLinha;
   const int N = modelo_->linhasPorPagina;
+  const std::string sqlLotes = SqlMarcaLotesItem(layout_.marcadorLotes, layout_.marcadorLotesUpdate);
   linha_ = P;
   registros_ = 0;
   reservadas_ = 0;
@@ -41,8 +43,8 @@ void EdicaoQuintor::Imprime() {
   while (!Relatorio().Eof()) {
     ++registros_;
     MarcaLotesItem(Form(), Relatorio().FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(),
-                   Relatorio().FieldByName("SEQUENCIAL_PRODUTO")->AsInteger());
-    if (registros_ + reservadas_ > N && linha_ - P == N) QuebraPagina();
+                   Relatorio().FieldByName("SEQUENCIAL_PRODUTO")->AsInteger(), sqlLotes);
+    if (registros_ + reservadas_ > N && linha_ - P == N) QuebraPagina(LugarRodape::QuebraRegistros);
     ImprimeCorpo();
     totalQuantidade_ += Relatorio().FieldByName("QUANTIDADE")->AsFloat();
     totalPeso_ += Relatorio().FieldByName("PESO")->AsFloat();
@@ -65,17 +67,16 @@ void EdicaoQuintor::Imprime() {
 
   while (!obs_.empty() || linha_ - P < N) {
     if (!obs_.empty() && linha_ - P == N) {
-      QuebraPagina();
+      QuebraPagina(LugarRodape::QuebraFechamento);
       if (reservadas_ > 0) limite_ = P + N - 1 - reservadas_;
     }
     if (linha_ - P < N && linha_ <= limite_) {
-      Impressora().ImpF(linha_, layout_.colObs, StringOfChar(layout_.enchimento, layout_.larguraObs),
-                        kEstiloPadrao, clNone);
+      ImpF({linha_, layout_.colObs}, StringOfChar(layout_.enchimento, layout_.larguraObs));
       ++linha_;
     }
     if (linha_ > limite_ && linha_ - P < N) ImprimeFatiaObs();
   }
-  ImprimeRodape();
+  ImprimeRodape(LugarRodape::Fim);
 }
 
 void EdicaoQuintor::LeCabecalho() {
@@ -84,11 +85,18 @@ void EdicaoQuintor::LeCabecalho() {
   embarcador_ = EditaSeNaoBranco(*f.edit_embarcador, Campo("EMBARCADOR"));
   remetente_ = EditaSeNaoBranco(*f.edit_remetente, Campo("REMETENTE"));
   const TDateTime digitada = f.edit_data_emissao->Date();
-  dataEmissao_ = digitada > 0 ? digitada : Relatorio().FieldByName("DATA_EMISSAO")->AsDateTime();
+  if (digitada > 0) {
+    dataEmissao_ = digitada;
+  } else {
+    dataEmissao_ = layout_.dataEmissaoDoRelatorio
+                       ? Relatorio().FieldByName("DATA_EMISSAO")->AsDateTime()
+                       : Date();
+  }
 }
 
 std::string EdicaoQuintor::Observacao() const {
-  return Trim(Trim(Form().Memo1->Text()) + " " + Campo("OBSERVACAO_CERTIFICADO"));
+  const std::string memo = Form().Memo1->Text();
+  return Trim((layout_.memoSemTrim ? memo : Trim(memo)) + " " + Campo("OBSERVACAO_CERTIFICADO"));
 }
 
 void EdicaoQuintor::Reserva(int64_t comprimento) {
@@ -98,7 +106,8 @@ void EdicaoQuintor::Reserva(int64_t comprimento) {
   if (comprimento == 0) {
     reservadas_ = 0;
     limite_ = P + N - 1;
-  } else if (comprimento == 1 || comprimento > largura * layout_.maxLinhasReserva) {
+  } else if ((comprimento == 1 && layout_.umCaractereNaoReserva) ||
+             comprimento > largura * layout_.maxLinhasReserva) {
     // Reserves nothing: the text follows the records directly, without filler rows.
     reservadas_ = 0;
     limite_ = P;
@@ -108,8 +117,8 @@ void EdicaoQuintor::Reserva(int64_t comprimento) {
   }
 }
 
-void EdicaoQuintor::QuebraPagina() {
-  ImprimeRodape();
+void EdicaoQuintor::QuebraPagina(LugarRodape lugar) {
+  ImprimeRodape(lugar);
   linha_ = modelo_->primeiraLinha;
   Impressora().NovaPagina();
   totalPeso_ = 0;
@@ -134,42 +143,74 @@ void EdicaoQuintor::ImprimeFatiaObs() {
   ++linha_;
 }
 
-void EdicaoQuintor::ImprimeRodape() {
+void EdicaoQuintor::DataNoRodape(ItensRodape& itens, TDateTime data) const {
+  itens.dia.texto = DiaData(data);
+  itens.mes.texto = MesData(data);
+  itens.ano.texto = layout_.anoDoisDigitos ? AnoData2(data) : AnoData4(data);
+}
+
+bool EdicaoQuintor::ImprimeDados() const {
+  return Form().Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsFloat() == 1;
+}
+
+void EdicaoQuintor::ImprimeRodape(LugarRodape lugar) {
   TF_CertificadoInspecao& f = Form();
   const RodapeQuintor& r = modelo_->rodape;
+  ItensRodape it;
+  auto poe = [](ItemRodape& item, Posicao pos, std::string texto) {
+    item.pos = pos;
+    item.texto = std::move(texto);
+  };
 
-  ImpF(r.notas, EditaSeNaoVazio(*f.edit_notas, Campo("NOTAS")));
-  ImpF(r.serie, f.edSerie->Text());
-  ImpF(r.peso, FormataPeso(totalPeso_, layout_.larguraPeso));
-  ImpF(r.quantidade, FormataQuantidade(totalQuantidade_, layout_.larguraQuantidade));
-  if (f.edGrau1->Text() != "0") ImpF(r.graus, f.edGrau1->Text() + " " + f.edGrau2->Text());
-  ImpF(r.pontoEmbarque, Transferencia(f, *f.edtPontoEmbarque, Campo("PONTO_EMBARQUE")));
-  ImpF(r.remetente, Transferencia(f, *f.edtRemetente, remetente_));
-  ImpF(r.marca, Transferencia(f, *f.edtMarca, Campo("MARCA")));
-  ImpF(r.consignatario, !f.edit_consignatario->Text().empty() ? f.edit_consignatario->Text()
-                        : f.Diversos                          ? std::string("DIVERSOS")
-                                                              : consignatario_);
-  std::string origem = Campo("ESTABELECIMENTO_ORIGEM");
-  if (origem.empty()) {
-    const std::string sif = Trim(f.EdtSIF->Text());
-    origem = "SIF - " + (sif.empty() ? Campo("SIF") : sif);
+  poe(it.notas, r.notas, EditaSeNaoVazio(*f.edit_notas, Campo("NOTAS")));
+  poe(it.serie, r.serie, f.edSerie->Text());
+  poe(it.peso, r.peso, FormataPeso(totalPeso_, layout_.larguraPeso));
+  poe(it.quantidade, r.quantidade, FormataQuantidade(totalQuantidade_, layout_.larguraQuantidade));
+  poe(it.graus, r.graus, f.edGrau1->Text() + " " + f.edGrau2->Text());
+  it.graus.imprime = f.edGrau1->Text() != "0";
+  poe(it.pontoEmbarque, r.pontoEmbarque, Transferencia(f, *f.edtPontoEmbarque, Campo("PONTO_EMBARQUE")));
+  poe(it.remetente, r.remetente, Transferencia(f, *f.edtRemetente, remetente_));
+  poe(it.marca, r.marca, Transferencia(f, *f.edtMarca, Campo("MARCA")));
+  poe(it.consignatario, r.consignatario,
+      !f.edit_consignatario->Text().empty() ? f.edit_consignatario->Text()
+      : f.Diversos                          ? std::string("DIVERSOS")
+                                            : consignatario_);
+  std::string origem;
+  if (f.CheckBox2->Checked()) {
+    origem = f.edtEstabelecimentoOrigem->Text();
+  } else {
+    origem = Campo("ESTABELECIMENTO_ORIGEM");
+    if (origem.empty()) {
+      const std::string sif = Trim(f.EdtSIF->Text());
+      origem = "SIF - " + (sif.empty() ? Campo("SIF") : sif);
+    }
   }
-  ImpF(r.origem, Transferencia(f, *f.edtEstabelecimentoOrigem, origem));
-  ImpF(r.embarcador, Transferencia(f, *f.edtEmbarcador, embarcador_));
-  ImpF(r.transporte, "ROD: " + Campo(layout_.campoPlacas));
-  ImpF(r.destino, !f.edit_destino->Text().empty() ? f.edit_destino->Text()
-                  : f.Diversos                    ? std::string("DIVERSOS")
-                                                  : Campo("DESTINO"));
-  const std::string hora = HoraLacre(f);
-  if (!hora.empty()) ImpF(r.horaLacre, hora);
-  ImpF(r.lacre, Campo("NUMERO_LACRE"));
-  if (f.edVias->Value() > 0) ImpF(r.vias, FormataVias(f.edVias->Value()));
-  // Both values of the company's print parameter give the same city and date line here.
-  (void)f.Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsInteger();
-  ImpF(r.cidade, AlinhaDireita(f.Q_Empresa->FieldByName("CIDADE")->AsString(), layout_.larguraCidade));
-  ImpF(r.dia, DiaData(dataEmissao_));
-  ImpF(r.mes, MesData(dataEmissao_));
-  ImpF(r.ano, AnoData4(dataEmissao_));
+  poe(it.origem, r.origem, origem);
+  poe(it.embarcador, r.embarcador, Transferencia(f, *f.edtEmbarcador, embarcador_));
+  poe(it.transporte, r.transporte, "ROD: " + Campo(layout_.campoPlacas));
+  poe(it.destino, r.destino,
+      !f.edit_destino->Text().empty() ? f.edit_destino->Text()
+      : f.Diversos                    ? std::string("DIVERSOS")
+                                      : Campo("DESTINO"));
+  poe(it.horaLacre, r.horaLacre, HoraLacre(f));
+  it.horaLacre.imprime = !it.horaLacre.texto.empty();
+  poe(it.lacre, r.lacre, Campo("NUMERO_LACRE"));
+  poe(it.vias, r.vias, FormataVias(f.edVias->Value()));
+  it.vias.imprime = f.edVias->Value() > 0;
+  poe(it.cidade, r.cidade, AlinhaDireita(f.Q_Empresa->FieldByName("CIDADE")->AsString(), layout_.larguraCidade));
+  it.dia.pos = r.dia;
+  it.mes.pos = r.mes;
+  it.ano.pos = r.ano;
+  DataNoRodape(it, dataEmissao_);
+
+  AjustaRodape(it, lugar);
+
+  for (const ItemRodape* item :
+       {&it.notas, &it.serie, &it.peso, &it.quantidade, &it.graus, &it.pontoEmbarque, &it.remetente,
+        &it.marca, &it.consignatario, &it.origem, &it.embarcador, &it.transporte, &it.destino,
+        &it.horaLacre, &it.lacre, &it.vias, &it.cidade, &it.dia, &it.mes, &it.ano}) {
+    if (item->imprime) ImpF(item->pos, item->texto);
+  }
 }
 
 }  // namespace certificados

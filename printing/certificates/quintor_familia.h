@@ -4,7 +4,8 @@
 // are marked just before it is printed; the observation is printed in lines reserved at the foot
 // of the first page and again at the foot of the last; unused body lines get a filler row of
 // "x"; every page ends with a footer at fixed rows and no "CONTINUA...". An edition gives its
-// positions as a layout.
+// positions as a layout; the few items an edition prints from other sources or at other places
+// it changes in AjustaRodape.
 //
 // The run reaches the host form through the host's variable on every access. Refusals and
 // database errors propagate (see print_rules.h); lots marked before an error stay marked.
@@ -32,6 +33,7 @@ struct ModeloQuintor {
   int linhasPorPagina;  // N
   int colDescricao, colPeso, colQuantidade, colNatureza;
   RodapeQuintor rodape;
+  int deslocamento = 0;  // added to every column the model prints
 };
 
 struct LayoutQuintor {
@@ -43,6 +45,33 @@ struct LayoutQuintor {
   char32_t enchimento;    // filler character
   int maxLinhasReserva;   // longest observation that reserves lines: this many slices
   const char* campoPlacas;  // report column printed after "ROD: " in the footer
+  const char* marcadorLotes;            // marker after SELECT in the lot-marking block
+  const char* marcadorLotesUpdate = "";  // marker after UPDATE, when the edition has one
+  // Without a typed date: DATA_EMISSAO of the first row (true) or the workstation's date.
+  bool dataEmissaoDoRelatorio = false;
+  // An observation of one character reserves no line and follows the records directly.
+  bool umCaractereNaoReserva = false;
+  // The memo joins the observation as typed (its trailing breaks count) instead of trimmed.
+  bool memoSemTrim = false;
+  bool anoDoisDigitos = false;  // "YY" instead of "YYYY" in the date line
+};
+
+// Where a footer is printed: at a page break of the record loop, at a page break of the closing
+// loop, or at the end of the document.
+enum class LugarRodape { QuebraRegistros, QuebraFechamento, Fim };
+
+// One footer item as it will be printed; an edition may move, change or drop it.
+struct ItemRodape {
+  Posicao pos{0, 0};
+  std::string texto;
+  bool imprime = true;
+};
+
+struct ItensRodape {
+  ItemRodape notas, serie, peso, quantidade, graus;
+  ItemRodape pontoEmbarque, remetente, marca, consignatario, origem, embarcador;
+  ItemRodape transporte, destino, horaLacre, lacre, vias;
+  ItemRodape cidade, dia, mes, ano;
 };
 
 class EdicaoQuintor {
@@ -55,16 +84,23 @@ class EdicaoQuintor {
   void Imprime();
 
  protected:
+  // Runs once the edible check found products, before the page model is taken.
+  virtual void AposVerificacao() {}
   // Consignee, sender, shipper and issue date, with the report on its first record.
   virtual void LeCabecalho();
-  // The page footer at the model's fixed rows.
-  virtual void ImprimeRodape();
+  // The edition's departures from the family footer (columns before the model's offset).
+  virtual void AjustaRodape(ItensRodape& /*itens*/, LugarRodape /*lugar*/) {}
 
   TF_CertificadoInspecao& Form() const { return **form_; }
   TQuery& Relatorio() const;
   TRDprint& Impressora() const;
+  // Prints at the model's column offset plus the given column.
   void ImpF(Posicao p, const std::string& texto) const;
   std::string Campo(const char* nome) const;  // report's current row, as text
+  // Day, month and year of the date line from `data`.
+  void DataNoRodape(ItensRodape& itens, TDateTime data) const;
+  // IMPRIME_DADOS_CERTIFICADO of the company's print parameters is 1.
+  bool ImprimeDados() const;
 
   const LayoutQuintor& layout_;
   const ModeloQuintor* modelo_ = nullptr;
@@ -78,9 +114,10 @@ class EdicaoQuintor {
  private:
   std::string Observacao() const;
   void Reserva(int64_t comprimento);
-  void QuebraPagina();
+  void QuebraPagina(LugarRodape lugar);
   void ImprimeCorpo();
   void ImprimeFatiaObs();
+  void ImprimeRodape(LugarRodape lugar);
 
   TF_CertificadoInspecao** form_;
   int registros_ = 0;
