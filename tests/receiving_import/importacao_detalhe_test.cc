@@ -1,0 +1,208 @@
+// The import detail form around the parsers: enabling by status, adding and removing files,
+// the dispatcher's checks, the header and the inconsistency report.
+#include "framework/pesquisa_global5.h"
+#include "import_fixture.h"
+
+namespace {
+
+constexpr int kLayout = 940;
+const std::string kLinha = "941;0000000001;25/02/2022;20.5";
+
+class ImportacaoDetalheTest : public ImportTest {
+ protected:
+  ImportacaoDetalheTest() {
+    Layout(kLayout, "P", {{"CODIGO_PRODUTO", "XXX"}, {"NUMERO_CAIXA", "9999999999"},
+                          {"DATA_PRODUCAO", "DD/MM/YYYY"}, {"PESO", "999.999"}});
+    Exec("UPDATE ORVAN_MAT.FORNECEDOR SET ID_LAYOUT_ARQUIVO_EXP_REC = 940 WHERE CODIGO_FORNECEDOR = 104");
+    form().DadosArquivoHeader.id_layout_arquivo_exp_rec = kLayout;
+    form().MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->SetAsInteger(kLayout);
+    form().Q_ItensImportados->ParamByName("ID_IMPORTACAO_PRODUTO").SetAsInteger(kImportacao);
+    form().Q_ItensImportados->Open();
+  }
+  void Adiciona() {
+    ui().Run([&] { form().btnAdicionaArquivoClick(form().btnAdicionaArquivo); });
+  }
+};
+
+TEST_F(ImportacaoDetalheTest, ControlsFollowTheStatus) {
+  auto& f = form();
+  struct Caso {
+    std::string status;
+    bool editavel, importar;
+    std::string caption;
+  };
+  const std::vector<Caso> casos = {
+      {"P", true, true, "&Importar"},
+      {"I", false, true, "&Desfaz Importação"},
+      {"C", false, false, "&Importar"},
+      {"D", true, true, "&Importar"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.status);
+    f.edtCaminhoArquivo->SetText("x.txt");
+    f.habilitaControles(c.status);
+    EXPECT_EQ(f.edtCaminhoArquivo->Text(), "");
+    EXPECT_EQ(f.edtCaminhoArquivo->ReadOnly(), !c.editavel);
+    EXPECT_EQ(f.edtCaminhoArquivo->Color(), c.editavel ? clWindow : clBtnFace);
+    EXPECT_EQ(f.B_Grava->Enabled(), c.editavel);
+    EXPECT_EQ(f.Grava1->Enabled(), c.editavel);
+    EXPECT_EQ(f.btnAdicionaArquivo->Enabled(), c.editavel);
+    EXPECT_EQ(f.btnRemoveArquivo->Enabled(), c.editavel);
+    EXPECT_EQ(f.B_Importar->Enabled(), c.importar);
+    EXPECT_EQ(f.B_Importar->Caption(), c.caption);
+  }
+  // Any other status changes nothing but the path.
+  f.edtCaminhoArquivo->SetText("x.txt");
+  f.habilitaControles("X");
+  EXPECT_EQ(f.edtCaminhoArquivo->Text(), "");
+  EXPECT_EQ(f.B_Importar->Caption(), "&Importar");
+  EXPECT_TRUE(f.btnAdicionaArquivo->Enabled());
+}
+
+TEST_F(ImportacaoDetalheTest, AddingATypedFileAsksFirst) {
+  const std::string caminho = Arquivo("itens.txt", {kLinha});
+  form().habilitaControles("P");
+
+  form().edtCaminhoArquivo->SetText(caminho + ".nao");
+  Adiciona();
+  EXPECT_EQ(ui().LastMessage().Text, "Falha ao importar o arquivo.\rArquivo informado não localizado. Por favor verifique.");
+  EXPECT_EQ(form().edtCaminhoArquivo->Text(), "");
+
+  form().edtCaminhoArquivo->SetText(caminho);
+  ui().Answer(mrNo);
+  Adiciona();
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 0);
+
+  form().edtCaminhoArquivo->SetText(caminho);
+  ui().Answer(mrYes);
+  Adiciona();
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 1);
+  EXPECT_EQ(form().Q_ItensImportados->RecordCount(), 1);
+  EXPECT_EQ(form().MainTable->State(), dsEdit);
+  EXPECT_EQ(Status(), "P");
+
+  // Through the open-file dialog.
+  ui().ChooseFile(Arquivo("outro.txt", {"942;0000000002;25/02/2022;20.5"}));
+  ui().Answer(mrYes);
+  Adiciona();
+  EXPECT_EQ(form().Q_ItensImportados->RecordCount(), 2);
+}
+
+TEST_F(ImportacaoDetalheTest, FindingsOpenTheReportAndTheNextFileStartsClean) {
+  form().habilitaControles("P");
+  form().edtCaminhoArquivo->SetText(Arquivo("ruim.txt", {"777;0000000000;25/02/2022;20.5"}));
+  ui().Answer(mrYes);
+  Adiciona();
+  EXPECT_EQ(Inconsistencias().size(), 2u);
+  ASSERT_FALSE(ui().ModalLog().empty());
+  EXPECT_EQ(ui().ModalLog().back().FormName, "F_Preview");
+  EXPECT_EQ(form().ppRelInconsistencia->DataSet(), form().Q_Inconsistencia);
+  EXPECT_EQ(Status(), "D");
+
+  form().edtCaminhoArquivo->SetText(Arquivo("boa.txt", {kLinha}));
+  ui().Answer(mrYes);
+  Adiciona();
+  EXPECT_TRUE(Inconsistencias().empty());
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 1);
+  EXPECT_EQ(Status(), "D");  // a successful run keeps the status
+}
+
+TEST_F(ImportacaoDetalheTest, SupplierWithAnotherLayoutClosesAnEmptyImport) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET ID_LAYOUT_ARQUIVO_EXP_REC = 941 WHERE CODIGO_FORNECEDOR = 104");
+  form().habilitaControles("P");
+  form().edtCaminhoArquivo->SetText(Arquivo("itens.txt", {kLinha}));
+  ui().Answer(mrNo);  // closing: the base offers to save the pending row
+  Adiciona();
+  EXPECT_EQ(ui().Messages().front().Text.rfind("Para importar um arquivo com layout diferente", 0), 0u);
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 0);
+}
+
+TEST_F(ImportacaoDetalheTest, DispatcherChecksBeforeAnyParser) {
+  const std::string caminho = Arquivo("itens.txt", {kLinha});
+  TQuery* t = form().MainTable;
+  struct Caso {
+    std::string coluna;
+    Variant valor;
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {"CODIGO_EMPRESA", Variant(0), "ATENÇÃO! É necessário informar a empresa. Por favor verifique."},
+      {"CODIGO_FORNECEDOR", Variant::Null(), "ATENÇÃO! É necessário informar o fornecedor. Por favor verifique."},
+  };
+  for (const Caso& c : casos) {
+    Variant antes = t->FieldByName(c.coluna)->Value();
+    t->FieldByName(c.coluna)->SetValue(c.valor);
+    try {
+      form().importaArquivo(caminho, kLayout);
+      ADD_FAILURE() << c.coluna;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.mensagem);
+    }
+    t->FieldByName(c.coluna)->SetValue(antes);
+  }
+  try {
+    form().importaArquivo(caminho + ".nao", kLayout);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "ATENÇÃO! Aquivo informado não existe. Por favor verifique.");
+  }
+  // No parser reads a pipe-delimited layout: refused, not handed to another format's parser.
+  Layout(942, "I", {{"NUMERO_CAIXA", "9999999999"}});
+  try {
+    form().importaArquivo(caminho, 942);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "ATENÇÃO! O formato do layout de importação não é suportado. Por favor verifique.");
+  }
+  EXPECT_EQ(Status(), "P");
+}
+
+TEST_F(ImportacaoDetalheTest, RemovingAFileTakesItsItemsWhilePendingOrDivergent) {
+  form().habilitaControles("P");
+  form().edtCaminhoArquivo->SetText(Arquivo("itens.txt", {kLinha}));
+  ui().Answer(mrYes);
+  Adiciona();
+  ASSERT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 1);
+
+  std::unique_ptr<TF_PesquisaGlobal5, void (*)(TF_PesquisaGlobal5*)> pesquisa(
+      TForm::Create<TF_PesquisaGlobal5>(nullptr), [](TF_PesquisaGlobal5* p) { p->Free(); });
+  F_PesquisaGlobal5 = pesquisa.get();
+  auto escolhe = [&](TForm&) {
+    ui().Type("Word_Search", "itens", false);
+    ui().PressKey(VK_RETURN);
+  };
+
+  // Processed imports keep their files.
+  form().MainTable->FieldByName("STATUS")->SetAsString("I");
+  ui().OnModal("F_PesquisaGlobal5", escolhe);
+  ui().Answer(mrYes);
+  ui().Run([&] { form().btnRemoveArquivoClick(form().btnRemoveArquivo); });
+  EXPECT_EQ(ui().LastMessage().Text,
+            "ATENÇÃO! A remoção de arquivos poderá ser feita somente para registros \"Pendentes\" e "
+            "\"Divergentes\". Por favor verifique.");
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 1);
+
+  form().MainTable->FieldByName("STATUS")->SetAsString("P");
+  form().habilitaControles("P");
+  ui().Answer(mrYes);
+  ui().Run([&] { form().btnRemoveArquivoClick(form().btnRemoveArquivo); });
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 0);
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 0);
+  EXPECT_EQ(form().Q_ItensImportados->RecordCount(), 0);
+  EXPECT_EQ(form().edtCaminhoArquivo->Text(), "");
+  F_PesquisaGlobal5 = nullptr;
+}
+
+TEST_F(ImportacaoDetalheTest, HeaderLabels) {
+  form().montaCabecalhoArquivo();
+  EXPECT_EQ(form().TXT_EMPRESA->Caption(), "1 - FRIGORIFICO TESTE");
+  EXPECT_EQ(form().TXT_FORNECEDOR->Caption(), "104 - FORNECEDOR TESTE");
+  EXPECT_EQ(form().TXT_LAYOUT->Caption(), "940 - LAYOUT");
+  EXPECT_EQ(form().TXT_DOCUMENTO->Caption(), "123456");
+  EXPECT_EQ(form().TXT_SERIE->Caption(), "1");
+  form().DadosArquivoHeader.id_layout_arquivo_exp_rec = 1;
+  form().montaCabecalhoArquivo();
+  EXPECT_EQ(form().TXT_LAYOUT->Caption(), " - ");
+}
+
+}  // namespace
