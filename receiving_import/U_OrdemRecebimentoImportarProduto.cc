@@ -34,6 +34,10 @@ const char* const kSqlImportacaoProduto =
 std::function<void()> AtualizaConsistenciaRecepcao;
 
 namespace {
+constexpr TColor clPurple = 0x800080;
+}  // namespace
+
+namespace {
 
 const char* const kColunas[] = {"CODIGO_EMPRESA",        "CODIGO_FORNECEDOR",
                                 "ID_LAYOUT_ARQUIVO_EXP_REC", "STATUS",
@@ -58,8 +62,6 @@ void MontaAtualizacoes(TUpdateSQL* u) {
       " WHERE ID_IMPORTACAO_PRODUTO = :OLD_ID_IMPORTACAO_PRODUTO");
 }
 
-constexpr TColor clPurple = 0x800080;
-
 bool PendenteOuDivergente(const std::string& status) { return status == "D" || status == "P"; }
 
 }  // namespace
@@ -77,6 +79,44 @@ TF_OrdemRecebimentoImportarProduto::TF_OrdemRecebimentoImportarProduto(TComponen
   B_Exclui->OnClick = [this](TComponent* s) { B_ExcluiClick(s); };
   B_Localiza->OnClick = [this](TComponent* s) { B_LocalizaClick(s); };
   B_Filtro->OnClick = [this](TComponent* s) { B_FiltroClick(s); };
+
+  Panel_Filtro = NewControl<TPanel>(this, "Panel_Filtro", this);
+  Q_Empresas = new TQuery(this);
+  Q_Empresas->SetName("Q_Empresas");
+  Q_Empresas->SetDatabaseName("Data_Base");
+  Q_Empresas->SQL().SetText(
+      "SELECT 0 CODIGO_EMPRESA, '< Todas >' NOME FROM DUAL\n"
+      "UNION ALL\n"
+      "SELECT CODIGO_EMPRESA, '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL NOME\n"
+      "  FROM ORVAN_FIS.EMPRESA\n"
+      " WHERE ORVAN.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n"
+      " ORDER BY 2");
+  DS_Empresas = new TDataSource(this);
+  DS_Empresas->SetName("DS_Empresas");
+  DS_Empresas->SetDataSet(Q_Empresas);
+  cbEmpresas = NewControl<TDBLookupComboBox>(this, "cbEmpresas", Panel_Filtro);
+  cbEmpresas->SetListSource(DS_Empresas);
+  cbEmpresas->KeyField = "CODIGO_EMPRESA";
+  cbEmpresas->ListField = "NOME";
+  auto caixa = [this](const std::string& nome, const std::string& legenda, TColor cor, bool marcada) {
+    auto* c = NewControl<TCheckBox>(this, nome, Panel_Filtro);
+    c->SetCaption(legenda);
+    c->Font().Color = cor;
+    c->SetChecked(marcada);
+    return c;
+  };
+  cbPendentes = caixa("cbPendentes", "Pendentes", clWindowText, true);
+  cbImportado = caixa("cbImportado", "Importado", clBlue, false);
+  cbDivergente = caixa("cbDivergente", "Divergente", clPurple, true);
+  cbCancelados = caixa("cbCancelados", "Cancelados", clRed, false);
+  cbCampo = NewControl<TComboBox>(this, "cbCampo", Panel_Filtro);
+  cbCampo->Style = TComboBoxStyle::csDropDownList;
+  cbOperador = NewControl<TComboBox>(this, "cbOperador", Panel_Filtro);
+  cbOperador->Style = TComboBoxStyle::csDropDownList;
+  for (const char* o : {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"})
+    cbOperador->Items().Add(o);
+  edtConteudo = NewControl<TEdit>(this, "edtConteudo", Panel_Filtro);
+  edtConteudo->SetCharCase(TEditCharCase::ecUpperCase);
 
   cxGrid1 = NewControl<TcxGrid>(this, "cxGrid1", this);
   cxGrid1DBTableView1 = new TcxGridDBTableView(this);
@@ -140,6 +180,15 @@ void TF_OrdemRecebimentoImportarProduto::FormDestroy(TComponent* Sender) {
 void TF_OrdemRecebimentoImportarProduto::FormShow(TComponent* Sender) {
   TF_EntryGrid5::FormShow(Sender);
   SetWindowState(TWindowState::wsMaximized);
+  Q_Empresas->Close();
+  Q_Empresas->Open();
+  cbEmpresas->SetKeyValue(Variant(EmpresaAtual()));
+  cbCampo->Items().Clear();
+  for (int i = 0; i < cxGrid1DBTableView1->ColumnCount(); ++i)
+    if (cxGrid1DBTableView1->Columns(i)->Visible)
+      cbCampo->Items().Add(cxGrid1DBTableView1->Columns(i)->Caption);
+  cbCampo->SetItemIndex(1);
+  cbOperador->SetItemIndex(0);
 }
 
 void TF_OrdemRecebimentoImportarProduto::B_LocalizaClick(TComponent* Sender) {

@@ -11,6 +11,7 @@
 
 #include "framework/entry_grid5.h"
 #include "platform/vcl/cxgrid.h"
+#include "platform/vcl/dbctrls.h"
 
 // Both records hold plain values; numbers are doubles, as the receiving form keeps them.
 struct TDadosImportacao {
@@ -40,6 +41,19 @@ class TF_OrdemRecebimentoImportarProduto : public TF_EntryGrid5 {
   explicit TF_OrdemRecebimentoImportarProduto(TComponent* owner = nullptr);
   VCL_CLASS_NAME(TF_OrdemRecebimentoImportarProduto)
 
+  // Filter panel: filled when the form is shown; the list itself is decided by
+  // B_LocalizaClick alone (the receiving-order form drives this list unseen).
+  TPanel* Panel_Filtro;
+  TDBLookupComboBox* cbEmpresas;
+  TQuery* Q_Empresas;
+  TDataSource* DS_Empresas;
+  TCheckBox* cbPendentes;
+  TCheckBox* cbImportado;
+  TCheckBox* cbDivergente;
+  TCheckBox* cbCancelados;
+  TComboBox* cbCampo;
+  TComboBox* cbOperador;
+  TEdit* edtConteudo;
   TcxGrid* cxGrid1;
   TcxGridDBTableView* cxGrid1DBTableView1;
   TF_OrdemRecebimentoImportarProdutoDetalhe* F_Detalhe = nullptr;

@@ -2,6 +2,7 @@
 // cancelling and deleting by status, and the user's rights.
 #include <set>
 
+#include "framework/sql_routines_db.h"
 #include "receiving_import/importacao_fixture.h"
 
 namespace {
@@ -140,6 +141,17 @@ TEST_F(ImportacaoProdutoTest, RightsDisableNewAndDelete) {
   EXPECT_TRUE(l.B_Altera->Enabled());
   EXPECT_EQ(l.B_Filtro->Caption(), "&Cancelar");
   EXPECT_FALSE(l.B_Print->Visible());
+  // The filter panel is filled on showing; it does not decide the list.
+  EXPECT_EQ(l.cbEmpresas->KeyValue().AsInteger(), EmpresaAtual());
+  EXPECT_EQ(l.cbCampo->Text(), "Documento");
+  EXPECT_EQ(l.cbOperador->Text(), "Contendo");
+  EXPECT_TRUE(l.cbPendentes->Checked());
+  EXPECT_TRUE(l.cbDivergente->Checked());
+  EXPECT_FALSE(l.cbImportado->Checked());
+  std::vector<std::string> empresas;
+  for (auto& [codigo, texto] : l.cbEmpresas->ListItems()) empresas.push_back(texto);
+  EXPECT_EQ(empresas.back(), "< Todas >");
+  EXPECT_EQ(empresas.size(), 3u);
 }
 
 TEST_F(ImportacaoProdutoTest, RowColoursFollowTheStatus) {
