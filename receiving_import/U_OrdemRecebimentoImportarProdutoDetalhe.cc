@@ -363,6 +363,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::FormShow(TComponent* Sender) {
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::FormClose(TComponent* Sender, TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
+  if (!MainTable) return;
   if (B_Importar->Caption() == "&Importar")
     atualizaDadosCriacao("D");
   else if (B_Importar->Caption() == "&Desfaz Importação")

@@ -156,4 +156,24 @@ TEST_F(DelimitadoTest, ALayoutOfOneFieldRejectsEveryLine) {
             " Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (0) ");
 }
 
+TEST_F(DelimitadoTest, AProductGoneBeforeTheInsertIsReportedAndNothingIsWritten) {
+  // The supplier's configuration changed between the content pass and the insert.
+  form().abreCamposLayout(kPonto);
+  importacao::ConjuntoLinhas conjunto = form().criaConjuntoLinhas(60);
+  conjunto.NovaLinha();
+  conjunto.Guarda("CODIGO_PRODUTO_ARQUIVO", " 777 ");
+  conjunto.Guarda("NUMERO_CAIXA", "1");
+  conjunto.Guarda("DATA_PRODUCAO", "25/02/2022");
+  conjunto.Guarda("PESO_LIQUIDO", "1.5");
+  conjunto.Guarda("QUANTIDADE", "1");
+  conjunto.Guarda("SERIE", "1");
+  EXPECT_THROW(form().gravaItensLayout(conjunto, 1, 0, "itens.txt"), Exception);
+  EXPECT_EQ(Inconsistencias(),
+            (std::vector<Inconsistencia>{
+                {0, "Código Produto", "777",
+                 "Produto (777) não configurado para o fornecedor (Cadastro de Materiais -> Aba Compra -> Grupo "
+                 "Fornecedores)!  Linha (0)"}}));
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 0);
+}
+
 }  // namespace

@@ -205,4 +205,37 @@ TEST_F(ImportacaoDetalheTest, HeaderLabels) {
   EXPECT_EQ(form().TXT_LAYOUT->Caption(), " - ");
 }
 
+TEST_F(ImportacaoDetalheTest, ValueConversionAndSliceTest) {
+  struct Caso {
+    std::string valor, tipo, mascara;
+    Variant esperado;  // Null: the conversion fails
+  };
+  const std::vector<Caso> casos = {
+      {"25/02/2022", "DATA", "DD/MM/YYYY", Variant::FromDateTime(EncodeDate(2022, 2, 25))},
+      {"25022022", "DATA", "DDMMYYYY", Variant::FromDateTime(EncodeDate(2022, 2, 25))},
+      {"25/02/2022 10:30", "DATA", "DD/MM/YYYY HH24:MI", Variant::Null()},  // a time of day
+      {"2022-02-25", "DATA", "DD/MM/YYYY", Variant::Null()},
+      {" 1250 ", "REAL", "9999,99", Variant(12.5)},  // two implied decimals
+      {"1,5", "REAL", "9.9", Variant("1.5")},        // stays text, with a point
+      {"000123", "STRING", "999999", Variant("000123")},
+      {"abc", "REAL", "99,9", Variant::Null()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor + " " + c.tipo + " " + c.mascara);
+    Variant r;
+    if (c.esperado.IsNull()) {
+      EXPECT_ANY_THROW(form().converteValor(c.valor, c.tipo, r, c.mascara));
+    } else {
+      form().converteValor(c.valor, c.tipo, r, c.mascara);
+      EXPECT_EQ(r, c.esperado);
+      EXPECT_EQ(r.VarType(), c.esperado.VarType());
+    }
+  }
+  // Slices are not trimmed: blanks count as informed unless they are the zeros text.
+  EXPECT_TRUE(form().campoInformado("AB   CD", 3, 3, "000"));
+  EXPECT_FALSE(form().campoInformado("AB   CD", 3, 3, "   "));
+  EXPECT_FALSE(form().campoInformado("AB000CD", 3, 3, "000"));
+  EXPECT_FALSE(form().campoInformado("AB", 3, 3, "000"));
+}
+
 }  // namespace
