@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base_forms_fixture.h"
+#include "framework/listing5.h"
 #include "framework/pesquisa_global5.h"
 #include "framework/preview.h"
 #include "receiving_import/U_LayoutArquivoExpedicaoRecepcao.h"
@@ -334,6 +335,29 @@ TEST_F(LayoutArquivoTest, SheetListsTheViewsFieldsWithTheFormatDescription) {
   EXPECT_EQ(expedicao, "[ ] Expedição");
   // A code missing from the view of available fields is not printed.
   EXPECT_EQ(campos, (std::vector<std::string>{"Tara Total", "Peso Bruto"}));
+}
+
+TEST_F(LayoutArquivoTest, PrintShowsTheListingThenTheSheetOfTheCurrentLayout) {
+  Layout(14, "Primeiro", "T");
+  Layout(15, "Segundo", "E");
+  Campo(700, 15, "PESO_BRUTO", "FM000000.000", 1);
+  RegistraListagem5();
+  int listagens = 0;
+  TReport::SetPreviewHandler([&](TReport&) { ++listagens; });
+  std::string formato;
+  ui().OnModal<TF_Preview>("TF_Preview", [&](TF_Preview& p) {
+    TReport* r = p.ppViewer1->Report();
+    r->Prepare();
+    formato = r->Pages().at(0).TextOf("ppDBDESC_FORMATO");
+  });
+  TF_LayoutArquivoExpedicaoRecepcao& f = Abre();
+  ASSERT_TRUE(f.MainTable->Locate("ID_LAYOUT_ARQUIVO_EXP_REC", Variant(15)));
+  ui().Click("B_Print");
+  TReport::SetPreviewHandler(nullptr);
+  CriaListagem5 = nullptr;
+  EXPECT_EQ(listagens, 1);
+  EXPECT_EQ(formato, "Excel");
+  EXPECT_FALSE(f.Q_ReatorioLayoutEtiqExpedRecp->Active());
 }
 
 }  // namespace
