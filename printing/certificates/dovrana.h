@@ -1,0 +1,7 @@
+// Dovrana sanitary inspection certificate.
+#pragma once
+
+class TF_CertificadoInspecao;
+
+// `form` is the address of the host's variable holding its certificate form.
+void ImprimeCertificadoSanitarioDovrana(TF_CertificadoInspecao** form);

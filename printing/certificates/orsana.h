@@ -1,0 +1,7 @@
+// Orsana sanitary inspection certificate.
+#pragma once
+
+class TF_CertificadoInspecao;
+
+// `form` is the address of the host's variable holding its certificate form.
+void ImprimeCertificadoSanitarioOrsana(TF_CertificadoInspecao** form);

@@ -1,0 +1,7 @@
+// Quintor Sunvale sanitary inspection certificate.
+#pragma once
+
+class TF_CertificadoInspecao;
+
+// `form` is the address of the host's variable holding its certificate form.
+void ImprimeCertificadoSanitarioQuintorSunvale(TF_CertificadoInspecao** form);
