@@ -16,7 +16,10 @@ namespace db {
 enum class FieldType { Unknown, String, Integer, Float, Date, DateTime, Time, Boolean, Memo, Blob };
 
 // A value bound to a statement parameter. `name` is without the colon (":1" -> "1").
-// An empty string value binds as NULL (Oracle's rule for bound values).
+// An empty string value binds as NULL (Oracle's rule for bound values). A whole-number double
+// binds as an integer, so a text column stores "1" as the server would, never "1.0"; other
+// doubles keep their value in numeric columns and read "1.5" in text ones (the engine's own
+// number-to-text form, which TO_CHAR and || also give).
 struct BoundParam {
   std::string name;
   Variant value;
