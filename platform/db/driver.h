@@ -18,8 +18,8 @@ enum class FieldType { Unknown, String, Integer, Float, Date, DateTime, Time, Bo
 // A value bound to a statement parameter. `name` is without the colon (":1" -> "1").
 // An empty string value binds as NULL (Oracle's rule for bound values). A whole-number double
 // binds as an integer, so a text column stores "1" as the server would, never "1.0"; other
-// doubles keep their value in numeric columns and read "1.5" in text ones (the engine's own
-// number-to-text form, which TO_CHAR and || also give).
+// doubles keep their value in numeric columns and read "1.5" in text ones, the engine's
+// number-to-text form that TO_CHAR and || give too (below one, though, "0.5" against ".5").
 struct BoundParam {
   std::string name;
   Variant value;
