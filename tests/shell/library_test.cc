@@ -227,6 +227,40 @@ TEST_F(ShellTest, LibExitFreesWhatTheLoadCreatedAndLeavesLaterForms) {
   EXPECT_THROW(Sincroniza(), Exception);
 }
 
+// Only a logon of the library's own connection runs the connect handler.
+TEST_F(ShellTest, SelfLogonSetsRoleNlsAndDefaultCompany) {
+  struct Caso {
+    const char* empresa;  // DEFAULT COMPANY; nullptr: none
+    int esperada;
+  };
+  for (const Caso& c : {Caso{"3", 3}, Caso{nullptr, 1}, Caso{"x", 1}}) {
+    SCOPED_TRACE(c.empresa ? c.empresa : "(missing)");
+    std::shared_ptr<db::Connection> propria = hostdb::OpenMemory();
+    std::vector<std::string> enviados;
+    Variant empresa;
+    propria->SetTraceHook([&](const std::string& sql, const std::vector<db::BoundParam>& p) {
+      enviados.push_back(sql);
+      if (sql.find("SET_EMPRESA") != std::string::npos && !p.empty()) empresa = p[0].value;
+    });
+    TDatabase::SetConnectionFactory([&](const TStrings&) { return propria; });
+    DefineSenhaPapel("segredo");
+    TDatabase* d = DataModule_Library->Database1;
+    d->Close();
+    d->Params().Clear();
+    if (c.empresa) d->Params().Add(std::string("DEFAULT COMPANY=") + c.empresa);
+    d->SetConnected(true);
+    TDatabase::SetConnectionFactory(nullptr);
+    propria->SetTraceHook(nullptr);
+    ASSERT_EQ(enviados.size(), 3u);
+    EXPECT_EQ(enviados[0], "SET ROLE ORVAN_USER IDENTIFIED BY segredo");
+    EXPECT_EQ(enviados[1], "BEGIN ORVAN.SET_NLS_PARAMETERS; END;");
+    EXPECT_EQ(enviados[2], "BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA(:empresa); END;");
+    EXPECT_EQ(empresa.AsFloat(), c.esperada);
+    EXPECT_EQ(EmpresaAtual(), c.esperada);
+    d->Close();
+  }
+}
+
 TEST_F(ShellTest, TranslationsBesideTheHostExecutableActivateTheLocalizer) {
   const std::string ini = PastaExecutavelHost() + "traducaodevexpress.ini";
   {
