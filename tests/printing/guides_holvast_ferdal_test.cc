@@ -105,6 +105,25 @@ TEST_F(Rdprint2GuiaTest, HolvastFallsBackToTodayWhenTheBillingDateFails) {
   EXPECT_EQ(p[35 - 1].substr(87), "05" + std::string(9, ' ') + "Marco" + std::string(22, ' ') + "26");
 }
 
+TEST_F(Rdprint2GuiaTest, HolvastTransferEditsOnlyWhenFilledAndAFullLastPageHasNoClosingRow) {
+  Relatorio(Itens(10));
+  form_->CheckBox2->SetChecked(true);
+  form_->edtRemetente->SetText("");  // ticked but empty: the report's sender
+  form_->edtMarca->SetText("MARCA T");
+  form_->edtPontoEmbarque->SetText("PONTO TRANSFERIDO LONGO DEMAIS");
+  form_->AdrockDateTimeEdit3->SetTime(0);
+  ImprimeGuiaTransitoHolvast(&form_);
+
+  ASSERT_EQ(Paginas2(), 1);
+  const auto p = Pagina2(1);
+  EXPECT_EQ(p[23 - 1].substr(0, 12), "     ITEM 10");
+  EXPECT_EQ(p[24 - 1].substr(24, 5), "NF 10");
+  EXPECT_EQ(p[27 - 1], std::string(30, ' ') + "PONTO TRANSFERIDO LON" + std::string(38, ' ') + "REMETENTE SA");
+  EXPECT_EQ(p[28 - 1], std::string(24, ' ') + "MARCA T" + std::string(58, ' ') + "CONSIG A");
+  EXPECT_EQ(p[31 - 1], std::string(89, ' ') + "LACRE 77 / S.I.F 1234");
+  for (const PrintCall& c : form_->RDprint2->Chamadas()) EXPECT_NE(c.text, k74);
+}
+
 TEST_F(Rdprint2GuiaTest, FerdalPrintsRegistrationsJustifiedLinesAndTheBoardingPointDate) {
   Relatorio(DuasLinhas());
   form_->edit_remetente->SetText("  REM DIGITADO ");  // taken as typed
