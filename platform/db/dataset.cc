@@ -906,9 +906,10 @@ void TDataSet::ApplyUpdates() {
     db::TransactionMarkPtr mark = ApplyTransaction();
     const Written::Image* held = mark && r.written ? r.written->Held() : nullptr;
     if (!held) {
-      // Nothing of ours in the database yet: the cached change as it stands.
+      // Nothing of ours in the database yet: the cached change as it stands (a row reverted,
+      // or inserted and deleted again, has none).
       TUpdateKind kind = c.gone || r.status == usDeleted ? ukDelete : r.status == usInserted ? ukInsert : ukModify;
-      if (!(c.gone && r.status == usInserted)) ApplyRecord(r, kind);
+      if (r.status != usUnmodified && !(c.gone && r.status == usInserted)) ApplyRecord(r, kind);
     } else if (!held->present) {
       if (!c.gone) ApplyRecord(r, ukInsert);
     } else if (c.gone || held->values != r.values) {

@@ -507,6 +507,37 @@ TEST_F(CachedUpdatesTest, ApplyWithoutATransactionWritesEachChangeOnce) {
   EXPECT_EQ(Count(), 6);
 }
 
+// A change reverted after it was written goes back out with the next apply.
+TEST_F(CachedUpdatesTest, ARevertAfterApplyIsWrittenBack) {
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Alcatra Nova");
+  q->Post();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(9);
+  q->FieldByName("NOME")->SetAsString("Cupim");
+  q->Post();
+  database->StartTransaction();
+  q->ApplyUpdates();
+  q->RevertRecord();  // the insert
+  q->First();
+  q->RevertRecord();  // the change of id 1
+  sent.clear();
+  q->ApplyUpdates();
+  EXPECT_EQ(sent, (std::vector<std::string>{"UPDATE", "DELETE"}));
+  database->Commit();
+  q->CommitUpdates();
+  EXPECT_EQ(Count("ID = 1 AND NOME = 'Alcatra'"), 1);
+  EXPECT_EQ(Count("ID = 9"), 0);
+  // Reverted before anything was written: nothing goes.
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("X");
+  q->Post();
+  q->RevertRecord();
+  sent.clear();
+  q->ApplyUpdates();
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(CachedUpdatesTest, CancelAndRevertRestoreRowsInPlace) {
   q->Next();
   q->Delete();  // id 2
