@@ -246,8 +246,9 @@ double TF_LayoutArquivoExpedicaoRecepcaoDetalhe::idLayout() const {
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormCreate(TComponent* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
-  // The format column's balloon hint is hidden (standard hint style); nothing to draw here.
+  // The mask column sits on the tooltip colour; its balloon hint gives way to the grid's hint.
   cxGridDBTableViewSelecionadoFORMATO->HeaderColor = clInfoBk;
+  cxGridDBTableViewSelecionado->Control()->SetShowHint(true);
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormShow(TComponent* Sender) {

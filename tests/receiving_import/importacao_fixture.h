@@ -79,18 +79,7 @@ class ImportacaoTest : public BaseFormsTest {
     d.DadosArquivoHeader.serie = 1;
     ui().OnModal<TF_OrdemRecebimentoImportarProdutoDetalhe>(
         "F_OrdemRecebimentoImportarProdutoDetalhe", acao);
-    JuntaJuncaoExterna();
     ui().Run([&] { lista_->B_AlteraClick(lista_->B_Altera); });
-  }
-  // The engine does not yet take a blank before an outer-join mark; the item list's text has
-  // one. Until the engine takes it, the tests close the gap.
-  void JuntaJuncaoExterna() {
-    TQuery* q = lista_->F_Detalhe->Q_ItensImportados;
-    std::string t = q->SQL().Text();
-    const auto k = t.find(" (+)");
-    if (k == std::string::npos) return;
-    t.erase(k, 1);
-    q->SQL().SetText(t);
   }
   std::string Status(int id) {
     return Scalar("SELECT STATUS FROM ORVAN_VEN.IMPORTACAO_PRODUTO WHERE ID_IMPORTACAO_PRODUTO = " +

@@ -62,7 +62,6 @@ TEST_F(ImportacaoProdutoTest, NewImportTakesTheHandOverAndItsOrigin) {
           EXPECT_EQ(d.B_Importar->Caption(), "&Importar");
           ui().Click("B_Grava");
         });
-    JuntaJuncaoExterna();
     ui().Run([&] { l.B_NovoClick(l.B_Novo); });
     const double id = l.DadosImportacao.id_importacao_produto;
     ASSERT_GE(id, 1000) << c.origem;
