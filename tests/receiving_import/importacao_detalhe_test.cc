@@ -96,8 +96,15 @@ TEST_F(ImportacaoDetalheTest, FindingsOpenTheReportAndTheNextFileStartsClean) {
   EXPECT_EQ(Inconsistencias().size(), 2u);
   ASSERT_FALSE(ui().ModalLog().empty());
   EXPECT_EQ(ui().ModalLog().back().FormName, "F_Preview");
-  EXPECT_EQ(form().ppRelInconsistencia->DataSet(), form().Q_Inconsistencia);
   EXPECT_EQ(Status(), "D");
+  // The report lists every finding under the file's name.
+  form().ppRelInconsistencia->Prepare();
+  ASSERT_EQ(form().ppRelInconsistencia->PageCount(), 1);
+  std::string pagina;
+  for (const std::string& l : form().ppRelInconsistencia->Pages()[0].Lines()) pagina += l + "\n";
+  for (const char* texto : {"Importação de Produtos", "ruim.txt", "Número da Caixa não informado",
+                            "Produto (777)", "Vestrano - Sistemas Corporativos"})
+    EXPECT_NE(pagina.find(texto), std::string::npos) << texto << "\n" << pagina;
 
   form().edtCaminhoArquivo->SetText(Arquivo("boa.txt", {kLinha}));
   ui().Answer(mrYes);
