@@ -234,4 +234,16 @@ TEST_F(ProcessamentoTest, AnImportWithoutItemsIsRefusedBeforeAnythingIsWritten) 
   EXPECT_EQ(atualizacoes_, 1);
 }
 
+TEST_F(ProcessamentoTest, SupplierLayoutCheckReadsAMissingLayoutAsZero) {
+  Exec("INSERT INTO ORVAN_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (11, 'Sem layout')");
+  Lista(Dados(1, 900));
+  TF_OrdemRecebimentoImportarProdutoDetalhe& d = *lista_->F_Detalhe;
+  struct Caso {
+    double layout, fornecedor;
+    bool esperado;
+  } casos[] = {{30, 10, true}, {31, 10, false}, {0, 11, true}, {30, 11, false}, {0, 99, true}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(d.layoutDoFornecedor(c.layout, c.fornecedor), c.esperado) << c.layout << "/" << c.fornecedor;
+}
+
 }  // namespace
