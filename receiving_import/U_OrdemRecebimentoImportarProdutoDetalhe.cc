@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "framework/pesquisa_global5.h"
 #include "framework/preview.h"

@@ -138,8 +138,9 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   // non-cancelled import with that box number ("" when none); with fornecedor > 0 only that
   // supplier's imports count.
   std::string arquivoDaCaixa(const std::string& caixa, double fornecedor = 0);
-  // The product the supplier's code resolves to; Null when none.
-  Variant produtoDoFornecedor(const std::string& codigo, bool marcaPrograma);
+  // The product the supplier's code resolves to; Null when none. marcaNaSelecao: the program
+  // marker follows SELECT (layout-driven files) instead of opening the text (built-in formats).
+  Variant produtoDoFornecedor(const std::string& codigo, bool marcaNaSelecao);
   // Layout-driven files: the row set of Q_CamposLayout's fields that have an item column, and
   // the typed item insert of its rows (linhaProduto: the line a vanished product is reported on).
   importacao::ConjuntoLinhas criaConjuntoLinhas(int largura);

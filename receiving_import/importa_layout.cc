@@ -1,8 +1,6 @@
 // The layout-driven parsers: delimited (semicolon, "Excel", comma), fixed-width and JSON files
 // whose fields are those of the supplier's layout, with the field list and the typed item
 // insert they share.
-#include <cmath>
-
 #include "framework/sql_routines_db.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -13,12 +11,6 @@ using namespace importacao;
 namespace {
 
 const char* const kMsgInconsistenciaLayout = "Existem inconsistências no arquivo.\rProcessamento Cancelado !";
-
-std::string MensagemProduto(const std::string& codigo, int linha) {
-  return "Produto (" + codigo +
-         ") não configurado para o fornecedor (Cadastro de Materiais -> Aba Compra -> Grupo "
-         "Fornecedores)!  Linha (" + std::to_string(linha) + ")";
-}
 
 // A failure inside one line of a delimited or fixed-width file.
 [[noreturn]] void FalhaNaLinha(const std::exception& e) {
@@ -169,9 +161,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::gravaItensLayout(const ConjuntoL
         // The supplier's configuration changed since the content pass: the item is not written
         // with another product, and the whole run is refused.
         registraInconsistencia(0, linhaProduto, arquivo, "Código Produto", codigo,
-                               MensagemProduto(codigo, linhaProduto));
+                               MensagemProdutoNaoConfigurado(codigo, linhaProduto));
         B_Inconsistencia->SetEnabled(true);
-        throw Exception(MensagemProduto(codigo, linhaProduto));
+        throw Exception(MensagemProdutoNaoConfigurado(codigo, linhaProduto));
       }
     }
     q.ParamByName("ID_IMPORTACAO_PRODUTO_ARQUIVO").SetAsFloat(idArquivo);

@@ -41,10 +41,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::validaCampoImportado(int linha, 
                                "A Caixa número (" + v + ") já foi importada no arquivo (" + Trim(nomeArquivo) + ")");
     } else if (campoTabela == "CODIGO_PRODUTO_ARQUIVO") {
       if (produtoDoFornecedor(v, true).IsNull())
-        registraInconsistencia(0, linha, arquivo, r.posicao, v,
-                               "Produto (" + v +
-                                   ") não configurado para o fornecedor (Cadastro de Materiais -> Aba "
-                                   "Compra -> Grupo Fornecedores)!  Linha (" + std::to_string(linha) + ")");
+        registraInconsistencia(0, linha, arquivo, r.posicao, v, importacao::MensagemProdutoNaoConfigurado(v, linha));
     }
     return;
   }
