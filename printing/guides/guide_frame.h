@@ -23,7 +23,6 @@ class TEdit;
 
 namespace guias {
 
-
 // The printer component of the form an edition prints on.
 using ImpressoraDoForm = TRDprint* TF_CertificadoInspecao::*;
 
