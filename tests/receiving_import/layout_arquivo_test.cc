@@ -127,6 +127,34 @@ TEST_F(LayoutArquivoTest, NewLayoutIsSavedAtTheFirstTransferAndFieldsAreNumbered
   EXPECT_EQ(lista_->MainTable->RecordCount(), 1);
 }
 
+TEST_F(LayoutArquivoTest, ChangeSavesTheHeaderAndKeepsTheFormatOfALayoutWithFields) {
+  Layout(16, "Antes", "T");
+  Campo(800, 16, "PESO_BRUTO", "FM000000.000", 1);
+  Abre();
+  NoDetalhe([&](Detalhe& f) {
+    EXPECT_FALSE(f.DBCBX_TIPO->Enabled());
+    EXPECT_EQ(f.DBCBX_TIPO->Text(), "Texto delimitado por vírgula");
+    ui().Type("DBE_DESCRICAO", "Depois");
+    ui().Check("DBCK_EXPEDICAO", true);
+    ui().Check("DBCK_ATIVO", false);
+    ui().SelectRecords("cxGridDBTableViewSelecionado", {0});
+    ui().Click("BTN_MoverEsquerda");
+    EXPECT_TRUE(f.DBCBX_TIPO->Enabled()) << "the last field is gone";
+    ui().Click("B_Grava");
+  });
+  ui().Click("B_Altera");
+  db::ResultSet rs = Exec(
+      "SELECT DESCRICAO, EXPEDICAO, RECEPCAO, ATIVO, FORMATO FROM ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC "
+      "WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 16");
+  EXPECT_EQ(rs.rows[0][0].AsString(), "Depois");
+  EXPECT_EQ(rs.rows[0][1].AsInteger(), 1);
+  EXPECT_EQ(rs.rows[0][2].AsInteger(), 1);
+  EXPECT_EQ(rs.rows[0][3].AsInteger(), 0);
+  EXPECT_EQ(rs.rows[0][4].AsString(), "T");
+  EXPECT_TRUE(Campos(16).empty());
+  EXPECT_EQ(lista_->MainTable->RecordCount(), 0) << "an inactive layout leaves the active list";
+}
+
 TEST_F(LayoutArquivoTest, SaveIsRefusedWithoutTypeOrDescription) {
   struct Caso {
     std::string descricao;
