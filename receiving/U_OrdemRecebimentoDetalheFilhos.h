@@ -1,0 +1,63 @@
+// Members of TF_OrdemRecebimentoDetalhe that serve its child rows: traceability rows and their
+// spreadsheet import, pallet generation, and the item windows. Included inside the class body;
+// defined in U_OrdemRecebimentoDetalheRastreabilidade.cc and U_OrdemRecebimentoDetalheItens.cc.
+// (No include guard or includes of its own: it is part of the class declaration.)
+
+  // Called last by the constructor: statement texts, update objects and event wiring.
+  void LigaFilhos();
+
+  // ---- traceability rows
+  TUpdateSQL* Upd_RastreabilidadeAbate = nullptr;
+  TQuery* Q_ImportaItens = nullptr;
+  TOpenDialog* Dlg_ImportaExcel = nullptr;
+  TPanel* Pnl_UtilizaRastreabilidade = nullptr;
+  TDBGrid* grdRastreabProdutoAcabado = nullptr;
+  TButton* b_SelecionarTodos = nullptr;
+  TButton* b_DesmarcarTodos = nullptr;
+  TButton* b_InverterSelecao = nullptr;
+  // The window of the last add or change (its copies field is read after it closes).
+  int UltimasCopiasRastreabilidade = 0;
+
+  void Q_RastreabilidadeAbateBeforeOpen(TDataSet* DataSet);
+  void Q_RastreabilidadeAbateAfterOpen(TDataSet* DataSet);
+  void Q_RastreabilidadeAbateAfterInsert(TDataSet* DataSet);
+  void Q_RastreabilidadeAbateBeforePost(TDataSet* DataSet);
+  void Q_RastreabilidadeAbateAfterPost(TDataSet* DataSet);
+  void Q_RastreabilidadeAbateAfterDelete(TDataSet* DataSet);
+  void Q_RastreabilidadeAbateAfterScroll(TDataSet* DataSet);
+  void Btn_AdicionaRastreabilidadeClick(TComponent* Sender);
+  void Btn_ModificaRasteabilidadeClick(TComponent* Sender);
+  void Btn_ExcluirRastreabilidadeClick(TComponent* Sender);
+  void grdRastreabProdutoAcabadoDblClick(TComponent* Sender);
+  void b_SelecionarTodosClick(TComponent* Sender);
+  void b_DesmarcarTodosClick(TComponent* Sender);
+  void b_InverterSelecaoClick(TComponent* Sender);
+  void ChkUtilizaRastreabilidadeClick(TComponent* Sender);
+  void cmbTipoRastreabilidadeCloseUp(TComponent* Sender);
+  void cmbTipoRastreabilidadeExit(TComponent* Sender);
+  void DBCkBIdentificaSeqBandaClick(TComponent* Sender);
+  double RetornaUltimoSequenciaRastreabilidade(double P_Id_Recepcao_Produto);
+  void ConfiguraRastreabilidade(bool Value);
+  void ConfiguraColunasSeqBanda(bool Value);
+  void MarcaSelecao(int Modo, TDataSet* DataSet);
+
+  // ---- traceability spreadsheet import
+  void Btn_ImportaExcelClick(TComponent* Sender);
+  std::string VerificaPlanilhaInstalada();
+  bool ExistemRastreadosImportados(double IdRecepcao);
+  void ExcluiRastreadosImportados(double IdRecepcao);
+  // The readers answer true when the rows were imported (false: the user declined, or the header
+  // was refused); failures raise.
+  bool ImportaRastreadosExcel(const std::string& Arquivo, double IdRecepcao);
+  bool ImportaRastreadosOpenOffice(const std::string& Arquivo, double IdRecepcao);
+  double BuscaEspeciePorDescricao(const std::string& Descricao);
+  double BuscaIdadePorDescricao(const std::string& Descricao);
+  double BuscaRacaPorDescricao(const std::string& Descricao);
+  double BuscaProdutoPorCodigo(const std::string& Codigo);
+  std::string BuscaSiglaDesclassificacao(const std::string& Descricao);
+  bool ExisteSequenciaImportada(double Sequencia, double IdRecepcao);
+  void GravaArquivoRastreados(const std::string& Arquivo, double IdRecepcao);
+
+  // ---- pallets
+  void btnGerarPalletsClick(TComponent* Sender);
+  void Q_TipoPalletAfterScroll(TDataSet* DataSet);
