@@ -95,8 +95,12 @@ void Translator::CollectOuterAliases(const Nodes& l, std::string& alias, bool& f
     }
     if (!IsOuterMarker(l[i])) continue;
     found = true;
-    if (i < 3 || !l[i - 2].IsOp(".") || l[i - 3].kind != T::Ident) Fail("(+) on a column without its table");
-    std::string a = UpperAscii(l[i - 3].text);
+    // Oracle allows blanks and line breaks between the column and its mark.
+    const size_t col = PrevSig(l, i);
+    const size_t dot = col < i ? PrevSig(l, col) : i;
+    const size_t tab = dot < col ? PrevSig(l, dot) : i;
+    if (tab >= dot || !l[dot].IsOp(".") || l[tab].kind != T::Ident) Fail("(+) on a column without its table");
+    std::string a = UpperAscii(l[tab].text);
     if (!alias.empty() && a != alias) Fail("(+) on two tables in one condition");
     alias = a;
   }

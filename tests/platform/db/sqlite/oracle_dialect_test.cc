@@ -322,6 +322,13 @@ const Case kQueries[] = {
      "   AND C.PERCENTUAL(+) > 10\n"
      " ORDER BY P.SEQUENCIAL_PRODUTO",
      {}, {"Picanha|Picanha fatiada", "Alcatra|NULL", "Maminha|NULL"}},
+    {"outer join mark written after a blank",
+     "SELECT P.DESCRICAO, C.DESCRICAO\n"
+     "  FROM ORVAN_VEN.PRODUTO P, ORVAN_VEN.COMPOSICAO C\n"
+     " WHERE P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO (+)\n"
+     "   AND C.PERCENTUAL (+) > 10\n"
+     " ORDER BY P.SEQUENCIAL_PRODUTO",
+     {}, {"Picanha|Picanha fatiada", "Alcatra|NULL", "Maminha|NULL"}},
     {"outer join between inner tables, BETWEEN kept whole",
      "SELECT E.CODIGO_EMPRESA, L.ID_LOTE_ENTRADA FROM ORVAN_PCP.LOTE_ENTRADA L, ORVAN_FIS.EMPRESA E\n"
      " WHERE L.CODIGO_SIF(+) = TO_CHAR(E.SIF) AND L.CODIGO_EMPRESA(+) = E.CODIGO_EMPRESA\n"
