@@ -25,6 +25,10 @@ struct Impressora {
 };
 const Impressora kImpressoras[] = {
     {"ex_impressao_certificado_sanitario_quintor", 1, 160},
+    {"ex_impressao_certificado_sanitario_quintor_loreda", 1, 160},
+    {"ex_impressao_certificado_sanitario_quintor_sunvale", 1, 160},
+    {"ex_ImpressaoCertificadoSanitarioQuintorBrisota", 1, 160},
+    {"ex_impressao_certificado_sanitario_orsana", 1, 160},
     {"ex_impressao_certificado_sanitario_tressal", 2, 136},
     {"ex_impressao_certificado_sanitario_tressalnorte", 2, 136},
     {"ex_impressao_certificado_sanitario_norvika", 2, 136},

@@ -2,8 +2,13 @@
 
 #include "printing/certificates/avulso.h"
 #include "printing/certificates/bolvane.h"
+#include "printing/certificates/dovrana.h"
 #include "printing/certificates/norvika.h"
+#include "printing/certificates/orsana.h"
 #include "printing/certificates/quintor.h"
+#include "printing/certificates/quintor_brisota.h"
+#include "printing/certificates/quintor_loreda.h"
+#include "printing/certificates/quintor_sunvale.h"
 #include "printing/certificates/tressal.h"
 #include "printing/certificates/tressal_norte.h"
 #include "printing/guides/guides.h"
