@@ -12,7 +12,10 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/vcl/dialogs.h"
+#include "framework/preview.h"
 #include "receiving/U_OrdemRecebimento.h"
+#include "receiving/U_OrdemRecebimentoDetalheConsistenciaItem.h"
+#include "receiving/U_OrdemRecebimentoDetalheFechamentoItem.h"
 #include "receiving_import/U_LayoutArquivoExpedicaoRecepcao.h"
 #include "receiving_import/U_OrdemRecebimentoImportarProduto.h"
 #include "receiving_import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
@@ -460,6 +463,12 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TComponent* owner) : TF_D
   Btn_DetalheRecepcaoDev = Botao(this, tsDevolucaoFechamento, "Btn_DetalheRecepcaoDev", "", "Exibe detalhes da Recepção");
 
   CriaDatasets();
+  CriaRelatorios();
+  B_PreRecebimento->OnClick = [this](TComponent* s) { B_PreRecebimentoClick(s); };
+  Btn_Layout->OnClick = [this](TComponent* s) { Btn_LayoutClick(s); };
+  btnDetalhesConsistenciaLeitura->OnClick = [this](TComponent* s) { btnDetalhesConsistenciaLeituraClick(s); };
+  Btn_DetalheRecepcao->OnClick = [this](TComponent* s) { Btn_DetalheRecepcaoClick(s); };
+  Btn_DetalheRecepcaoDev->OnClick = [this](TComponent* s) { Btn_DetalheRecepcaoClick(s); };
   OnCreate = [this](TComponent* s) { FormCreate(s); };
   OnShow = [this](TComponent* s) { FormShow(s); };
   OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
@@ -2006,4 +2015,224 @@ void TF_OrdemRecebimentoDetalhe::btnDevolucaoVeiculoClick(TComponent*) {
 
 void TF_OrdemRecebimentoDetalhe::pgDevolucaoChange(TComponent*) {
   if (pgDevolucao->ActivePage() == tsDevolucaoFechamento) ReabreConferenciaFechamento();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drill-downs and reports
+// ---------------------------------------------------------------------------------------------
+
+void TF_OrdemRecebimentoDetalhe::btnDetalhesConsistenciaLeituraClick(TComponent*) {
+  auto* f = TForm::Create<TF_OrdemRecebimentoDetalheConsistenciaItem>(this);
+  try {
+    TQuery* q = f->Q_Item_Recepcao;
+    q->Close();
+    q->ParamByName("ID_RECEPCAO_PRODUTO").SetValue(MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value());
+    q->ParamByName("SERIE").SetValue(MainTable->FieldByName("SERIE")->Value());
+    q->ParamByName("NUMERO_DOCUMENTO").SetValue(MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->Value());
+    q->ParamByName("SEQUENCIAL_PRODUTO")
+        .SetValue(Q_ConsistenciaLeitura->Active() && !Q_ConsistenciaLeitura->IsEmpty()
+                      ? Q_ConsistenciaLeitura->FieldByName("SEQUENCIAL_PRODUTO")->Value()
+                      : Variant::Null());
+    q->Open();
+    f->ShowModal();
+  } catch (...) {
+    f->Free();
+    throw;
+  }
+  f->Free();
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_DetalheRecepcaoClick(TComponent*) {
+  auto* f = TForm::Create<TF_OrdemRecebimentoDetalheFechamentoItem>(this);
+  try {
+    f->Q_Parametros->Close();
+    f->Q_Parametros->ParamByName("CODIGO_EMPRESA").SetValue(Lista()->cbEmpresas->KeyValue());
+    f->Q_Parametros->ParamByName("TIPO_RECEPCAO").SetValue(MainTable->FieldByName("TIPO_RECEPCAO")->Value());
+    f->Q_Parametros->Open();
+    const bool linha = Q_ConferenciaFechamento->Active() && !Q_ConferenciaFechamento->IsEmpty();
+    auto conferencia = [&](const char* c) {
+      return linha ? Q_ConferenciaFechamento->FieldByName(c)->Value() : Variant::Null();
+    };
+    TQuery* q = f->Q_Item_Recepcao;
+    q->Close();
+    q->ParamByName("ID_RECEPCAO_PRODUTO").SetValue(MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value());
+    q->ParamByName("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(conferencia("ID_DESTINO_RECEPCAO_PRODUTO"));
+    q->ParamByName("SEQUENCIAL_PRODUTO").SetValue(conferencia("SEQUENCIAL_PRODUTO"));
+    q->Open();
+    f->ShowModal();
+  } catch (...) {
+    f->Free();
+    throw;
+  }
+  f->Free();
+}
+
+void TF_OrdemRecebimentoDetalhe::CriaRelatorios() {
+  // Pre-receiving sheet: one ruled line per programmed item, quantity and temperature by hand.
+  Relatorio = new TReport(this);
+  Relatorio->SetName("Relatorio");
+  Relatorio->SetReportTitle("Pré-Recebimento");
+  Relatorio->SetDataSet(Q_Relatorio);
+  Relatorio->BeforePrint = [this](TReport* r, bool& p) { RelatorioBeforePrint(r, p); };
+  TReportBand* cabecalho = Relatorio->AddBand(TReportBandType::rbPageHeader, "ppHeaderBand1");
+  cabecalho->SetHeight(170);
+  ppImageLogo = cabecalho->Add<TReportImage>("ppImageLogo");
+  ppImageLogo->SetBounds(0, 0, 120, 60);
+  auto rotulo = [](TReportBand* b, const std::string& nome, const std::string& texto, int left, int top) {
+    auto* l = b->Add<TReportLabel>(nome);
+    l->SetCaption(texto);
+    l->SetLeft(left);
+    l->SetTop(top);
+    return l;
+  };
+  auto campo = [this](TReportBand* b, const std::string& nome, const std::string& c, int left, int top) {
+    auto* t = b->Add<TReportDBText>(nome);
+    t->SetDataSet(Q_Relatorio);
+    t->SetDataField(c);
+    t->SetLeft(left);
+    t->SetTop(top);
+    t->SetWidth(400);
+    return t;
+  };
+  rotulo(cabecalho, "ppLabelTitulo", "Pré-Recebimento", 300, 10)->Font().Bold = true;
+  struct Linha {
+    const char* rotulo;
+    const char* campo;
+  };
+  int top = 70;
+  for (const Linha& l : {Linha{"Ordem Recebimento:", "ID_RECEPCAO_PRODUTO"}, Linha{"Remetente:", "REMETENTE"},
+                         Linha{"Documento:", "DOCUMENTO"}, Linha{"Transportadora:", "TRANSPORTADORA"},
+                         Linha{"Placa:", "PLACA_VEICULO"}}) {
+    rotulo(cabecalho, std::string("ppLabel") + l.campo, l.rotulo, 0, top);
+    campo(cabecalho, std::string("ppDB") + l.campo, l.campo, 130, top);
+    top += 18;
+  }
+  TReportBand* colunas = Relatorio->AddBand(TReportBandType::rbColumnHeader, "ppColumnHeaderBand1");
+  colunas->SetFrameTop(true);
+  rotulo(colunas, "ppLabelProduto", "Produto", 0, 4);
+  rotulo(colunas, "ppLabelDescricao", "Descrição", 100, 4);
+  rotulo(colunas, "ppLabelQuantidade", "Quantidade", 450, 4);
+  rotulo(colunas, "ppLabelTemperatura", "Temperatura", 580, 4);
+  TReportBand* detalhe = Relatorio->AddBand(TReportBandType::rbDetail, "ppDetailBand1");
+  detalhe->SetHeight(24);
+  campo(detalhe, "ppDBCodigoProduto", "CODIGO_PRODUTO", 0, 4)->SetWidth(90);
+  campo(detalhe, "ppDBDescricaoProduto", "DESCRICAO_PRODUTO", 100, 4)->SetWidth(340);
+  auto* regua = detalhe->Add<TReportShape>("ppLineDetalhe");
+  regua->SetBounds(0, 22, 700, 1);
+  TReportBand* rodape = Relatorio->AddBand(TReportBandType::rbPageFooter, "ppFooterBand1");
+  rotulo(rodape, "ppLabelSistema", "Vestrano ERP", 0, 4);
+  ppLabelUsuario = rotulo(rodape, "ppLabelUsuario", "Usuário: ", 150, 4);
+  rotulo(rodape, "ppLabelEmissao", "Emissão:", 350, 4);
+  auto* emissao = rodape->Add<TReportSysData>("ppSystemVariableEmissao");
+  emissao->SetData(TReportSysDataType::rsDateTime);
+  emissao->SetDisplayFormat("dd/mm/yyyy hh:nn");
+  emissao->SetLeft(410);
+  emissao->SetTop(4);
+  auto* pagina = rodape->Add<TReportSysData>("ppSystemVariablePagina");
+  pagina->SetData(TReportSysDataType::rsPageNumber);
+  pagina->SetLeft(620);
+  pagina->SetTop(4);
+
+  // The traceability spreadsheet layout: one fixed page.
+  ppLayout = new TReport(this);
+  ppLayout->SetName("ppLayout");
+  TReportBand* b = ppLayout->AddBand(TReportBandType::rbDetail, "ppDetailBandLayout");
+  b->SetHeight(900);
+  int y = 0;
+  int n = 0;
+  auto texto = [&](const std::string& t, int left = 0) {
+    rotulo(b, "ppLayoutTexto" + std::to_string(++n), t, left, y);
+  };
+  texto("Layout Importação Itens Rastreados");
+  y += 30;
+  texto("Informações gerais sobre o arquivo");
+  y += 20;
+  for (const char* l : {"O arquivo deverá ser uma Planinha Excel e possuir Dados dos Itens Rastreados",
+                        "organizados conforme tabela abaixo.",
+                        "Os campos Alfa-Numéricos deverão conter a mesma Descrição utilizadas nos Cadastros do",
+                        "Vestrano ERP, pois eles serão utilizados como chave de busca para a importação.",
+                        "O campo Produto deverá conter o mesmo código já Cadastrado no Vestrano ERP pois",
+                        "também será utilizado como chave de busca."}) {
+    texto(l);
+    y += 16;
+  }
+  y += 10;
+  texto("Estrutura");
+  y += 20;
+  struct Estrutura {
+    const char* coluna;
+    const char* tipo;
+    const char* descricao;
+    const char* restricao;
+  };
+  const Estrutura linhas[] = {
+      {"Coluna", "Tipo", "Descrição", "Restrição"},
+      {"Sequencia", "Numérico", "Deverá iniciar do 1, sequencial e não\npoderá ser repetido", "Obrigatório"},
+      {"Banda", "Numérico", "Número da Banda", ""},
+      {"Produto", "Numérico", "Código do Produto", ""},
+      {"SIF", "Numérico", "Número do SIF", ""},
+      {"Data Abate", "Data", "Data do Abate (dd/mm/yyyy)", ""},
+      {"Espécie", "Alfa-Numérico", "Nome da Espécie (mesmo existente no\nCadastro de Espécie de Gado)", ""},
+      {"Idade", "Alfa-Numérico", "Descrição da Faixa Idade (mesmo\nexistente no Cadastro de Faixa de Idade)", ""},
+      {"PH", "Numérico", "PH", ""},
+      {"Raça", "Alfa-Numérico", "Descrição da Raça (mesmo existente no Cadastro de Raça)", ""},
+      {"Sexo", "Alfa-Numérico(1)", "F ou M", ""},
+      {"DIA", "Alfa-Numérico", "Campo descritivo", ""},
+      {"Maturação", "Numérico", "", ""},
+      {"Desclassificação\nManual", "Numérico", "Descrição do Motivo Desclassificação\n(mesmo existente no Cadastro)", ""},
+  };
+  for (const Estrutura& e : linhas) {
+    int altura = 16;
+    for (const auto& [txt, left] : {std::pair<std::string, int>{e.coluna, 0}, {e.tipo, 120}, {e.descricao, 230},
+                                    {e.restricao, 600}}) {
+      int yy = y;
+      size_t ini = 0;
+      while (ini <= txt.size()) {
+        size_t fim = txt.find('\n', ini);
+        const std::string parte = txt.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+        if (!parte.empty()) rotulo(b, "ppLayoutTexto" + std::to_string(++n), parte, left, yy);
+        yy += 16;
+        if (fim == std::string::npos) break;
+        ini = fim + 1;
+      }
+      altura = std::max(altura, yy - y);
+    }
+    y += altura + 4;
+  }
+}
+
+void TF_OrdemRecebimentoDetalhe::RelatorioBeforePrint(TReport*, bool&) {
+  if (!logoCarregado_ && ppImageLogo->Enabled()) {
+    logoCarregado_ = true;
+    if (auto logo = LogotipoEmpresa()) ppImageLogo->SetPicture(logo->Data());
+  }
+  ppLabelUsuario->SetCaption("Usuário: " + UsuarioBanco());
+}
+
+void TF_OrdemRecebimentoDetalhe::B_PreRecebimentoClick(TComponent*) {
+  TF_Preview* preview = nullptr;
+  try {
+    Q_Relatorio->Close();
+    Q_Relatorio->ParamByName("id_recepcao_produto").SetValue(MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value());
+    Q_Relatorio->Open();
+    Relatorio->SetDeviceType("Screen");
+    preview = TForm::Create<TF_Preview>(this);
+    preview->Execute(Relatorio);
+  } catch (const std::exception& e) {
+    if (preview) preview->Free();
+    MessageDlg(std::string("Falha na geração do Relatório. (") + e.what() + ").", TMsgDlgType::mtWarning, mbOK);
+    return;
+  }
+  preview->Free();
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_LayoutClick(TComponent*) {
+  auto* preview = TForm::Create<TF_Preview>(this);
+  try {
+    preview->Execute(ppLayout);
+  } catch (...) {
+    preview->Free();
+    throw;
+  }
+  preview->Free();
 }

@@ -17,9 +17,11 @@
 #include <string>
 
 #include "framework/detail_grid5.h"
+#include "platform/report/report.h"
 #include "platform/vcl/cxgrid.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbgrids.h"
+#include "platform/vcl/dialogs.h"
 #include "platform/vcl/stdctrls.h"
 
 class TF_OrdemRecebimento;
@@ -190,6 +192,12 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_ModeloPallet;
   TDataSource* DS_ModeloPallet;
 
+  // ---- reports: the pre-receiving sheet and the traceability spreadsheet layout
+  TReport* Relatorio;
+  TReportImage* ppImageLogo;
+  TReportLabel* ppLabelUsuario;
+  TReport* ppLayout;
+
   // ---- supplier reception mode (-1 none) and layouts, set by VerificaFormaRecepcaoFornecedor
   double formaRecepcaoFornecedor() const { return FformaRecepcaoFornecedor; }
   void SetformaRecepcaoFornecedor(double v) { FformaRecepcaoFornecedor = v; }
@@ -236,6 +244,11 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   void btn_importarClick(TComponent* Sender);
   void btn_layoutExpClick(TComponent* Sender);
   void b_modificaClick(TComponent* Sender);
+  void btnDetalhesConsistenciaLeituraClick(TComponent* Sender);
+  void Btn_DetalheRecepcaoClick(TComponent* Sender);
+  void Btn_LayoutClick(TComponent* Sender);
+  void B_PreRecebimentoClick(TComponent* Sender);
+  void RelatorioBeforePrint(TReport* Sender, bool& PrintReport);
   void btnRefreshClick(TComponent* Sender);
   void Q_ConsistenciaLeituraBeforeOpen(TDataSet* DataSet);
   void Q_ConsistenciaLeituraAfterOpen(TDataSet* DataSet);
@@ -280,8 +293,10 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   // Creates the import list form of the hand-over (tests may replace it).
   static std::function<TF_OrdemRecebimentoImportarProduto*(TComponent* owner)> CriaImportacao;
 
+
  private:
   void CriaDatasets();
+  void CriaRelatorios();
   void ConfiguraTipoRecepcao(const std::string& tipo);
   void ConfiguraEntidadeChaveNFe();
   void ConfiguraPainelDevolucao(const std::string& tipo);
@@ -296,6 +311,7 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   void TravaFormaEntrada(bool travada);
 
   double FformaRecepcaoFornecedor = -1;
+  bool logoCarregado_ = false;
   TDataSource* dsCabecalho_ = nullptr;
 };
 

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "framework/base_forms_fixture.h"
+#include "framework/string_routines.h"
 #include "receiving/U_OrdemRecebimento.h"
+#include "receiving/U_OrdemRecebimentoDetalheConsistenciaItem.h"
+#include "receiving/U_OrdemRecebimentoDetalheFechamentoItem.h"
 
 namespace {
 
@@ -406,6 +409,199 @@ TEST_F(OrdemRecebimentoDetalheTest, DevolutionBulletinAndVehicle) {
     EXPECT_TRUE(lote->FieldByName("PLACA_VEICULO")->IsNull());
     EXPECT_TRUE(lote->FieldByName("DESCRICAO_EQUIPAMENTO")->IsNull());
   });
+}
+
+}  // namespace
+
+namespace {
+
+class OrdemRecebimentoVisoesTest : public OrdemRecebimentoDetalheTest {
+ protected:
+  void Esperada(int id, const std::string& caixa, int produto, double peso) {
+    Exec("INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, NUMERO_CAIXA, "
+         "SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, NUMERO_DOCUMENTO, SERIE) VALUES (:I, :C, :P, :W, NULL, 900, '1')",
+         {{"I", Variant(id)}, {"C", Variant(caixa)}, {"P", Variant(produto)}, {"W", Variant(peso)}});
+  }
+  void Recebida(int id, const std::string& caixa, int produto, double peso) {
+    Exec("INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, "
+         "SEQUENCIAL_PRODUTO, NUMERO_CAIXA, PESO, QUANTIDADE, ID_DESTINO_RECEPCAO_PRODUTO, FORMA_ENTRADA) "
+         "VALUES (:I, 1, :P, :C, :W, 1, 3, 'L')",
+         {{"I", Variant(id)}, {"C", Variant(caixa)}, {"P", Variant(produto)}, {"W", Variant(peso)}});
+  }
+};
+
+TEST_F(OrdemRecebimentoVisoesTest, ReadingConsistencyAndItsDrillDown) {
+  Exec("INSERT INTO ORVAN_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_FATURAMENTO) "
+       "VALUES (51, 'P51', 'Alcatra', 'Alcatra')");
+  Exec("INSERT INTO ORVAN_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_FATURAMENTO) "
+       "VALUES (52, 'P52', 'Maminha', 'Maminha')");
+  Ordem();
+  ItemProgramado("L");  // product 50 read by the label reader
+  Exec("INSERT INTO ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO (ID_RECEPCAO_ITEM_PROGRAMADO, ID_RECEPCAO_PRODUTO, "
+       "SEQUENCIAL_PRODUTO, FORMA_ENTRADA) VALUES (2, 1, 52, 'B')");  // product 52 weighed on the scale
+  Esperada(1, "A1", 50, 10.0);
+  Esperada(2, "A2", 50, 12.5);
+  Esperada(3, "B1", 51, 7.0);  // expected, never read
+  Recebida(101, "A1", 50, 9.5);
+  Recebida(102, "C1", 52, 20.0);  // by scale: not a reading
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    TQuery* q = f.Q_ConsistenciaLeitura;
+    ASSERT_TRUE(q->Active());
+    struct Linha {
+      const char* codigo;
+      double pesoCons, qtdCons, pesoRec, qtdRec;
+    };
+    const Linha esperado[] = {{"P51", 7.0, 1, 0, 0}, {"P50", 22.5, 2, 9.5, 1}};  // by description
+    ASSERT_EQ(q->RecordCount(), 2);
+    q->First();
+    for (const Linha& l : esperado) {
+      SCOPED_TRACE(l.codigo);
+      EXPECT_EQ(q->FieldByName("CODIGO_PRODUTO")->AsString(), l.codigo);
+      EXPECT_DOUBLE_EQ(q->FieldByName("PESO_CONS")->AsFloat(), l.pesoCons);
+      EXPECT_DOUBLE_EQ(q->FieldByName("QUANTIDADE_CONS")->AsFloat(), l.qtdCons);
+      EXPECT_DOUBLE_EQ(q->FieldByName("PESO_REC")->AsFloat(), l.pesoRec);
+      EXPECT_DOUBLE_EQ(q->FieldByName("QUANTIDADE_REC")->AsFloat(), l.qtdRec);
+      q->Next();
+    }
+    EXPECT_EQ(q->FieldByName("PESO_CONS")->DisplayText(), "22,500");
+
+    // Drill-down of product 50: each expected box beside the box read with its number.
+    q->Last();
+    int caixas = -1;
+    std::string leitura;
+    ui().OnModal<TF_OrdemRecebimentoDetalheConsistenciaItem>(
+        "F_OrdemRecebimentoDetalheConsistenciaItem",
+        std::function<void(TF_OrdemRecebimentoDetalheConsistenciaItem&)>([&](auto& c) {
+          caixas = c.Q_Item_Recepcao->RecordCount();
+          leitura = c.Q_Item_Recepcao->FieldByName("PESO_RECEPCAO")->DisplayText();
+          EXPECT_EQ(c.Q_Item_Recepcao->FieldByName("DESCRICAO_PRODUTO")->AsString(), "P50 - Picanha");
+          ui().Click("B_Sair");
+        }));
+    ui().SelectItem("PageControl1", 2);
+    ui().Click("btnDetalhesConsistenciaLeitura");
+    EXPECT_EQ(caixas, 2);
+    EXPECT_EQ(leitura, "9,500");
+  });
+}
+
+TEST_F(OrdemRecebimentoVisoesTest, ClosingConferenceAndItsDrillDown) {
+  Exec("UPDATE ORVAN_VEN.PRODUTO SET CODIGO_UNIDADE_MEDIDA = 'KG'");
+  Ordem();
+  ItemProgramado("L");
+  Esperada(1, "A1", 50, 10.0);
+  Esperada(2, "A2", 50, 12.5);
+  Recebida(101, "A1", 50, 9.5);
+  Recebida(102, "A3", 50, 10.5);
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().SelectItem("PageControl1", 4);
+    TQuery* q = f.Q_ConferenciaFechamento;
+    ASSERT_TRUE(q->Active());
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("FORMA_ENTRADA")->AsString(), "Leitor");
+    EXPECT_EQ(q->FieldByName("DESCRICAO_DESTINO")->AsString(), "Câmara 3");
+    EXPECT_EQ(q->FieldByName("UNIDADE")->AsString(), "KG");
+    EXPECT_DOUBLE_EQ(q->FieldByName("PESO_PROGRAMADO")->AsFloat(), 22.5);
+    EXPECT_DOUBLE_EQ(q->FieldByName("QUANTIDADE_PROGRAMADA")->AsFloat(), 2);
+    EXPECT_DOUBLE_EQ(q->FieldByName("PESO")->AsFloat(), 20.0);
+    EXPECT_DOUBLE_EQ(q->FieldByName("QUANTIDADE")->AsFloat(), 2);
+
+    double total = -1, medio = -1;
+    ui().OnModal<TF_OrdemRecebimentoDetalheFechamentoItem>(
+        "F_OrdemRecebimentoDetalheFechamentoItem",
+        std::function<void(TF_OrdemRecebimentoDetalheFechamentoItem&)>([&](auto& d) {
+          total = d.Q_Item_Recepcao->FieldByName("PESO_TOTAL")->AsFloat();
+          medio = d.Q_Item_Recepcao->FieldByName("PESO_MEDIO_CAIXA")->AsFloat();
+          EXPECT_EQ(d.Q_Item_Recepcao->FieldByName("NUMERO_CAIXA")->AsString(), "A3");  // newest first
+          EXPECT_FALSE(d.View_Itens->GetColumnByFieldName("DATA_VALIDADE")->Visible);
+        }));
+    ui().Click("Btn_DetalheRecepcao");
+    EXPECT_DOUBLE_EQ(total, 20.0);
+    EXPECT_DOUBLE_EQ(medio, 10.0);
+  });
+}
+
+TEST_F(OrdemRecebimentoVisoesTest, PreReceivingSheet) {
+  Exec("INSERT INTO ORVAN_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+       "VALUES (8, 'Rodovia Ltda', 10)");
+  Ordem("SEQUENCIAL_TRANSPORTADORA = 8, PLACA_VEICULO = 'ABC1234'");
+  ItemProgramado("L");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().Click("B_PreRecebimento");
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+    ASSERT_FALSE(ui().ModalLog().empty());
+    EXPECT_EQ(ui().ModalLog().back().FormClass, "TF_Preview");
+    f.Relatorio->Prepare();
+    ASSERT_EQ(f.Relatorio->PageCount(), 1);
+    const TReportPage& p = f.Relatorio->Pages()[0];
+    EXPECT_EQ(p.TextOf("ppDBREMETENTE"), "110 - Fornecedor A");
+    EXPECT_EQ(p.TextOf("ppDBDOCUMENTO"), "900 - 1");
+    EXPECT_EQ(p.TextOf("ppDBTRANSPORTADORA"), "8 - Rodovia Ltda");
+    EXPECT_EQ(p.TextOf("ppDBCodigoProduto"), "P50");
+    EXPECT_EQ(p.TextOf("ppLabelUsuario"), "Usuário: " + conn().User());
+    EXPECT_EQ(p.TextOf("ppSystemVariableEmissao"), "14/03/2025 10:00");
+  });
+}
+
+TEST_F(OrdemRecebimentoVisoesTest, NfeKeyFillsDocumentSeriesAndEntity) {
+  Exec("UPDATE ORVAN_VEN.ENTIDADE SET CPF_CNPJ = '12.345.678/0001-90' WHERE CODIGO_ENTIDADE = 110");
+  std::string base = "3525031234567800019055001000000900112345678";
+  const std::string chave = base + DigitoModulo11(base, 9, false);
+  std::string semEntidade = "3525039999999900019955001000000900112345678";
+  semEntidade += DigitoModulo11(semEntidade, 9, false);
+  Detalhe(0, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_TRUE(f.DBEdt_Entidade->Enabled());  // no key yet: the entity may be typed
+    ui().Type("DBEdt_ChaveAcessoNFe", semEntidade);
+    ASSERT_FALSE(ui().Messages().empty());
+    EXPECT_EQ(ui().Messages()[0].Text,
+              "Atenção! Não localizado uma entidade para o CNPJ/CPF da Chave de Acesso NFe (99.999.999/0001-99). "
+              "Por favor, verifique!");
+    EXPECT_TRUE(f.MainTable->FieldByName("CODIGO_ENTIDADE")->IsNull());
+    ui().ClearMessages();
+    ui().Type("DBEdt_ChaveAcessoNFe", chave);
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+    EXPECT_EQ(f.MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->AsInteger(), 900);
+    EXPECT_EQ(f.MainTable->FieldByName("SERIE")->AsString(), "1");
+    EXPECT_EQ(f.MainTable->FieldByName("CODIGO_ENTIDADE")->AsInteger(), 110);
+    EXPECT_EQ(f.MainTable->FieldByName("NOME_ENTIDADE")->AsString(), "Fornecedor A");
+    EXPECT_EQ(f.MainTable->FieldByName("ORGAO_SANITARIO")->AsString(), "SIF");
+    EXPECT_FALSE(f.DBEdt_Entidade->Enabled());  // the entity now comes from the key
+  });
+}
+
+TEST_F(OrdemRecebimentoVisoesTest, EditableStateFollowsTheSituation) {
+  Ordem("LIBERADA_RECEPCAO = 1, TIPO_RECEPCAO = 'I'");
+  ItemProgramado("B");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_TRUE(f.DBEdt_OrdemCompra->Enabled());  // a BRC purchase keeps its purchase order
+    EXPECT_FALSE(f.DBEdt_DataRecepcao->Enabled());
+    EXPECT_FALSE(f.DBEdt_Transportadora->Enabled());
+    EXPECT_FALSE(f.B_Grava->Enabled());
+    EXPECT_TRUE(f.B_AlteraItemProgramado->Enabled());
+    EXPECT_FALSE(f.B_AdicionaItemProgramado->Enabled());
+    EXPECT_FALSE(f.tsRastreabilidade->TabVisible());
+  });
+}
+
+TEST_F(OrdemRecebimentoVisoesTest, HandOverWithoutSupplierLayoutReleasesTheImportForms) {
+  Ordem("CHAVE_ACESSO_NFE = '1'");
+  int criadas = 0;
+  auto cria = TF_OrdemRecebimentoDetalhe::CriaImportacao;
+  TF_OrdemRecebimentoDetalhe::CriaImportacao = [&](TComponent* o) {
+    ++criadas;
+    return cria(o);
+  };
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().SelectItem("PageControl1", 2);
+    ui().Click("btn_importar");
+    EXPECT_EQ(ui().LastMessage().Text, "É Necessário configurar um layout de arquivo no cadastro do fornecedor!");
+    for (int i = 0; i < f.ComponentCount(); ++i)
+      EXPECT_NE(f.Components(i)->ClassName(), "TF_OrdemRecebimentoImportarProduto");
+    ui().ClearMessages();
+    ui().Click("btn_layoutExp");
+    EXPECT_EQ(ui().LastMessage().Text, "É Necessário configurar um layout de arquivo no cadastro do fornecedor!");
+  });
+  EXPECT_EQ(criadas, 1);
+  TF_OrdemRecebimentoDetalhe::CriaImportacao = cria;
 }
 
 }  // namespace
