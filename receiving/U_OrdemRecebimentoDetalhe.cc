@@ -472,6 +472,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TComponent* owner) : TF_D
   OnCreate = [this](TComponent* s) { FormCreate(s); };
   OnShow = [this](TComponent* s) { FormShow(s); };
   OnClose = [this](TComponent* s, TCloseAction& a) { FormClose(s, a); };
+  LigaFilhos();
 }
 
 TF_OrdemRecebimentoDetalhe::~TF_OrdemRecebimentoDetalhe() {
@@ -793,6 +794,8 @@ void TF_OrdemRecebimentoDetalhe::FormShow(TComponent* Sender) {
   Btn_AlmoxarifadoPadrao->SetEnabled(!almoxPadrao);
   DBEdt_AlmoxarifadoPadrao->SetColor(almoxPadrao ? clBtnFace : clWindow);
   ConfiguraTipoRecepcao(MainTable->FieldByName("TIPO_RECEPCAO")->AsString());
+  ConfiguraRastreabilidade(MainTable->FieldByName("UTILIZA_RASTREABILIDADE_ABATE")->AsInteger() == 1);
+  ConfiguraColunasSeqBanda(MainTable->FieldByName("UTILIZA_SEQUENCIA_PECA_BANDA")->AsInteger() == 1);
   gbItensNaoProgramados->SetVisible(MainTable->FieldByName("UTILIZA_RECEPCAO_FORMA_ENTRADA")->AsInteger() == 1);
   const bool liberada = MainTable->FieldByName("LIBERADA_RECEPCAO")->AsInteger() != 0;
   B_LiberarRecepcao->SetCaption(liberada ? kCaptionDesativar : kCaptionLiberar);
@@ -841,6 +844,7 @@ void TF_OrdemRecebimentoDetalhe::DBLookupComboBox1CloseUp(TComponent*) {
 void TF_OrdemRecebimentoDetalhe::PageControl1Change(TComponent*) {
   if (PageControl1->ActivePage() == tsRastreabilidade && Editavel()) {
     const bool rastreia = MainTable->FieldByName("UTILIZA_RASTREABILIDADE_ABATE")->AsInteger() == 1;
+    ConfiguraRastreabilidade(rastreia);
     const std::string origem = Q_RastreabilidadeAbate->Active() && !Q_RastreabilidadeAbate->IsEmpty()
                                    ? Q_RastreabilidadeAbate->FieldByName("ORIGEM")->AsString()
                                    : "";

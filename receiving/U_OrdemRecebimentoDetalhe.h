@@ -293,6 +293,7 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   // Creates the import list form of the hand-over (tests may replace it).
   static std::function<TF_OrdemRecebimentoImportarProduto*(TComponent* owner)> CriaImportacao;
 
+#include "receiving/U_OrdemRecebimentoDetalheFilhos.h"  // members of the child windows
 
  private:
   void CriaDatasets();
