@@ -1,0 +1,7 @@
+// Ferdal Para sanitary inspection certificate.
+#pragma once
+
+class TF_CertificadoInspecao;
+
+// `form` is the address of the host's variable holding its certificate form.
+void ImprimeCertificadoSanitarioFerdalPara(TF_CertificadoInspecao** form);
