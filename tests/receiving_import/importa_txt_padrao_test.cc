@@ -186,6 +186,26 @@ TEST_F(TxtPadraoTest, ContentChecksRecordOneRowPerFindingAndWriteNothing) {
   }
 }
 
+TEST_F(TxtPadraoTest, MappingsAreLookedUpOnlyWhenTheirSliceChanges) {
+  // The second line changes the CNPJ alone: only the supplier is checked again, although the
+  // species and age would not map for that CNPJ either.
+  Importa({Linha(447, Com(Base(), Abate())),
+           Linha(447, Com(Base("0000001235"), Com(Abate(), {{434, "99999999000100"}})))});
+  EXPECT_EQ(Inconsistencias(),
+            (std::vector<Inconsistencia>{
+                {2, "434 a 447", "99999999000100",
+                 "Fornecedor não localizado em Fornecedor Integração - Ex_F_FornecedorIntegracao - Brevoldi.Dll"}}));
+
+  // A blank species is reported, then its lookup cannot convert it and the run ends there.
+  ui().ClearMessages();
+  form().Q_Inconsistencia->Close();
+  Importa({Linha(447, Com(Base(), Com(Abate(), {{390, "         "}})))});
+  EXPECT_EQ(Inconsistencias(),
+            (std::vector<Inconsistencia>{{1, "390 a 398", "", "Id Espécie Animal não informado"}}));
+  EXPECT_EQ(ErroDaExecucao(), "'' is not a valid floating point value");
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 0);
+}
+
 TEST_F(TxtPadraoTest, LineLengthLimits) {
   // Under 191 characters: one row, its own dialog, the import ends at once.
   Importa({Linha(376, Base()), Linha(190, Base("0000001235")), std::string(100, 'x')});
