@@ -18,3 +18,10 @@ void ImprimeGuiaTransitoQuintorBrisota(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoSelvori(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoZandel(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoKelvora(TF_CertificadoInspecao** form);
+
+// The Quintor family's guides print on RDprint1 and mark the lots of every printed line;
+// Durmel first sets RDprint1 to 48 lines of 136 columns at 8 lines per inch and 17 cpi and
+// leaves it so, also when the print is refused.
+void ImprimeGuiaTransitoQuintor(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoQuintorLoreda(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoDurmel(TF_CertificadoInspecao** form);
