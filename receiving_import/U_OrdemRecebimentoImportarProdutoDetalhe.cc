@@ -584,11 +584,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::converteValor(const std::string&
       if (!TryIsoToDateTime(v.AsString(), data))
         throw EConvertError("'" + v.AsString() + "' is not a valid date");
     } else {
-      data = v.AsDateTime();
+      data = v.AsDateTime();  // an empty value gives no date and fails here
     }
     // Read back as a date only: a time of day makes the text no date.
-    resultado = Variant::FromDateTime(StrToDate(v.IsString() ? DateTimeToStr(data) : q.Fields(0)->AsString()));
     if (data != std::floor(data)) throw EConvertError("'" + DateTimeToStr(data) + "' is not a valid date");
+    resultado = Variant::FromDateTime(data);
   } else if (tipo == "REAL") {
     if (mascara.find('.') == std::string::npos)
       resultado = Variant(StrToFloat(Trim(valor)) / 100.0);
