@@ -11,7 +11,7 @@ namespace certificados {
 TRDprint& EdicaoPequena::Impressora() const { return *Form().RDprint1; }
 
 void EdicaoPequena::ImpF(int linha, int coluna, const std::string& texto, int estilo) const {
-  Impressora().ImpF(linha, coluna, texto, estilo, clNone);
+  Impressora().ImpF(linha, coluna_ + coluna, texto, estilo, clNone);
 }
 
 std::string EdicaoPequena::Campo(const char* nome) const {
@@ -19,34 +19,42 @@ std::string EdicaoPequena::Campo(const char* nome) const {
 }
 
 void EdicaoPequena::Imprime() {
-  comestivel_ = VerificaProdutosPedidos(layout_.marcadorProdutos) == 1;
+  comestivel_ = !layout_.verificaProdutos || VerificaProdutosPedidos(layout_.marcadorProdutos) == 1;
   modelo_ = comestivel_ ? layout_.comestivel : layout_.outro;
+  coluna_ = Deslocamento();
   linha_ = modelo_.primeiraLinha;
+  ultimaLinha_ = linha_;
+  registros_ = 0;
   totalPeso_ = 0;
   totalQuantidade_ = 0;
 
   TQuery& relatorio = *Form().Q_Relatorio;
   relatorio.First();
   LeCabecalho();
-  if (!relatorio.IsEmpty()) MarcaLotesPedidos(Form());
+  if (!relatorio.IsEmpty()) MarcaLotesPedidos(Form(), layout_.marcadorLotes);
 
   while (!Form().Q_Relatorio->Eof()) {
-    TestaQuebraPagina();
+    TestaQuebraPagina(true);
     ImprimeCorpo();
     totalQuantidade_ += Form().Q_Relatorio->FieldByName("QUANTIDADE")->AsFloat();
     totalPeso_ += Form().Q_Relatorio->FieldByName("PESO")->AsFloat();
     Form().Q_Relatorio->Next();
+    ultimaLinha_ = linha_;
     ++linha_;
+    ++registros_;
     Form().UltimoConsignatario = consignatario_;
     Form().UltimoDestino = destino_;
     Form().TotalQuantidade = totalQuantidade_;
     Form().TotalPeso = totalPeso_;
     AvaliaConsignatarioDestinoDiversos(&Form());
   }
+  ImprimeFechamento();
+}
 
+void EdicaoPequena::ImprimeFechamento() {
   for (const std::string& fatia :
        FatiasObservacao(TextoObservacao(), layout_.larguraObs, layout_.enchimento)) {
-    TestaQuebraPagina();
+    TestaQuebraPagina(false);
     ImpF(linha_, layout_.colObs, fatia);
     ++linha_;
   }
@@ -57,8 +65,11 @@ void EdicaoPequena::Imprime() {
   ImprimeRodape();
 }
 
-void EdicaoPequena::TestaQuebraPagina() {
-  if (linha_ - modelo_.primeiraLinha != modelo_.linhasPorPagina) return;
+void EdicaoPequena::TestaQuebraPagina(bool registros) {
+  if (linha_ - modelo_.primeiraLinha >= modelo_.linhasPorPagina) QuebraPagina(registros);
+}
+
+void EdicaoPequena::QuebraPagina(bool /*registros*/) {
   ImprimeRodape();
   ImpF(linha_, layout_.colContinua, "CONTINUA...");
   linha_ = modelo_.primeiraLinha;

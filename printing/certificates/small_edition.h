@@ -24,6 +24,11 @@ struct ModeloPagina {
   int deslocamento;  // added to the weight, quantity and package columns
 };
 
+// Columns of the Zandel-style editions' body (before the run's column offset).
+struct ColunasCorpo {
+  int descricao, peso, quantidade, natureza;
+};
+
 struct LayoutEdicaoPequena {
   std::string marcadorProdutos;  // marker comment of the edible-product check
   ModeloPagina comestivel;       // COMESTIVEL = 1
@@ -39,6 +44,8 @@ struct LayoutEdicaoPequena {
   std::string rotuloObs;
   int colObs, larguraObs;
   std::string enchimento;
+  bool verificaProdutos = true;  // the edible-product check runs (and may refuse)
+  std::string marcadorLotes = "";  // marker comment of the lot-marking block, when it has one
 };
 
 class EdicaoPequena {
@@ -51,6 +58,19 @@ class EdicaoPequena {
   void Imprime();
 
  protected:
+  // Column offset added to every column the run prints through ImpF; read once at the start.
+  virtual int Deslocamento() { return 0; }
+  // The body of the current record at the current line; may print further lines below it.
+  virtual void ImprimeCorpo();
+  // What follows the records: observation slices, filler rows and the last footer.
+  virtual void ImprimeFechamento();
+  // Observation text of the closing block.
+  virtual std::string TextoObservacao() const;
+  // The page break: `registros` when a record is about to be printed.
+  virtual void QuebraPagina(bool registros);
+  // The page-full test and its break. A record whose extra line ends past the body also
+  // breaks, so the body never runs into the footer.
+  void TestaQuebraPagina(bool registros);
   // Header values, read once with the report on its first record.
   virtual void LeCabecalho() = 0;
   // The page footer; called at every page break and after the last page.
@@ -58,6 +78,7 @@ class EdicaoPequena {
 
   TF_CertificadoInspecao& Form() const { return **form_; }
   TRDprint& Impressora() const;
+  // Prints at the run's column offset plus `coluna`.
   void ImpF(int linha, int coluna, const std::string& texto, int estilo = kEstiloPadrao) const;
   std::string Campo(const char* nome) const;  // report's current row, as text
 
@@ -70,12 +91,11 @@ class EdicaoPequena {
   // Header values the run writes into UltimoConsignatario / UltimoDestino after each record.
   std::string consignatario_;
   std::string destino_;
+  int coluna_ = 0;        // column offset of the run
+  int ultimaLinha_ = 0;   // last line printed for a record
+  int registros_ = 0;     // records printed in the whole run
 
  private:
-  void TestaQuebraPagina();
-  void ImprimeCorpo();
-  std::string TextoObservacao() const;
-
   TF_CertificadoInspecao** form_;
 };
 

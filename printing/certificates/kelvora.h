@@ -1,0 +1,7 @@
+// Kelvora sanitary inspection certificate.
+#pragma once
+
+class TF_CertificadoInspecao;
+
+// `form` is the address of the host's variable holding its certificate form.
+void ImprimeCertificadoSanitarioKelvora(TF_CertificadoInspecao** form);
