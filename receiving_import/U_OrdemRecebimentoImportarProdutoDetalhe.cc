@@ -173,6 +173,9 @@ TF_OrdemRecebimentoImportarProdutoDetalhe::TF_OrdemRecebimentoImportarProdutoDet
     col->Visible = c.visible;
   }
   cxGridItens->SetView(cxGridItensDBTableView);
+  lblTotalQuantidade = NewControl<TLabel>(this, "lblTotalQuantidade", this);
+  lblTotalPesoBruto = NewControl<TLabel>(this, "lblTotalPesoBruto", this);
+  lblTotalPesoLiquido = NewControl<TLabel>(this, "lblTotalPesoLiquido", this);
 
   Q_Inconsistencia = new TClientDataSet(this);
   Q_Inconsistencia->SetName("Q_Inconsistencia");
@@ -378,6 +381,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::Q_ItensImportadosAfterOpen(TData
   for (const char* f : {"QUANTIDADE", "PESO_BRUTO", "PESO_LIQUIDO", "TARA_INTERNA", "TARA_EXTERNA",
                         "TARA_TOTAL"})
     DataSet->FieldByName(f)->SetDisplayFormat("#,##0.000");
+  double quantidade = 0, bruto = 0, liquido = 0;
+  for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+    quantidade += DataSet->FieldByName("QUANTIDADE")->AsFloat();
+    bruto += DataSet->FieldByName("PESO_BRUTO")->AsFloat();
+    liquido += DataSet->FieldByName("PESO_LIQUIDO")->AsFloat();
+  }
+  DataSet->First();
+  lblTotalQuantidade->SetCaption(FormatFloat(",#0.000", quantidade));
+  lblTotalPesoBruto->SetCaption(FormatFloat(",#0.000", bruto));
+  lblTotalPesoLiquido->SetCaption(FormatFloat(",#0.000", liquido));
 }
 
 // ---------------------------------------------------------------------------------------------

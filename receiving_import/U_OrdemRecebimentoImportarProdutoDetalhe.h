@@ -60,6 +60,10 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   TDataSource* DS_ItensImportados;
   TcxGrid* cxGridItens;
   TcxGridDBTableView* cxGridItensDBTableView;
+  // The grid's footer: sums of QUANTIDADE, PESO_BRUTO and PESO_LIQUIDO (",#0.000").
+  TLabel* lblTotalQuantidade;
+  TLabel* lblTotalPesoBruto;
+  TLabel* lblTotalPesoLiquido;
   // Inconsistencies of the last run (memory only) and their report.
   TClientDataSet* Q_Inconsistencia;
   TDataSource* DS_Inconsistencia;

@@ -86,6 +86,8 @@ TEST_F(ImportacaoDetalheTest, AddingATypedFileAsksFirst) {
   ui().Answer(mrYes);
   Adiciona();
   EXPECT_EQ(form().Q_ItensImportados->RecordCount(), 2);
+  EXPECT_EQ(form().lblTotalPesoLiquido->Caption(), "41,000");
+  EXPECT_EQ(form().Q_ItensImportados->FieldByName("PESO_LIQUIDO")->DisplayText(), "20,500");
 }
 
 TEST_F(ImportacaoDetalheTest, FindingsOpenTheReportAndTheNextFileStartsClean) {
