@@ -1808,7 +1808,11 @@ void TF_OrdemRecebimentoDetalhe::btn_importarClick(TComponent*) {
       importacao->Novo1Click(importacao);
       if (!HeaderEmEdicao()) MainTable->Edit();
       MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->SetAsFloat(idLayoutArquivo);
-      if (d.id_importacao_produto > 0)
+      // An import the user left without saving has no row: the order must not point at it.
+      if (d.id_importacao_produto > 0 &&
+          !Consulta("SELECT 1 FROM ORVAN_VEN.IMPORTACAO_PRODUTO WHERE ID_IMPORTACAO_PRODUTO = :ID",
+                    {{"ID", Variant(d.id_importacao_produto)}})
+               ->IsEmpty())
         MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->SetAsFloat(d.id_importacao_produto);
       if (MainTable->State() == dsInsert) {
         MainTable->Post();

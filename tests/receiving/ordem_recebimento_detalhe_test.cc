@@ -13,6 +13,7 @@
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalheConsistenciaItem.h"
 #include "receiving/U_OrdemRecebimentoDetalheFechamentoItem.h"
+#include "receiving_import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
 
 namespace {
 
@@ -602,6 +603,138 @@ TEST_F(OrdemRecebimentoVisoesTest, HandOverWithoutSupplierLayoutReleasesTheImpor
   });
   EXPECT_EQ(criadas, 1);
   TF_OrdemRecebimentoDetalhe::CriaImportacao = cria;
+}
+
+}  // namespace
+
+namespace {
+
+class OrdemRecebimentoEncerramentoTest : public OrdemRecebimentoDetalheTest {
+ protected:
+  void Esperadas(int n) {
+    for (int i = 1; i <= n; ++i)
+      Exec("INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, NUMERO_CAIXA, "
+           "SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, NUMERO_DOCUMENTO, SERIE) VALUES (:I, :C, 50, 10, 1, 900, '1')",
+           {{"I", Variant(i)}, {"C", Variant("CX" + std::to_string(i))}});
+  }
+};
+
+TEST_F(OrdemRecebimentoEncerramentoTest, ARefusedHeaderUndoesTheWholeClose) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
+  Ordem("CODIGO_ALMOXARIFADO = NULL");  // the header validation refuses after the boxes were written
+  ItemProgramado("L");
+  Esperadas(12);
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().Answer(mrYes);
+    ui().Click("B_EncerrarRecepcao");
+    EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Encerrar Recepção");
+  });
+  EXPECT_EQ(ui().Messages().back().Text, "O campo Almoxarifado é obrigatório. Por favor, verifique!");
+  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_RECEPCAO_PRODUTO"), 0);
+  EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 0);
+}
+
+TEST_F(OrdemRecebimentoEncerramentoTest, UndoingAReleaseOfAClosedOrderIsRefused) {
+  Ordem("LIBERADA_RECEPCAO = 1, DATA_ENCERRAMENTO = TO_DATE('13/03/2025', 'DD/MM/YYYY')");
+  ItemProgramado("B");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.B_LiberarRecepcao->Caption(), "&Desativar Recepção");
+    ui().Answer(mrYes);
+    ui().Click("B_LiberarRecepcao");
+  });
+  EXPECT_EQ(ui().LastMessage().Text,
+            "Atenção! Recepção encontra-se Encerrada, não é permitido Desativar Recepção. Por favor, verifique!");
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 1);
+}
+
+TEST_F(OrdemRecebimentoEncerramentoTest, ReleaseWithEntityZeroIsRefusedBeforeAnyQuestion) {
+  Ordem();
+  ItemProgramado("B");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    f.MainTable->Edit();
+    f.MainTable->FieldByName("CODIGO_ENTIDADE")->SetAsInteger(0);
+    ui().Run([&] { f.B_LiberarRecepcaoClick(&f); });
+  });
+  ASSERT_EQ(ui().Messages().size(), 1u);  // no confirmation was asked
+  EXPECT_EQ(ui().Messages()[0].Text, "É Necessário preencher o fornecedor para poder liberar o recebimento");
+}
+
+TEST_F(OrdemRecebimentoEncerramentoTest, ModeZeroReleasesOnceTheFileIsImported) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 0");
+  Exec("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO (ID_IMPORTACAO_PRODUTO, CODIGO_EMPRESA, CODIGO_FORNECEDOR, STATUS) "
+       "VALUES (20, 1, 110, 'I')");
+  Ordem("ID_IMPORTACAO_PRODUTO = 20, FORMA_ENTRADA = 'B'");
+  ItemProgramado("B");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.MainTable->FieldByName("FORMA_ENTRADA")->AsString(), "L");  // forced to the reader
+    EXPECT_TRUE(f.rgFormaEntrada->ReadOnly());
+    ui().Answer(mrYes);
+    ui().Click("B_LiberarRecepcao");
+  });
+  EXPECT_EQ(Coluna("LIBERADA_RECEPCAO").AsInteger(), 1);
+  EXPECT_EQ(Coluna("FORMA_ENTRADA").AsString(), "L");
+}
+
+TEST_F(OrdemRecebimentoEncerramentoTest, HandOverOpensTheImportOfTheOrder) {
+  Exec("INSERT INTO ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, RECEPCAO, FORMATO) "
+       "VALUES (4, 'Layout A', 1, 'P')");
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET ID_LAYOUT_ARQUIVO_EXP_REC = 4");
+  Ordem("CHAVE_ACESSO_NFE = '35250312345678000190550010000009001123456780'");
+  double layoutDoCabecalho = -1, serie = -1;
+  ui().OnModal("TF_OrdemRecebimentoImportarProdutoDetalhe", [&](TForm& imp) {
+    auto& d = dynamic_cast<TF_OrdemRecebimentoImportarProdutoDetalhe&>(imp);
+    layoutDoCabecalho = d.DadosArquivoHeader.id_layout_arquivo_exp_rec;
+    serie = d.DadosArquivoHeader.serie;
+    d.MainTable->Post();  // the user saves the new import
+    d.MainTable->ApplyUpdates();
+    d.MainTable->CommitUpdates();
+    ui().CloseModal(mrOk);
+  });
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().SelectItem("PageControl1", 2);
+    ui().Click("btn_importar");
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+    // An order already saved keeps the new links in its open edit.
+    EXPECT_EQ(f.MainTable->State(), dsEdit);
+    EXPECT_EQ(f.MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsInteger(), 4);
+    EXPECT_FALSE(f.MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->IsNull());
+    EXPECT_TRUE(f.Q_DadosImportacao->Active());
+    ui().Click("B_Grava");
+  });
+  EXPECT_DOUBLE_EQ(layoutDoCabecalho, 4);
+  EXPECT_DOUBLE_EQ(serie, 1);
+  EXPECT_EQ(Coluna("ID_LAYOUT_ARQUIVO_EXP_REC").AsInteger(), 4);
+  EXPECT_EQ(Scalar("SELECT ORIGEM FROM ORVAN_VEN.IMPORTACAO_PRODUTO WHERE ID_IMPORTACAO_PRODUTO = "
+                   "(SELECT ID_IMPORTACAO_PRODUTO FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1)")
+                .AsString(),
+            "R");
+}
+
+TEST_F(OrdemRecebimentoEncerramentoTest, AnImportLeftUnsavedIsNotLinked) {
+  Exec("INSERT INTO ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, RECEPCAO, FORMATO) "
+       "VALUES (4, 'Layout A', 1, 'P')");
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET ID_LAYOUT_ARQUIVO_EXP_REC = 4");
+  Ordem("CHAVE_ACESSO_NFE = '1'");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().SelectItem("PageControl1", 2);
+    ui().Click("btn_importar");  // the import detail form is closed without saving
+    EXPECT_TRUE(f.MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->IsNull());
+  });
+  EXPECT_EQ(Conta("ORVAN_VEN.IMPORTACAO_PRODUTO"), 0);
+}
+
+TEST_F(OrdemRecebimentoEncerramentoTest, DevolutionSaveTakesTheLotsData) {
+  Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (110, 'Fornecedor A', 10)");
+  Ordem("TIPO_RECEPCAO = 'D'");
+  Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO, DATA, CODIGO_CLIENTE, "
+       "SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO) VALUES (5, 1, TO_DATE('10/03/2025', 'DD/MM/YYYY'), 110, 7, 'DEF5678')");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe&) { ui().Click("B_Grava"); });
+  EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+  EXPECT_EQ(Coluna("TO_CHAR(DATA_RECEPCAO, 'DD/MM/YYYY')").AsString(), "10/03/2025");
+  EXPECT_EQ(Coluna("SEQUENCIAL_TRANSPORTADORA").AsInteger(), 7);
+  EXPECT_EQ(Coluna("PLACA_VEICULO").AsString(), "DEF5678");
+  EXPECT_EQ(Conta("ORVAN_VEN.LOTE_DEVOLUCAO", "ID_RECEPCAO_PRODUTO = 1"), 1);
 }
 
 }  // namespace
