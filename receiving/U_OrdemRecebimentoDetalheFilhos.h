@@ -61,3 +61,21 @@
   // ---- pallets
   void btnGerarPalletsClick(TComponent* Sender);
   void Q_TipoPalletAfterScroll(TDataSet* DataSet);
+
+  // ---- programmed items and non-programmed entry rows
+  void Q_RecepcaoItemProgramadoBeforeOpen(TDataSet* DataSet);
+  void Q_RecepcaoItemProgramadoAfterOpen(TDataSet* DataSet);
+  void Q_RecepcaoItemProgramadoAfterInsert(TDataSet* DataSet);
+  void Q_RecepcaoItemProgramadoBeforePost(TDataSet* DataSet);
+  void Q_RecepcaoItemProgramadoAfterPost(TDataSet* DataSet);
+  void Btn_AdicionaItensProgramadosClick(TComponent* Sender);
+  void Btn_ModificaItensProgramadosClick(TComponent* Sender);
+  void Btn_ExcluirItensProgramadosClick(TComponent* Sender);
+  void View_ItensProgramadosDblClick(TComponent* Sender);
+  void DBCkBPaletizarClick(TComponent* Sender);
+  void AtualizaBotoesItensProgramados();
+  void Q_RecepcaoFormaEntradaBeforeOpen(TDataSet* DataSet);
+  void Q_RecepcaoFormaEntradaAfterInsert(TDataSet* DataSet);
+  void Q_RecepcaoFormaEntradaBeforePost(TDataSet* DataSet);
+  void Q_RecepcaoFormaEntradaAfterPost(TDataSet* DataSet);
+  void LigaItens();

@@ -185,6 +185,7 @@ void TF_OrdemRecebimentoDetalhe::LigaFilhos() {
   btnGerarPallets->SetHint("Gerar Pallets");
   btnGerarPallets->OnClick = [this](TComponent* s) { btnGerarPalletsClick(s); };
   Q_TipoPallet->AfterScroll = [this](TDataSet* d) { Q_TipoPalletAfterScroll(d); };
+  LigaItens();
 }
 
 // ---------------------------------------------------------------------------------------------
