@@ -25,3 +25,7 @@ void ImprimeGuiaTransitoKelvora(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoQuintor(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoQuintorLoreda(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoDurmel(TF_CertificadoInspecao** form);
+
+// Tressal: one guide on RDprint2 for the orders of key 0, from the edition's own report
+// statement (left on the host's Q_Relatorio); no edible check, no lot marking.
+void ImprimeGuiaTransitoTressal(TF_CertificadoInspecao** form);
