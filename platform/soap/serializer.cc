@@ -1,0 +1,202 @@
+#include "platform/soap/serializer.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace soap {
+
+namespace {
+
+std::string DoubleText(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "INF" : "-INF";
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+bool IsNil(const XmlNode& n) {
+  const XmlAttr* a = n.Attr(XSINamespace, "nil");
+  return a && (a->Value == "true" || a->Value == "1");
+}
+
+[[noreturn]] void Bad(const XmlNode& n, const std::string& what) {
+  throw ESOAPError("Element " + n.Name + ": '" + n.Text + "' is not a valid " + what);
+}
+
+template <class T>
+T ParseInt(const XmlNode& n, const char* what) {
+  std::string t = n.Text;
+  size_t b = t.find_first_not_of(" \t\r\n"), e = t.find_last_not_of(" \t\r\n");
+  if (b == std::string::npos) Bad(n, what);
+  t = t.substr(b, e - b + 1);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  T v{};
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad(n, what);
+  return v;
+}
+
+double ParseDouble(const XmlNode& n) {
+  const std::string& t = n.Text;
+  if (t == "INF") return INFINITY;
+  if (t == "-INF") return -INFINITY;
+  if (t == "NaN") return NAN;
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) Bad(n, "double");
+  return v;
+}
+
+bool ParseBool(const XmlNode& n) {
+  if (n.Text == "true" || n.Text == "1") return true;
+  if (n.Text == "false" || n.Text == "0") return false;
+  Bad(n, "boolean");
+}
+
+}  // namespace
+
+std::string TSOAPSerializer::URIOf(const TTypeInfo& type) const {
+  std::string uri, name;
+  if (!reg_.InfoToURI(type, uri, name)) throw ESOAPError("Type " + type.Name + " is not registered");
+  return uri;
+}
+
+std::string TSOAPSerializer::ItemName(const TTypeInfo& arrayType, const std::string& given) const {
+  if (!given.empty()) return given;
+  std::string uri, name;
+  if (!reg_.InfoToURI(*arrayType.ElemType, uri, name)) throw ESOAPError("Type " + arrayType.ElemType->Name + " is not registered");
+  return name;
+}
+
+void TSOAPSerializer::WriteObject(XmlNode& node, const TRemotable& obj) const {
+  const TClassInfo& cls = obj.ClassInfo();
+  std::string uri, xml;
+  if (!reg_.ClassToURI(cls, uri, xml)) throw ESOAPError("Class " + cls.Name + " is not registered");
+  const auto& props = cls.Properties();
+  for (size_t i = 0; i < props.size(); ++i) {
+    if (!obj.IsStored(static_cast<int>(i))) continue;
+    const TPropInfo& p = props[i];
+    std::string item;
+    if (p.Type->Kind == TypeKind::Array) item = OptionValue(reg_.GetExternalPropName(cls, p.Name), "ArrayItemName");
+    WriteValue(node, uri, p.Name, *p.Type, obj.Get(static_cast<int>(i)), p.Flags, item);
+  }
+}
+
+void TSOAPSerializer::WriteValue(XmlNode& parent, const std::string& ns, const std::string& name,
+                                 const TTypeInfo& type, const TSOAPValue& value, int flags,
+                                 const std::string& itemName) const {
+  const auto& v = value.V;
+  bool missing = value.IsEmpty() ||
+                 (std::holds_alternative<std::unique_ptr<TRemotable>>(v) && !std::get<std::unique_ptr<TRemotable>>(v)) ||
+                 (std::holds_alternative<std::unique_ptr<TXSDecimal>>(v) && !std::get<std::unique_ptr<TXSDecimal>>(v)) ||
+                 (std::holds_alternative<std::unique_ptr<TXSDateTime>>(v) && !std::get<std::unique_ptr<TXSDateTime>>(v)) ||
+                 (std::holds_alternative<Variant>(v) && std::get<Variant>(v).IsNull());
+  if (missing) {
+    if (flags & pfNillable) parent.Add(ns, name)->SetAttr(XSINamespace, "nil", "true");
+    return;
+  }
+  XmlNode* e = parent.Add(ns, name);
+  switch (type.Kind) {
+    case TypeKind::String: e->Text = std::get<std::string>(v); break;
+    case TypeKind::Integer: e->Text = std::to_string(std::get<int32_t>(v)); break;
+    case TypeKind::Int64: e->Text = std::to_string(std::get<int64_t>(v)); break;
+    case TypeKind::Boolean: e->Text = std::get<bool>(v) ? "true" : "false"; break;
+    case TypeKind::Double: e->Text = DoubleText(std::get<double>(v)); break;
+    case TypeKind::Decimal: e->Text = std::get<std::unique_ptr<TXSDecimal>>(v)->DecimalString(); break;
+    case TypeKind::DateTime: e->Text = std::get<std::unique_ptr<TXSDateTime>>(v)->NativeToXS(); break;
+    case TypeKind::Enum: e->Text = type.EnumNames.at(std::get<TEnumValue>(v).Ordinal); break;
+    case TypeKind::Variant: {
+      const Variant& var = std::get<Variant>(v);
+      const char* xsd = "string";
+      switch (var.VarType()) {
+        case Variant::Type::Boolean: xsd = "boolean"; e->Text = var.AsBoolean() ? "true" : "false"; break;
+        case Variant::Type::Integer: xsd = "int"; e->Text = std::to_string(var.AsInteger()); break;
+        case Variant::Type::Int64: xsd = "long"; e->Text = std::to_string(var.AsInteger()); break;
+        case Variant::Type::Double: xsd = "double"; e->Text = DoubleText(var.AsFloat()); break;
+        case Variant::Type::DateTime: xsd = "dateTime"; e->Text = TXSDateTime(var.AsDateTime()).NativeToXS(); break;
+        default: e->Text = var.AsBlob(); break;
+      }
+      e->SetAttr(XSINamespace, "type", std::string("xsd:") + xsd);
+      break;
+    }
+    case TypeKind::Array: {
+      std::string uri = URIOf(type), item = ItemName(type, itemName);
+      // Items are never nil-marked unless they are objects the service may send as nil.
+      for (const auto& it : std::get<TSOAPArray>(v)) WriteValue(*e, uri, item, *type.ElemType, it, pfNillable);
+      break;
+    }
+    case TypeKind::Class: WriteObject(*e, *std::get<std::unique_ptr<TRemotable>>(v)); break;
+  }
+}
+
+TSOAPValue TSOAPSerializer::ReadValue(const XmlNode& n, const TTypeInfo& type) const {
+  if (IsNil(n)) {
+    switch (type.Kind) {
+      case TypeKind::String: return std::string();
+      case TypeKind::Variant: return Variant::Null();
+      case TypeKind::Class:
+      case TypeKind::Array:
+      case TypeKind::Decimal:
+      case TypeKind::DateTime: return TSOAPValue();
+      default: break;  // a nil value type keeps the field's zero
+    }
+  }
+  switch (type.Kind) {
+    case TypeKind::String: return n.Text;
+    case TypeKind::Integer: return IsNil(n) ? 0 : ParseInt<int32_t>(n, "int");
+    case TypeKind::Int64: return IsNil(n) ? int64_t{0} : ParseInt<int64_t>(n, "long");
+    case TypeKind::Boolean: return IsNil(n) ? false : ParseBool(n);
+    case TypeKind::Double: return IsNil(n) ? 0.0 : ParseDouble(n);
+    case TypeKind::Decimal:
+      try {
+        return std::make_unique<TXSDecimal>(n.Text);
+      } catch (const ESOAPError&) {
+        Bad(n, "decimal");
+      }
+    case TypeKind::DateTime: {
+      auto dt = std::make_unique<TXSDateTime>();
+      dt->XSToNative(n.Text);
+      return dt;
+    }
+    case TypeKind::Enum: {
+      if (IsNil(n)) return TEnumValue{};
+      int ord = type.EnumOrdinal(n.Text);
+      if (ord < 0) Bad(n, type.Name + " value");
+      return TEnumValue{static_cast<uint8_t>(ord)};
+    }
+    case TypeKind::Variant: {
+      const XmlAttr* t = n.Attr(XSINamespace, "type");
+      std::string xsd = t ? t->Value.substr(t->Value.find(':') + 1) : "string";
+      if (xsd == "int" || xsd == "short" || xsd == "byte") return Variant(static_cast<int>(ParseInt<int32_t>(n, "int")));
+      if (xsd == "long") return Variant(ParseInt<int64_t>(n, "long"));
+      if (xsd == "double" || xsd == "float" || xsd == "decimal") return Variant(ParseDouble(n));
+      if (xsd == "boolean") return Variant(ParseBool(n));
+      if (xsd == "dateTime") {
+        TXSDateTime dt;
+        dt.XSToNative(n.Text);
+        return Variant::FromDateTime(dt.AsDateTime());
+      }
+      return Variant(n.Text);
+    }
+    case TypeKind::Array: {
+      TSOAPArray arr;
+      for (const auto& c : n.Children) arr.push_back(ReadValue(*c, *type.ElemType));
+      return arr;
+    }
+    case TypeKind::Class: return ReadObject(n, *type.Class);
+  }
+  return TSOAPValue();
+}
+
+std::unique_ptr<TRemotable> TSOAPSerializer::ReadObject(const XmlNode& node, const TClassInfo& cls) const {
+  auto obj = NewRemotable(cls);
+  for (const auto& c : node.Children) {
+    int i = cls.IndexOf(c->Name);
+    if (i < 0) continue;
+    obj->Set(i, ReadValue(*c, *cls.Properties()[i].Type));
+  }
+  return obj;
+}
+
+}  // namespace soap

@@ -1,0 +1,39 @@
+// A small namespace-aware XML tree: enough to write and read SOAP envelopes. Names are held
+// resolved (namespace URI + local name); prefixes are made up when writing and resolved when
+// reading. Text is UTF-8.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace soap {
+
+struct XmlAttr {
+  std::string NS;
+  std::string Name;
+  std::string Value;
+};
+
+struct XmlNode {
+  std::string NS;
+  std::string Name;
+  std::vector<XmlAttr> Attrs;
+  std::vector<std::unique_ptr<XmlNode>> Children;
+  std::string Text;  // character content (elements with children keep only whitespace here)
+
+  XmlNode* Add(std::string ns, std::string name);
+  void SetAttr(std::string ns, std::string name, std::string value);
+  const XmlAttr* Attr(std::string_view ns, std::string_view name) const;
+  // First child with the local name (and namespace, when given).
+  const XmlNode* Child(std::string_view name, std::string_view ns = {}) const;
+};
+
+// Serializes with an XML declaration. `prefixes` fixes the prefixes of well-known namespaces
+// (declared on the root); other namespaces get q1, q2, ... where first used.
+std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::string, std::string>>& prefixes);
+
+// Parses a document. Raises ESOAPError with the offset on malformed input.
+std::unique_ptr<XmlNode> ParseXml(std::string_view text);
+
+}  // namespace soap
