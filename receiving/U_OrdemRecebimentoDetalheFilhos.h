@@ -79,3 +79,7 @@
   void Q_RecepcaoFormaEntradaBeforePost(TDataSet* DataSet);
   void Q_RecepcaoFormaEntradaAfterPost(TDataSet* DataSet);
   void LigaItens();
+
+  // ---- generating items from an NF-e or an occurrence bulletin
+  TQuery* Q_BuscaItens = nullptr;
+  void btnImportarItensClick(TComponent* Sender);

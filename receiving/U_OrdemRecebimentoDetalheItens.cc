@@ -134,6 +134,9 @@ void TF_OrdemRecebimentoDetalhe::LigaItens() {
     b->OnClick = [this](TComponent* s) { Btn_ModificaItensProgramadosClick(s); };
   for (TSpeedButton* b : {B_ExcluiItemProgramado, B_ExcluiItemProgramadoDev})
     b->OnClick = [this](TComponent* s) { Btn_ExcluirItensProgramadosClick(s); };
+  for (TBitBtn* b : {btnImportarItens, btnImportarItensDev})
+    b->OnClick = [this](TComponent* s) { btnImportarItensClick(s); };
+  btnImportarItens->SetHint("Gerar os itens programados conforme Nota Fiscal");
   Grid_ItensProgramados->OnDblClick = [this](TComponent* s) { View_ItensProgramadosDblClick(s); };
   DBChk_Paletizar->OnClick = [this](TComponent* s) { DBCkBPaletizarClick(s); };
   VerificaPaletizacaoObrigatoria = [this] {
@@ -255,10 +258,9 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoItemProgramadoBeforePost(TDataSet* d)
     Recusa("O produto está marcado para \"Imprimir a Etiqueta\". É obrigatório marcar \"Imprimir Etiqueta do "
            "Produto\"!");
   const double almox = o->FieldByName("CODIGO_ALMOXARIFADO")->AsFloat();
-  if (almox != 0 && F_OrdemRecebimentoDetalheItemProgramado) {
+  if (almox != 0) {
     TPainelItemRecepcao::TDestino dest;
-    if (!F_OrdemRecebimentoDetalheItemProgramado->Painel->LeDestino(f("CODIGO_DESTINO")->Value(), dest))
-      dest.almoxarifado = 0;
+    if (!TPainelItemRecepcao::LeDestino(o, tipo == "I", f("CODIGO_DESTINO")->Value(), dest)) dest.almoxarifado = 0;
     if (dest.almoxarifado != 0 && dest.almoxarifado != almox)
       Recusa("Destino informado não confere com o Almoxarifado da Ordem de Recebimento!");
   }

@@ -170,8 +170,12 @@ void TPainelItemRecepcao::DBEdt_AlmoxarifadoExit(TComponent*) {
 }
 
 bool TPainelItemRecepcao::LeDestino(const Variant& codigo, TDestino& d) const {
-  const bool visao = tipo_ == TJanelaItem::Programado && ordem_->FieldByName("TIPO_RECEPCAO")->AsString() == "I";
-  std::string tipo = ordem_->FieldByName("TIPO_RECEPCAO")->AsString();
+  return LeDestino(ordem_, tipo_ == TJanelaItem::Programado && ordem_->FieldByName("TIPO_RECEPCAO")->AsString() == "I",
+                   codigo, d);
+}
+
+bool TPainelItemRecepcao::LeDestino(TDataSet* ordem, bool visao, const Variant& codigo, TDestino& d) {
+  std::string tipo = ordem->FieldByName("TIPO_RECEPCAO")->AsString();
   if (tipo.empty()) tipo = "C";
   TQuery q(nullptr);
   q.SetDatabaseName("Data_Base");

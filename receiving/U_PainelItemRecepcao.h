@@ -66,6 +66,8 @@ class TPainelItemRecepcao {
     double almoxarifado = 0;
   };
   bool LeDestino(const Variant& codigo, TDestino& d) const;
+  // The same for any order; `visao`: read the BRC view (programmed items of type 'I' orders).
+  static bool LeDestino(TDataSet* ordem, bool visao, const Variant& codigo, TDestino& d);
 
  private:
   void Foca(TWinControl* c, bool sempre = false);

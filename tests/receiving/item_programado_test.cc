@@ -8,6 +8,7 @@
 #include "framework/base_forms_fixture.h"
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalhe.h"
+#include "receiving/U_OrdemRecebimentoDetalheGerarItens.h"
 #include "receiving/U_OrdemRecebimentoDetalheItemProgramado.h"
 
 namespace {
@@ -202,6 +203,53 @@ TEST_F(ItemProgramadoTest, NonProgrammedRowDefaultsAndRules) {
     q->Post();
     EXPECT_EQ(f.MainTable->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->AsInteger(), 3);
   });
+}
+
+TEST_F(ItemProgramadoTest, GeneratesItemsFromTheNfeWithTheTemplate) {
+  Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET CHAVE_ACESSO_NFE = 'K1'");
+  Exec("UPDATE ORVAN_VEN.PRODUTO SET CODIGO_MATERIAL = SEQUENCIAL_PRODUTO + 1000");
+  Exec("INSERT INTO ORVAN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
+       "CHAVE_ACESSO_NFE) VALUES (8, 1, 80, 'K1')");
+  int n = 0;
+  for (int material : {1050, 1054, 1050})
+    Exec("INSERT INTO ORVAN_MAT.ITEM_ENTRADA (ID_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE, "
+         "CODIGO_UNIDADE_MEDIDA) VALUES (:I, 8, :M, 500, 'KG')",
+         {{"I", Variant(++n)}, {"M", Variant(material)}});
+  using Gerar = TF_OrdemRecebimentoDetalheGerarItens;
+  // A template without destination: the first line is refused and nothing is stored.
+  Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().OnModal<Gerar>("F_OrdemRecebimentoDetalheGerarItens", std::function<void(Gerar&)>([&](Gerar&) {
+                          ui().Click("btnGerar");  // "no": the dialog stays
+                          ui().Answer(mrYes);
+                          ui().Click("btnGerar");
+                        }));
+    ui().Click("btnImportarItens");
+    EXPECT_TRUE(f.Q_RecepcaoItemProgramado->IsEmpty());
+    EXPECT_TRUE(f.btnImportarItens->Enabled());
+  });
+  auto textos = ui().MessageTexts();
+  ASSERT_GE(textos.size(), 3u);
+  EXPECT_EQ(textos[textos.size() - 2], "O campo Destino é obrigatório. Por favor, verifique!");
+  EXPECT_EQ(textos.back().rfind("Erro: ", 0), 0u);
+  EXPECT_EQ(Itens(), 0);
+
+  Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().OnModal<Gerar>("F_OrdemRecebimentoDetalheGerarItens", std::function<void(Gerar&)>([&](Gerar&) {
+                          ui().Type("DBEdt_Destino", "3");
+                          ui().Type("DBEdt_CategoriaPesagem", "60");
+                          ui().Answer(mrYes);
+                          ui().Click("btnGerar");
+                        }));
+    ui().Click("btnImportarItens");
+    EXPECT_EQ(f.Q_RecepcaoItemProgramado->RecordCount(), 3);
+    EXPECT_FALSE(f.btnImportarItens->Enabled());
+    EXPECT_TRUE(f.btnGerarPallets->Enabled());
+  });
+  EXPECT_EQ(Itens("ID_DESTINO_RECEPCAO_PRODUTO = 3 AND ID_CATEGORIA_RECEPCAO_PRODUTO = 6 AND FORMA_ENTRADA = 'B' "
+                  "AND CODIGO_ALMOXARIFADO = 5 AND QUANTIDADE_PROGRAMADA IS NULL"),
+            3);
+  EXPECT_EQ(Itens("SEQUENCIAL_PRODUTO = 50"), 2);
+  EXPECT_EQ(Itens("SEQUENCIAL_PRODUTO = 54"), 1);
 }
 
 }  // namespace
