@@ -33,13 +33,15 @@ const Impressora kImpressoras[] = {
     {"ex_impressao_certificado_sanitario_tressalnorte", 2, 136},
     {"ex_impressao_certificado_sanitario_norvika", 2, 136},
     {"ex_impressao_certificado_sanitario_ferdal", 2, 0},
-    {"ex_impressao_certificado_sanitario_ferdal_para", 2, 0},
+    {"ex_impressao_certificado_sanitario_ferdal_para", 2, 160},
     {"ex_impressao_guia_transito_ferdal", 2, 160},
     {"ex_impressao_guia_transito_ferdal_para", 2, 160},
     {"ex_impressao_guia_transito_holvast", 2, 160},
     {"ex_impressao_guia_transito_selvori", 1, 160},
     {"ex_impressao_guia_transito_brisota", 1, 160},
     {"ex_ImpressaoGuiaTransitoQuintorBrisota", 1, 160},
+    {"ex_impressao_guia_transito_quintor", 1, 160},
+    {"ex_impressao_guia_transito_quintor_loreda", 1, 160},
 };
 // Editions printed on the host's stand-alone form, which this command does not build.
 const char* const kEdicoesAvulsas[] = {

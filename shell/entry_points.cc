@@ -3,6 +3,10 @@
 #include "printing/certificates/avulso.h"
 #include "printing/certificates/bolvane.h"
 #include "printing/certificates/dovrana.h"
+#include "printing/certificates/ferdal.h"
+#include "printing/certificates/ferdal_para.h"
+#include "printing/certificates/gondrel.h"
+#include "printing/certificates/kelvora.h"
 #include "printing/certificates/norvika.h"
 #include "printing/certificates/orsana.h"
 #include "printing/certificates/quintor.h"
@@ -11,6 +15,7 @@
 #include "printing/certificates/quintor_sunvale.h"
 #include "printing/certificates/tressal.h"
 #include "printing/certificates/tressal_norte.h"
+#include "printing/certificates/zandel.h"
 #include "printing/guides/guides.h"
 #include "shell/library.h"
 
