@@ -738,3 +738,155 @@ TEST_F(OrdemRecebimentoEncerramentoTest, DevolutionSaveTakesTheLotsData) {
 }
 
 }  // namespace
+
+namespace {
+
+class OrdemRecebimentoDocumentoTest : public OrdemRecebimentoDetalheTest {};
+
+TEST_F(OrdemRecebimentoDocumentoTest, DocumentChecksOfTheSave) {
+  Exec("INSERT INTO ORVAN_MAT.CATEGORIA_NOTA_ENTRADA (CODIGO_CATEGORIA, DESCRICAO, POSSUI_RECEPCAO_FISICA) "
+       "VALUES (1, 'Com recepção', 1)");
+  Exec("INSERT INTO ORVAN_MAT.CATEGORIA_NOTA_ENTRADA (CODIGO_CATEGORIA, DESCRICAO, POSSUI_RECEPCAO_FISICA) "
+       "VALUES (2, 'Sem recepção', 0)");
+  Exec("INSERT INTO ORVAN_MAT.NOTA_ENTRADA_PARAMETROS (CODIGO_EMPRESA, RECEPCAO_FISICA) VALUES (1, 'O')");
+  Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ID_ENTIDADE) "
+       "VALUES (110, 'Fornecedor A', '11.111.111/0001-11', 10)");
+  // A lot of sales order 70 still held by production order 33.
+  Exec("INSERT INTO ORVAN_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) VALUES (1, 70, 50)");
+  Exec("INSERT INTO ORVAN_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 1)");
+  Exec("INSERT INTO ORVAN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, ID_TABELA_PCP, LIBERADO) "
+       "VALUES (1, 1, 33, 0)");
+  Parametro("PERMIT_LIBERAR_OR_SEM_CHAVE_NF = 0");
+  struct Caso {
+    const char* nome;
+    const char* preparo;  // extra rows ("" none)
+    const char* ordem;    // header columns
+    const char* mensagem; // "" accepted
+    const char* legenda;  // caption of the box ("" any)
+    const char* tipo = "";  // type chosen on the form before saving ("" unchanged)
+  };
+  const Caso casos[] = {
+      {"nota fechada",
+       "INSERT INTO ORVAN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+       "CODIGO_FORNECEDOR, CODIGO_CATEGORIA, SITUACAO, DATA_ENTRADA) VALUES (1, 1, 900, '1', 110, 1, 'F', "
+       "TO_DATE('14/03/2025', 'DD/MM/YYYY'))",
+       "", "Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!", ""},
+      {"nota fechada sem recepção física",
+       "INSERT INTO ORVAN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+       "CODIGO_FORNECEDOR, CODIGO_CATEGORIA, SITUACAO, DATA_ENTRADA) VALUES (1, 1, 900, '1', 110, 2, 'F', NULL)",
+       "", "", ""},
+      {"data de entrada diferente",
+       "INSERT INTO ORVAN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+       "CODIGO_FORNECEDOR, CODIGO_CATEGORIA, SITUACAO, DATA_ENTRADA) VALUES (1, 1, 900, '1', 110, 1, 'A', "
+       "TO_DATE('13/03/2025', 'DD/MM/YYYY'))",
+       "",
+       "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota Entrada "
+       "no. 900 com data de entrada: 13/03/2025! A data de entrada da nota e a data da recepção física precisam "
+       "ser as mesmas. Por favor, verifique!",
+       ""},
+      {"entrada sem consistência", "", "",
+       "Documento Inválido! Nota de Entrada não localizada na Consistência de Entrada para a Entidade Informada. "
+       "Por favor, verifique!",
+       "", "E"},
+      {"entrada inalterada não reconfere", "", "TIPO_RECEPCAO = 'E'", "", ""},
+      {"entrada por balança sem consistência", "", "FORMA_ENTRADA = 'B'", "", "", "E"},
+      {"entrada com consistência",
+       "INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA_ORIGEM, "
+       "NUMERO_DOCUMENTO, SERIE) VALUES (1, 2, 900, '1')",
+       "", "", "", "E"},
+      {"retorno com lote não liberado",
+       "INSERT INTO ORVAN_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, CODIGO_CLIENTE, "
+       "SEQUENCIAL_PEDIDO) VALUES (1, 1, 900, '1', 110, 70)",
+       "TIPO_RECEPCAO = 'N'",
+       "Operação não permitida! É necessário primeiro encerrar a OP 33. Por favor, verifique!", ".:: Advertência ::."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"ORVAN_VEN.RECEPCAO_PRODUTO", "ORVAN_MAT.NOTA_ENTRADA", "ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO",
+                          "ORVAN_MAT.NOTA_SAIDA", "ORVAN_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2"})
+      Exec(std::string("DELETE ") + t);
+    Exec("INSERT INTO ORVAN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (2, 'Origem', '11.111.111/0001-11')");
+    Ordem(c.ordem);
+    if (c.preparo[0]) Exec(c.preparo);
+    ui().ClearMessages();
+    Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+      f.MainTable->Edit();
+      f.MainTable->FieldByName("OBSERVACAO")->SetAsString("alterada");  // an edit of the saved order
+      if (c.tipo[0]) f.MainTable->FieldByName("TIPO_RECEPCAO")->SetAsString(c.tipo);
+      ui().Click("B_Grava");
+    });
+    if (!c.mensagem[0]) {
+      EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+      EXPECT_EQ(Coluna("OBSERVACAO").AsString(), "alterada");
+    } else {
+      ASSERT_FALSE(ui().Messages().empty());
+      EXPECT_EQ(ui().Messages()[0].Text, c.mensagem);
+      if (c.legenda[0]) {
+        EXPECT_EQ(ui().Messages()[0].Caption, c.legenda);
+      }
+      EXPECT_TRUE(Coluna("OBSERVACAO").IsNull());
+    }
+    F_OrdemRecebimento->Free();
+  }
+}
+
+TEST_F(OrdemRecebimentoDocumentoTest, HeaderLookupsRefuseUnknownCodes) {
+  Exec("INSERT INTO ORVAN_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) "
+       "VALUES (9, 'Transportes Inativos', 11)");
+  Exec("INSERT INTO ORVAN_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, TIPO_DESTINO, ATIVO) VALUES (2, 'SIF 2', 'P', 1)");
+  Exec("INSERT INTO ORVAN_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, TIPO_DESTINO, ATIVO) VALUES (3, 'Velha', 'P', 0)");
+  Ordem();
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    struct Caso {
+      const char* pagina;
+      const char* edit;
+      const char* texto;
+      const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"tsItensReceber", "DBEdt_AlmoxarifadoPadrao", "77", "Atenção! Almoxarifado não cadastrado ou inativo no sistema! "},
+        {"tsOutrasInformacoes", "DBEdt_Transportadora", "9",
+         "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! "},
+        {"tsRastreabilidade", "DBEdt_Habilitacao", "3", "Habilitação não cadastrada ou inativa. Por favor, verifique!"},
+    };
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.edit);
+      f.PageControl1->SetActivePage(dynamic_cast<TTabSheet*>(f.FindComponent(c.pagina)));
+      ui().ClearMessages();
+      ui().Type(c.edit, c.texto);
+      ASSERT_FALSE(ui().Messages().empty());
+      EXPECT_EQ(ui().Messages()[0].Text, c.mensagem);
+    }
+    EXPECT_TRUE(f.MainTable->FieldByName("CODIGO_ALMOXARIFADO")->IsNull());  // cleared with its name
+    EXPECT_TRUE(f.MainTable->FieldByName("ID_DESTINO_ABATE")->IsNull());
+    ui().ClearMessages();
+    ui().Type("DBEdt_Habilitacao", "2");
+    EXPECT_EQ(f.MainTable->FieldByName("PROCEDENCIA")->AsString(), "SIF 2");
+    f.PageControl1->SetActivePage(f.tsItensReceber);
+    ui().Type("DBEdt_AlmoxarifadoPadrao", "5");
+    EXPECT_EQ(f.MainTable->FieldByName("NOME_ALMOXARIFADO")->AsString(), "Padrão");
+  });
+}
+
+TEST_F(OrdemRecebimentoDocumentoTest, TypeComboPlacesTheDevolutionPanelAndSituationColour) {
+  Ordem("LIBERADA_RECEPCAO = 1, DATA_ENCERRAMENTO = TO_DATE('13/03/2025', 'DD/MM/YYYY')");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.DBText_SituacaoRecebimento->Color(), static_cast<TColor>(14573611));  // "Encerrada"
+  });
+  Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET LIBERADA_RECEPCAO = 0, DATA_ENCERRAMENTO = NULL");
+  F_OrdemRecebimento->Free();
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    EXPECT_EQ(f.pnlRecepcao->Parent(), f.pnlArea);
+    int devolucao = -1;
+    const auto itens = f.DBLookupComboBox1->ListItems();
+    for (size_t i = 0; i < itens.size(); ++i)
+      if (itens[i].first.AsString() == "D") devolucao = static_cast<int>(i);
+    ASSERT_GE(devolucao, 0);
+    ui().SelectItem("DBLookupComboBox1", devolucao);
+    EXPECT_EQ(f.pnlDevolucao->Parent(), f.pnlArea);
+    EXPECT_EQ(f.pnlRecepcao->Parent(), f.tsComponentesRecepcao);
+    EXPECT_EQ(F_OrdemRecebimento->Q_DevolucaoFisica->State(), dsInsert);
+  });
+}
+
+}  // namespace
