@@ -1,9 +1,11 @@
 // The flow shared by the small certificate editions (one routine with a nested page footer):
-// edible-product check and page model, header values from the first record, lot marking,
-// body lines page by page with "CONTINUA..." at each break, the observation slices, the filler
-// rows and the last footer. An edition gives its positions as a layout and writes its header
-// and footer; the footer works on the run's state (current line, page totals) and may move
-// the current line.
+// edible-product check and page model (an edition may go without the check), header values
+// from the first record, lot marking once, body lines page by page with "CONTINUA..." at each
+// break, then the closing block (observation slices, filler rows and the last footer, unless
+// the edition closes otherwise). An edition gives its positions as a layout and writes its
+// header and footer; the footer works on the run's state (current line, page totals) and may
+// move the current line. After each record the run writes UltimoConsignatario, UltimoDestino,
+// TotalQuantidade and TotalPeso and calls AvaliaConsignatarioDestinoDiversos.
 //
 // The run reaches the host form through the host's variable on every access, never through a
 // copy. Refusals and database errors propagate (see print_rules.h).
