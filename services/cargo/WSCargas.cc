@@ -1,5 +1,6 @@
 #include "services/cargo/WSCargas.h"
 
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -84,10 +85,6 @@ struct Pair {
   TClassInfo* Element;
   std::string NS, Xml, ElemXml;
 };
-struct NamedType {
-  TTypeInfo* Type;
-  std::string NS, Xml;
-};
 
 // The module's types, built once from the tables; they live as long as the process.
 struct Model {
@@ -96,7 +93,6 @@ struct Model {
   std::map<std::string, const TTypeInfo*, std::less<>> typeByName;
   std::map<std::string, const TClassInfo*, std::less<>> classByName;
   std::vector<Pair> pairs;
-  std::vector<NamedType> infos;  // enumerations, then arrays
   TInterfaceInfo intf;
   std::map<const TTypeInfo*, std::pair<std::string, std::string>> nsXml;  // dotted namespace, XML name
 
@@ -123,7 +119,6 @@ struct Model {
       std::istringstream in(e.Values);
       for (std::string v; in >> v;) t.EnumNames.push_back(v);
       typeByName[t.Name] = &t;
-      infos.push_back({&t, e.NS, e.Xml});
       nsXml[&t] = {e.NS, e.Xml};
     }
     for (const auto& a : kArrays) {
@@ -131,7 +126,6 @@ struct Model {
       t.Name = a.Name;
       t.Kind = TypeKind::Array;
       typeByName[t.Name] = &t;
-      infos.push_back({&t, a.NS, a.Xml});
       nsXml[&t] = {a.NS, a.Xml};
     }
     std::vector<std::pair<TClassInfo*, std::vector<const Row*>>> pending;
@@ -194,49 +188,28 @@ std::string URIOf(const std::string& ns) {
   return n.DataContract(ns);
 }
 
-// The type registrations in the module's order, cut into the seven slices of RegisterCargasTypesN:
-// each slice makes its count of class registrations (complexType classes first, each followed by
-// the external names of its array properties; element classes after all of them), then its count
-// of enumeration and array registrations.
-struct Slice {
-  int Classes;
-  int Infos;
+// The module's registration order (contracts/order.def): each complexType class is followed by
+// the external names of its array properties; its element class comes later.
+struct OrderRow {
+  char Kind;  // S slice start, C complexType class, E element class, I enumeration or array
+  const char* Name;
 };
-constexpr Slice kSlices[7] = {{10, 90}, {97, 3}, {100, 0}, {56, 44}, {74, 26}, {88, 12}, {43, 5}};
+#define SOAP_SLICE(n) {'S', #n},
+#define SOAP_REG_CLASS(name) {'C', #name},
+#define SOAP_REG_ELEMENT(name) {'E', #name},
+#define SOAP_REG_INFO(name) {'I', #name},
+constexpr OrderRow kOrder[] = {
+#include "services/cargo/contracts/order.def"
+};
+#undef SOAP_SLICE
+#undef SOAP_REG_CLASS
+#undef SOAP_REG_ELEMENT
+#undef SOAP_REG_INFO
 
-void RegisterClassAt(size_t k) {
-  const Model& m = TheModel();
-  TRemotableTypeRegistry& reg = RemClassRegistry();
-  const size_t n = m.pairs.size();
-  if (k < n) {
-    const Pair& p = m.pairs[k];
-    std::string uri = URIOf(p.NS);
-    reg.RegisterXSClass(*p.Complex, uri, p.Complex->Name, p.Xml, false, TObjectMultiRefOption::ocDefault);
-    for (const TPropInfo& prop : p.Complex->Props) {
-      if (prop.Type->Kind != TypeKind::Array) continue;
-      reg.RegisterExternalPropName(*p.Complex, prop.Name,
-                                   MakeOptions({{"ArrayItemName", m.NamespaceAndXml(*prop.Type->ElemType).second}}));
-    }
-  } else {
-    const Pair& p = m.pairs[k - n];
-    reg.RegisterXSClass(*p.Element, URIOf(p.NS), p.Element->Name, p.ElemXml == p.Element->Name ? "" : p.ElemXml,
-                        false, TObjectMultiRefOption::ocDefault);
-  }
-}
-
-void RegisterInfoAt(size_t k) {
-  const NamedType& t = TheModel().infos[k];
-  RemClassRegistry().RegisterXSInfo(*t.Type, URIOf(t.NS), t.Type->Name, t.Xml == t.Type->Name ? "" : t.Xml);
-}
-
-void RegisterSlice(int s) {
-  size_t c0 = 0, i0 = 0;
-  for (int k = 0; k < s; ++k) {
-    c0 += kSlices[k].Classes;
-    i0 += kSlices[k].Infos;
-  }
-  for (int k = 0; k < kSlices[s].Classes; ++k) RegisterClassAt(c0 + k);
-  for (int k = 0; k < kSlices[s].Infos; ++k) RegisterInfoAt(i0 + k);
+const Pair& PairOf(const char* name, bool element) {
+  for (const Pair& p : TheModel().pairs)
+    if ((element ? p.Element : p.Complex)->Name == name) return p;
+  throw ESOAPError(std::string("WSCargas: unknown class ") + name);
 }
 
 std::mutex g_load_mu;
@@ -269,13 +242,41 @@ const TTypeInfo& CargasType(std::string_view name) { return TheModel().Resolve(s
 
 std::unique_ptr<TRemotable> NewCargasObject(std::string_view className) { return NewRemotable(CargasClass(className)); }
 
-void RegisterCargasTypes1() { RegisterSlice(0); }
-void RegisterCargasTypes2() { RegisterSlice(1); }
-void RegisterCargasTypes3() { RegisterSlice(2); }
-void RegisterCargasTypes4() { RegisterSlice(3); }
-void RegisterCargasTypes5() { RegisterSlice(4); }
-void RegisterCargasTypes6() { RegisterSlice(5); }
-void RegisterCargasTypes7() { RegisterSlice(6); }
+void RegisterCargasTypes(int slice, TRemotableTypeRegistry& reg) {
+  const Model& m = TheModel();
+  int current = 0;
+  for (const OrderRow& r : kOrder) {
+    if (r.Kind == 'S') {
+      current = std::atoi(r.Name);
+      continue;
+    }
+    if (current != slice) continue;
+    if (r.Kind == 'C') {
+      const Pair& p = PairOf(r.Name, false);
+      reg.RegisterXSClass(*p.Complex, URIOf(p.NS), p.Complex->Name, p.Xml, false, TObjectMultiRefOption::ocDefault);
+      for (const TPropInfo& prop : p.Complex->Props)
+        if (prop.Type->Kind == TypeKind::Array)
+          reg.RegisterExternalPropName(*p.Complex, prop.Name,
+                                       MakeOptions({{"ArrayItemName", m.NamespaceAndXml(*prop.Type->ElemType).second}}));
+    } else if (r.Kind == 'E') {
+      const Pair& p = PairOf(r.Name, true);
+      reg.RegisterXSClass(*p.Element, URIOf(p.NS), p.Element->Name, p.ElemXml == p.Element->Name ? "" : p.ElemXml,
+                          false, TObjectMultiRefOption::ocDefault);
+    } else {
+      const TTypeInfo& t = m.Resolve(r.Name);
+      const auto& [ns, xml] = m.NamespaceAndXml(t);
+      reg.RegisterXSInfo(t, URIOf(ns), t.Name, xml == t.Name ? "" : xml);
+    }
+  }
+}
+
+void RegisterCargasTypes1() { RegisterCargasTypes(1, RemClassRegistry()); }
+void RegisterCargasTypes2() { RegisterCargasTypes(2, RemClassRegistry()); }
+void RegisterCargasTypes3() { RegisterCargasTypes(3, RemClassRegistry()); }
+void RegisterCargasTypes4() { RegisterCargasTypes(4, RemClassRegistry()); }
+void RegisterCargasTypes5() { RegisterCargasTypes(5, RemClassRegistry()); }
+void RegisterCargasTypes6() { RegisterCargasTypes(6, RemClassRegistry()); }
+void RegisterCargasTypes7() { RegisterCargasTypes(7, RemClassRegistry()); }
 
 void RegisterCargasService() {
   std::lock_guard lock(g_load_mu);

@@ -44,6 +44,8 @@ void RegisterCargasTypes4();
 void RegisterCargasTypes5();
 void RegisterCargasTypes6();
 void RegisterCargasTypes7();
+// Slice 1..7 of the type registrations into the given registry.
+void RegisterCargasTypes(int slice, soap::TRemotableTypeRegistry& reg);
 
 // The interface's declaration: 101 methods in declaration order.
 const soap::TInterfaceInfo& ICargas();

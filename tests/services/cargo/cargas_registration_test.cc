@@ -235,3 +235,30 @@ TEST_F(CargasTest, InterfaceOperationAndParameterEntries) {
   EXPECT_EQ(InvRegistry().GetActionURIOfMethod(ICargas(), "InformarSinitroAvariaCarga"),
             CargasNamespaces().Service() + "ICargas/InformarSinitroAvariaCarga");
 }
+
+TEST_F(CargasTest, SevenSlicesOfTypeRegistrations) {
+  struct Expect {
+    size_t classes, infos, props;
+  } slices[] = {{10, 90, 0}, {97, 3, 16}, {100, 0, 22}, {56, 44, 9}, {74, 26, 30}, {88, 12, 33}, {43, 5, 7}};
+  TRemotableTypeRegistry reg;
+  size_t c = 0, i = 0, p = 0;
+  for (int s = 1; s <= 7; ++s) {
+    RegisterCargasTypes(s, reg);
+    EXPECT_EQ(reg.Classes().size() - c, slices[s - 1].classes) << s;
+    EXPECT_EQ(reg.Types().size() - i, slices[s - 1].infos) << s;
+    EXPECT_EQ(reg.PropNames().size() - p, slices[s - 1].props) << s;
+    c = reg.Classes().size();
+    i = reg.Types().size();
+    p = reg.PropNames().size();
+  }
+  // Every complexType class is registered before its element class.
+  auto classes = reg.Classes();
+  for (size_t k = 0; k < classes.size(); ++k) {
+    if (!classes[k].Class->Parent) continue;
+    auto first = std::find_if(classes.begin(), classes.end(), [&](auto& e) { return e.Class == classes[k].Class->Parent; });
+    EXPECT_LT(first - classes.begin(), static_cast<long>(k)) << classes[k].Name;
+  }
+  // Registering the same slice again adds nothing.
+  RegisterCargasTypes(3, reg);
+  EXPECT_EQ(reg.Classes().size(), 468u);
+}
