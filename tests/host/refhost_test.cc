@@ -217,7 +217,7 @@ TEST_F(RefhostTest, PrintRefusalsAndBadRequestsExitWithOne) {
   };
   const Caso casos[] = {
       {"ex_impressao_certificado_sanitario_bolvane --orders 5999", "Não há produtos para imprimir!"},
-      {"ex_impressao_guia_transito_tressal --orders 5001", "does not export ex_impressao_guia_transito_tressal"},
+      {"ex_nao_exportada --orders 5001", "does not export ex_nao_exportada"},
       {"ex_impressao_certificado_sanitario_bolvane --orders 424242", "order 424242 not found"},
       {"ex_impressao_certificado_sanitario_bolvane --orders 5001 --set Nada=1", "--set Nada"},
       {"ex_impressao_certificado_sanitario_bolvane --orders 5001 --set CheckBox2=talvez", "not 0 or 1"},
