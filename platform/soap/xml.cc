@@ -284,10 +284,29 @@ struct Parser {
 
 }  // namespace
 
+namespace {
+void Collect(const XmlNode& n, std::vector<std::pair<std::string, std::string>>& all, int& next) {
+  auto add = [&](const std::string& ns) {
+    if (ns.empty()) return;
+    for (const auto& [u, p] : all)
+      if (u == ns) return;
+    all.emplace_back(ns, "q" + std::to_string(next++));
+  };
+  add(n.NS);
+  for (const auto& a : n.Attrs) add(a.NS);
+  for (const auto& c : n.Children) Collect(*c, all, next);
+}
+}  // namespace
+
 std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::string, std::string>>& prefixes) {
+  // Every namespace is declared once on the root: the fixed prefixes, then q1, q2, ... in
+  // document order.
+  auto all = prefixes;
+  int next = 1;
+  Collect(root, all, next);
   Writer w;
   w.out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-  w.Node(root, &prefixes);
+  w.Node(root, &all);
   return w.out;
 }
 

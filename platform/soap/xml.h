@@ -29,8 +29,8 @@ struct XmlNode {
   const XmlNode* Child(std::string_view name, std::string_view ns = {}) const;
 };
 
-// Serializes with an XML declaration. `prefixes` fixes the prefixes of well-known namespaces
-// (declared on the root); other namespaces get q1, q2, ... where first used.
+// Serializes with an XML declaration. Every namespace is declared on the root: `prefixes` fixes
+// the prefixes of well-known ones, the others get q1, q2, ... in document order.
 std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::string, std::string>>& prefixes);
 
 // Parses a document. Raises ESOAPError with the offset on malformed input.

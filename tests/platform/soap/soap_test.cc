@@ -266,17 +266,13 @@ TEST(SoapSerializer, RoundTripHonoursSpecifiedNilArraysAndEnums) {
   std::string xml = WriteXml(root, {{XSINamespace, "xsi"}});
   // Declaration order, only stored members, nil where nillable, items by their item name.
   EXPECT_EQ(xml,
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><pedido xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-            "<q1:Cor xmlns:q1=\"http://data.test/2004/07/Loja\">Verde</q1:Cor>"
-            "<q2:Data xmlns:q2=\"http://data.test/2004/07/Loja\">2024-01-31T08:05:09</q2:Data>"
-            "<q3:Itens xmlns:q3=\"http://data.test/2004/07/Loja\"><q3:Item><q3:Codigo>1</q3:Codigo><q3:Nome>x</q3:Nome></q3:Item>"
-            "<q3:Item xsi:nil=\"true\"/></q3:Itens>"
-            "<q4:Numeros xmlns:q4=\"http://data.test/2004/07/Loja\"><q5:int xmlns:q5=\"http://arr.test/2003/10/Serialization/Arrays\">5</q5:int>"
-            "<q6:int xmlns:q6=\"http://arr.test/2003/10/Serialization/Arrays\">-2</q6:int></q4:Numeros>"
-            "<q7:Obs xmlns:q7=\"http://data.test/2004/07/Loja\">a &lt; b &amp; \"c\" ação</q7:Obs>"
-            "<q8:Principal xmlns:q8=\"http://data.test/2004/07/Loja\" xsi:nil=\"true\"/>"
-            "<q9:Protocolo xmlns:q9=\"http://data.test/2004/07/Loja\">3000000000</q9:Protocolo>"
-            "<q10:Valor xmlns:q10=\"http://data.test/2004/07/Loja\">123456789012345678.99</q10:Valor></pedido>");
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><pedido xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xmlns:q1=\"http://data.test/2004/07/Loja\" xmlns:q2=\"http://arr.test/2003/10/Serialization/Arrays\">"
+            "<q1:Cor>Verde</q1:Cor><q1:Data>2024-01-31T08:05:09</q1:Data>"
+            "<q1:Itens><q1:Item><q1:Codigo>1</q1:Codigo><q1:Nome>x</q1:Nome></q1:Item><q1:Item xsi:nil=\"true\"/></q1:Itens>"
+            "<q1:Numeros><q2:int>5</q2:int><q2:int>-2</q2:int></q1:Numeros>"
+            "<q1:Obs>a &lt; b &amp; \"c\" ação</q1:Obs><q1:Principal xsi:nil=\"true\"/>"
+            "<q1:Protocolo>3000000000</q1:Protocolo><q1:Valor>123456789012345678.99</q1:Valor></pedido>");
 
   auto doc = ParseXml(xml);
   auto back = ser.ReadObject(*doc, *s.order);
@@ -350,9 +346,10 @@ TEST(SoapClient, RequestEnvelopeActionAndAnswer) {
   EXPECT_EQ(r.SOAPAction, "http://svc.test/ILoja/Enviar");
   EXPECT_EQ(r.Envelope,
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-            "<soap:Body><q1:Enviar xmlns:q1=\"http://svc.test/\"><q1:pedido><q2:Obs xmlns:q2=\"http://data.test/2004/07/Loja\">x</q2:Obs>"
-            "</q1:pedido><q1:quantidade>3</q1:quantidade><q1:cor>Verde</q1:cor></q1:Enviar></soap:Body></soap:Envelope>");
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+            "xmlns:q1=\"http://svc.test/\" xmlns:q2=\"http://data.test/2004/07/Loja\"><soap:Body><q1:Enviar>"
+            "<q1:pedido><q2:Obs>x</q2:Obs></q1:pedido><q1:quantidade>3</q1:quantidade><q1:cor>Verde</q1:cor></q1:Enviar>"
+            "</soap:Body></soap:Envelope>");
 
   TSOAPValue result = client.Invoke("Enviar", args);
   EXPECT_EQ(sentAction, "http://svc.test/ILoja/Enviar");
