@@ -83,3 +83,15 @@
   // ---- generating items from an NF-e or an occurrence bulletin
   TQuery* Q_BuscaItens = nullptr;
   void btnImportarItensClick(TComponent* Sender);
+
+  // ---- non-programmed entry rows: buttons
+  TSpeedButton* B_AlteraFormaEntrada = nullptr;
+  TSpeedButton* B_AlteraFormaEntradaDev = nullptr;
+  void Btn_AdicionaItensNaoProgramadosClick(TComponent* Sender);
+  void Btn_ModificaItensNaoProgramadosClick(TComponent* Sender);
+  void Btn_ExcluirItensNaoProgramadosClick(TComponent* Sender);
+  void Q_RecepcaoFormaEntradaAfterOpen(TDataSet* DataSet);
+  void ChkRecepcaoFormaEntradaClick(TComponent* Sender);
+  void ChkRecepcaoFormaEntradaDevClick(TComponent* Sender);
+  void HabilitaItensNaoProgramados(bool Habilita);
+  void AtualizaBotoesItensNaoProgramados();

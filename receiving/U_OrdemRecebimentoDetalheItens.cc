@@ -8,6 +8,7 @@
 #include "platform/vcl/dialogs.h"
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalhe.h"
+#include "receiving/U_OrdemRecebimentoDetalheFormaEntrada.h"
 #include "receiving/U_OrdemRecebimentoDetalheItemProgramado.h"
 #include "receiving/U_PainelItemRecepcao.h"
 
@@ -125,6 +126,20 @@ void TF_OrdemRecebimentoDetalhe::LigaItens() {
   f->SetUpdateObject(uf);
   f->BeforeOpen = [this](TDataSet* d) { Q_RecepcaoFormaEntradaBeforeOpen(d); };
   f->AfterInsert = [this](TDataSet* d) { Q_RecepcaoFormaEntradaAfterInsert(d); };
+  f->AfterOpen = [this](TDataSet* d) { Q_RecepcaoFormaEntradaAfterOpen(d); };
+  B_AlteraFormaEntrada = NewControl<TSpeedButton>(this, "B_AlteraFormaEntrada", gbItensNaoProgramados);
+  B_AlteraFormaEntrada->SetCaption("Modifica");
+  B_AlteraFormaEntradaDev = NewControl<TSpeedButton>(this, "B_AlteraFormaEntradaDev", tsDevolucaoItens);
+  B_AlteraFormaEntradaDev->SetCaption("Modifica");
+  for (TSpeedButton* b : {B_AdicionaFormaEntrada, B_AdicionaFormaEntradaDev})
+    b->OnClick = [this](TComponent* s) { Btn_AdicionaItensNaoProgramadosClick(s); };
+  for (TSpeedButton* b : {B_AlteraFormaEntrada, B_AlteraFormaEntradaDev})
+    b->OnClick = [this](TComponent* s) { Btn_ModificaItensNaoProgramadosClick(s); };
+  for (TSpeedButton* b : {B_ExcluiFormaEntrada, B_ExcluiFormaEntradaDev})
+    b->OnClick = [this](TComponent* s) { Btn_ExcluirItensNaoProgramadosClick(s); };
+  Grid_FormaEntrada->OnDblClick = [this](TComponent* s) { Btn_ModificaItensNaoProgramadosClick(s); };
+  DBChk_NaoProgramados->OnClick = [this](TComponent* s) { ChkRecepcaoFormaEntradaClick(s); };
+  DBChk_NaoProgramadosDev->OnClick = [this](TComponent* s) { ChkRecepcaoFormaEntradaDevClick(s); };
   f->BeforePost = [this](TDataSet* d) { Q_RecepcaoFormaEntradaBeforePost(d); };
   f->AfterPost = [this](TDataSet* d) { Q_RecepcaoFormaEntradaAfterPost(d); };
 
@@ -414,4 +429,87 @@ void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaBeforePost(TDataSet* d) {
 void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterPost(TDataSet* d) {
   if (EmEdicao(MainTable) && MainTable->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->IsNull())
     MainTable->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->SetValue(d->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->Value());
+}
+
+void TF_OrdemRecebimentoDetalhe::Q_RecepcaoFormaEntradaAfterOpen(TDataSet* DataSet) {
+  B_AlteraFormaEntrada->SetEnabled(!DataSet->IsEmpty());
+  for (TSpeedButton* b : {B_ExcluiFormaEntrada, B_AlteraFormaEntradaDev, B_ExcluiFormaEntradaDev})
+    b->SetEnabled(B_AlteraFormaEntrada->Enabled());
+}
+
+void TF_OrdemRecebimentoDetalhe::AtualizaBotoesItensNaoProgramados() {
+  const bool tem = Q_RecepcaoFormaEntrada->Active() && !Q_RecepcaoFormaEntrada->IsEmpty();
+  for (TSpeedButton* b : {B_AlteraFormaEntrada, B_AlteraFormaEntradaDev, B_ExcluiFormaEntrada, B_ExcluiFormaEntradaDev})
+    b->SetEnabled(tem);
+}
+
+void TF_OrdemRecebimentoDetalhe::HabilitaItensNaoProgramados(bool Habilita) {
+  B_AdicionaFormaEntrada->SetEnabled(Habilita);
+  for (TSpeedButton* b : {B_AlteraFormaEntrada, B_ExcluiFormaEntrada, B_AdicionaFormaEntradaDev, B_AlteraFormaEntradaDev,
+                          B_ExcluiFormaEntradaDev})
+    b->SetEnabled(B_AdicionaFormaEntrada->Enabled());
+}
+
+void TF_OrdemRecebimentoDetalhe::ChkRecepcaoFormaEntradaClick(TComponent*) {
+  HabilitaItensNaoProgramados(DBChk_NaoProgramados->Checked());
+}
+void TF_OrdemRecebimentoDetalhe::ChkRecepcaoFormaEntradaDevClick(TComponent*) {
+  HabilitaItensNaoProgramados(DBChk_NaoProgramadosDev->Checked());
+}
+
+namespace {
+template <class F>
+void ComJanelaFormaEntrada(TF_OrdemRecebimentoDetalhe* d, F&& acao, const std::function<void()>& depois) {
+  auto* w = TForm::Create<TF_OrdemRecebimentoDetalheFormaEntrada>(d);
+  try {
+    acao(*w);
+  } catch (...) {
+    w->Free();
+    depois();
+    throw;
+  }
+  w->Free();
+  depois();
+}
+}  // namespace
+
+void TF_OrdemRecebimentoDetalhe::Btn_AdicionaItensNaoProgramadosClick(TComponent*) {
+  if (EmEdicao(MainTable)) {
+    Grava();
+    MainTable->Edit();
+  }
+  ComJanelaFormaEntrada(
+      this, [this](TF_OrdemRecebimentoDetalheFormaEntrada& w) { w.NovoRegistro(Q_RecepcaoFormaEntrada); },
+      [this] {
+        AtualizaBotoesItensNaoProgramados();
+        if (EmEdicao(MainTable)) {
+          Grava();
+          MainTable->Edit();
+        }
+      });
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_ModificaItensNaoProgramadosClick(TComponent*) {
+  const bool consulta = MainTable->FieldByName("LIBERADA_RECEPCAO")->AsInteger() != 0 ||
+                        !MainTable->FieldByName("DATA_ENCERRAMENTO")->IsNull();
+  ComJanelaFormaEntrada(
+      this,
+      [&](TF_OrdemRecebimentoDetalheFormaEntrada& w) {
+        if (consulta) w.ConsultaRegistro(Q_RecepcaoFormaEntrada);
+        else w.AlteraRegistro(Q_RecepcaoFormaEntrada);
+      },
+      [this] {
+        const bool tem = !Q_RecepcaoFormaEntrada->IsEmpty();
+        B_AlteraFormaEntrada->SetEnabled(tem);
+        B_AlteraFormaEntradaDev->SetEnabled(tem);
+        const bool exclui = tem && MainTable->FieldByName("LIBERADA_RECEPCAO")->AsInteger() == 0;
+        B_ExcluiFormaEntrada->SetEnabled(exclui);
+        B_ExcluiFormaEntradaDev->SetEnabled(exclui);
+      });
+}
+
+void TF_OrdemRecebimentoDetalhe::Btn_ExcluirItensNaoProgramadosClick(TComponent*) {
+  ComJanelaFormaEntrada(
+      this, [this](TF_OrdemRecebimentoDetalheFormaEntrada& w) { w.ExcluiRegistro(Q_RecepcaoFormaEntrada, true, 0); },
+      [this] { AtualizaBotoesItensNaoProgramados(); });
 }

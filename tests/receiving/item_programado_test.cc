@@ -8,6 +8,7 @@
 #include "framework/base_forms_fixture.h"
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalhe.h"
+#include "receiving/U_OrdemRecebimentoDetalheFormaEntrada.h"
 #include "receiving/U_OrdemRecebimentoDetalheGerarItens.h"
 #include "receiving/U_OrdemRecebimentoDetalheItemProgramado.h"
 
@@ -203,6 +204,41 @@ TEST_F(ItemProgramadoTest, NonProgrammedRowDefaultsAndRules) {
     q->Post();
     EXPECT_EQ(f.MainTable->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->AsInteger(), 3);
   });
+}
+
+TEST_F(ItemProgramadoTest, NonProgrammedRowThroughItsWindow) {
+  Exec("INSERT INTO ORVAN_PCP.MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO) VALUES (10, 'Modelo', 'P')");
+  Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET UTILIZA_RECEPCAO_FORMA_ENTRADA = 1, PALETIZAR = 1, FORMA_ENTRADA = 'L', "
+       "ID_MODELO_PALLET = 10");
+  bool abriu = false;
+  using Janela = TF_OrdemRecebimentoDetalheFormaEntrada;
+  Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().OnModal<Janela>("F_OrdemRecebimentoDetalheFormaEntrada", std::function<void(Janela&)>([&](Janela& j) {
+                           abriu = true;
+                           TDataSet* q = f.Q_RecepcaoFormaEntrada;
+                           EXPECT_FALSE(j.Painel->DBEdt_CategoriaPesagem->Enabled());  // "Leitor"
+                           EXPECT_EQ(q->FieldByName("PALETIZAR")->AsInteger(), 1);
+                           ui().SelectItem("rgFormaEntrada", 2);  // "Manual": category on, "Paletizar" off
+                           EXPECT_TRUE(j.Painel->DBEdt_CategoriaPesagem->Enabled());
+                           EXPECT_FALSE(j.Painel->DBCkBGancheira->Enabled());
+                           EXPECT_EQ(q->FieldByName("PALETIZAR")->AsInteger(), 0);
+                           EXPECT_EQ(q->FieldByName("DESCRICAO_FORMA_ENTRADA")->AsString(), "Manual");
+                           ui().Type("DBEdt_Destino", "4");  // production: needs an order
+                           ui().Click("B_Grava");
+                           EXPECT_EQ(ui().LastMessage().Text,
+                                     "O campo Ordem Produção deve ser informado. Por favor, verifique!");
+                           ui().Type("DBEdt_OrdemProducao", "77");
+                           ui().Click("B_Grava");
+                         }));
+    ui().Click("B_AdicionaFormaEntrada");
+    EXPECT_TRUE(abriu) << ui().LastMessage().Text;
+    EXPECT_TRUE(f.B_AlteraFormaEntrada->Enabled());
+  });
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVAN_VEN.RECEPCAO_FORMA_ENTRADA WHERE FORMA_ENTRADA = 'M' AND PALETIZAR = 0 "
+                   "AND GANCHEIRA = 0 AND ID_DESTINO_RECEPCAO_PRODUTO = 4 AND ID_TABELA_PCP = 77 AND "
+                   "CODIGO_ALMOXARIFADO = 5")
+                .AsInteger(),
+            1);
 }
 
 TEST_F(ItemProgramadoTest, GeneratesItemsFromTheNfeWithTheTemplate) {
