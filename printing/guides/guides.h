@@ -29,3 +29,12 @@ void ImprimeGuiaTransitoDurmel(TF_CertificadoInspecao** form);
 // Tressal: one guide on RDprint2 for the orders of key 0, from the edition's own report
 // statement (left on the host's Q_Relatorio); no edible check, no lot marking.
 void ImprimeGuiaTransitoTressal(TF_CertificadoInspecao** form);
+
+// Tressal north: RDprint2, the host's report as it stands; the memo keeps the filler and its
+// first 8 lines after the call.
+void ImprimeGuiaTransitoTressalNorte(TF_CertificadoInspecao** form);
+
+// Capvela: RDprint2 set to 68 lines at 8 lines per inch and 17 cpi (left so); the memo is
+// extended with the order's observation for the print and given back trimmed, also on failure;
+// Diversos and DiversosAvaliado end false.
+void ImprimeGuiaTransitoCapvela(TF_CertificadoInspecao** form);
