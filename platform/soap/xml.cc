@@ -125,7 +125,7 @@ struct Parser {
         size_t e = s.find("-->", p);
         if (e == std::string_view::npos) Fail("unterminated comment");
         p = e + 3;
-      } else if (Starts("<!DOCTYPE")) {
+      } else if (Starts("<!DOCTYPE")) {  // SOAP forbids them; refusing also shuts out entity bombs
         Fail("document type declarations are not accepted");
       } else {
         return;
