@@ -1,0 +1,40 @@
+// BR Code builders: the EMV merchant-presented QR payload of a PIX charge, by the Central
+// Bank's rules (ID/length/value fields, CRC16-CCITT over the whole payload with "6304").
+// Texts longer than a field may hold (99) raise EPagPixException.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "integrations/pix/pix_types.h"
+
+uint16_t CRC16CCITT(const std::string& bytes);
+
+class TPagPIXQRCode {
+ public:
+  virtual ~TPagPIXQRCode() = default;
+  std::string NomeRecebedor;
+  std::string CidadeRecebedor;
+  std::string CEPRecebedor;
+  std::string TxId;  // "***" is written when empty
+  Currency Valor;    // left out when zero
+  void Clear();
+  virtual std::string AsString() const = 0;
+
+ protected:
+  std::string Montar(const std::string& contaComerciante, bool dinamico) const;
+};
+
+// Static payload: the PIX key and free additional information.
+class TPagPIXQRCodeEstatico : public TPagPIXQRCode {
+ public:
+  std::string ChavePix;
+  std::string infoAdicional;
+  std::string AsString() const override;
+};
+
+// Dynamic payload: the location URL (without its scheme) where the bank serves the charge.
+class TPagPIXQRCodeDinamico : public TPagPIXQRCode {
+ public:
+  std::string URL;
+  std::string AsString() const override;
+};
