@@ -71,9 +71,10 @@ Grade LePlanilha(const std::string& arquivo) {
   const std::string ext = Extensao(arquivo);
   std::ifstream f(arquivo, std::ios::binary);
   if (!f) throw EOleError("Não foi possível abrir o arquivo '" + arquivo + "'.");
-  if (ext != "csv") throw EOleError("Formato de planilha não suportado: '" + arquivo + "'.");
   std::ostringstream s;
   s << f.rdbuf();
+  if (ext == "xlsx" || ext == "xlsm") return LeXlsx(s.str());
+  if (ext != "csv") throw EOleError("Formato de planilha não suportado: '" + arquivo + "'.");
   return LeCsv(DecodeSupplierText(s.str()));
 }
 

@@ -1,9 +1,10 @@
 // Spreadsheet automation stand-in: the two OLE servers the traceability import drives,
 // "Excel.Application" and "com.sun.star.ServiceManager", with the calls their readers make.
 //
-// Both read the same workbooks: .csv files (";" separated when the first line holds a ";",
-// else ","; double quotes around a cell keep separators and doubled quotes inside it), read as
-// supplier text (UTF-8 with a byte order mark, else CP1252). Every cell is text.
+// Both read the same workbooks: .xlsx/.xlsm (first worksheet) and .csv files (";" separated
+// when the first line holds a ";", else ","; double quotes around a cell keep separators and
+// doubled quotes inside it; supplier text: UTF-8 with a byte order mark, else CP1252). Every
+// cell is handed over as text. The binary .xls format is not read.
 // Which servers are "installed" is a setting: ORVAN_OLE_SERVERS (prog ids separated by ";"),
 // else both; tests replace the list. Creating a server that is not installed, or opening a
 // file that is missing or of another kind, raises EOleError.
@@ -25,6 +26,9 @@ using Grade = std::vector<std::vector<std::string>>;
 
 // Reads a workbook's first sheet. Raises EOleError.
 Grade LePlanilha(const std::string& arquivo);
+// The first worksheet of an .xlsx/.xlsm file's bytes: shared and inline strings as written,
+// numbers as text in the workstation's format (FloatToStr). Raises EOleError.
+Grade LeXlsx(const std::string& bytes);
 
 class TOleObject {
  public:
