@@ -38,3 +38,8 @@ void ImprimeGuiaTransitoTressalNorte(TF_CertificadoInspecao** form);
 // extended with the order's observation for the print and given back trimmed, also on failure;
 // Diversos and DiversosAvaliado end false.
 void ImprimeGuiaTransitoCapvela(TF_CertificadoInspecao** form);
+
+// Norvika: writes the orders selected in DBGrid2 under key 0, gives Q_Relatorio the edition's
+// statement (left so) and prints one guide per invoice on RDprint2; the memo keeps the filler
+// and its first 10 lines after the call.
+void ImprimeGuiaTransitoNorvika(TF_CertificadoInspecao** form);
