@@ -1287,13 +1287,14 @@ void TF_OrdemRecebimentoDetalhe::PreencheNotaSaidaPelaChaveNFe(const std::string
        {"CODIGO_ENTIDADE", entidade},
        {"EXIGE", Variant(exigeCancelamento ? 1 : 0)}});
   if (ns->IsEmpty())
-    Recusa("Documento Fiscal " + notaSaida + ", não localizado. O Documento deverá estar " +
+    Recusa("Documento Fiscal " + MainTable->FieldByName("NOTA_SAIDA")->AsString() +
+           ", não localizado. O Documento deverá estar " +
            (exigeCancelamento ? "Autorizado ou Denegado." : "Cancelado."));
   if (!HeaderEmEdicao()) return;
   MainTable->FieldByName("SERIE_NOTA_SAIDA")->SetValue(ns->FieldByName("SERIE")->Value());
   MainTable->FieldByName("SEQUENCIAL_NOTA_SAIDA")->SetValue(ns->FieldByName("SEQUENCIAL_NOTA_SAIDA")->Value());
-  MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->SetAsString(notaSaida);
-  MainTable->FieldByName("DOCUMENTO")->SetAsString(notaSaida);
+  MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->SetValue(MainTable->FieldByName("NOTA_SAIDA")->Value());
+  MainTable->FieldByName("DOCUMENTO")->SetValue(MainTable->FieldByName("NOTA_SAIDA")->Value());
   MainTable->FieldByName("SERIE")->SetValue(ns->FieldByName("SERIE")->Value());
 }
 

@@ -890,3 +890,61 @@ TEST_F(OrdemRecebimentoDocumentoTest, TypeComboPlacesTheDevolutionPanelAndSituat
 }
 
 }  // namespace
+
+namespace {
+
+class OrdemRecebimentoRetornoTest : public OrdemRecebimentoDetalheTest {};
+
+TEST_F(OrdemRecebimentoRetornoTest, CancelledInvoiceKeyTakesTheInvoiceSeries) {
+  Exec("UPDATE ORVAN_VEN.ENTIDADE SET CPF_CNPJ = '12.345.678/0001-90' WHERE CODIGO_ENTIDADE = 110");
+  Exec("INSERT INTO ORVAN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (3, 'Emitente', '12345678000190')");
+  std::string chave = "3525031234567800019055001000000900112345678";
+  chave += DigitoModulo11(chave, 9, false);
+  std::string outra = "3525031234567800019055001000000901112345678";
+  outra += DigitoModulo11(outra, 9, false);
+  Exec("INSERT INTO ORVAN_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SITUACAO) "
+       "VALUES (60, 3, 900, '1', 'C')");
+  Exec("INSERT INTO ORVAN_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SITUACAO) "
+       "VALUES (61, 3, 901, '1', 'I')");  // authorised, not cancelled
+  Detalhe(0, [&](TF_OrdemRecebimentoDetalhe& f) {
+    f.MainTable->FieldByName("TIPO_RECEPCAO")->SetAsString("N");
+    ui().Type("DBEdt_ChaveAcessoNFe", outra);
+    ASSERT_FALSE(ui().Messages().empty());
+    EXPECT_EQ(ui().Messages()[0].Text,
+              "Documento Fiscal 901, não localizado. O Documento deverá estar Cancelado.");
+    EXPECT_EQ(f.MainTable->FieldByName("SERIE")->AsString(), "001");  // as the key has it
+    ui().ClearMessages();
+    ui().Type("DBEdt_ChaveAcessoNFe", chave);
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+    EXPECT_EQ(f.MainTable->FieldByName("SERIE")->AsString(), "1");  // the invoice's own series
+    EXPECT_EQ(f.MainTable->FieldByName("SEQUENCIAL_NOTA_SAIDA")->AsInteger(), 60);
+    EXPECT_EQ(f.MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->AsInteger(), 900);
+    EXPECT_EQ(f.MainTable->FieldByName("CODIGO_ENTIDADE")->AsInteger(), 110);
+  });
+}
+
+TEST_F(OrdemRecebimentoRetornoTest, UndoingTheCloseOfADevolutionDeletesLotItems) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
+  Ordem("TIPO_RECEPCAO = 'D', LIBERADA_RECEPCAO = 1, DATA_ENCERRAMENTO = TO_DATE('13/03/2025', 'DD/MM/YYYY')");
+  Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO, DATA, CODIGO_CLIENTE) "
+       "VALUES (5, 1, TO_DATE('14/03/2025', 'DD/MM/YYYY'), 110)");
+  Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (110, 'Fornecedor A', 10)");
+  Exec("INSERT INTO ORVAN_VEN.ITEM_LOTE_DEVOLUCAO (ID_ITEM_LOTE_DEVOLUCAO, ID_LOTE_DEVOLUCAO, SEQUENCIAL_PRODUTO, "
+       "NUMERO_CAIXA) VALUES (700, 5, 50, 'CX1')");
+  Exec("INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, "
+       "SEQUENCIAL_PRODUTO, NUMERO_CAIXA) VALUES (700, 1, 50, 'CX1')");
+  Exec("INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, NUMERO_CAIXA, "
+       "SEQUENCIAL_PRODUTO, NUMERO_DOCUMENTO, SERIE, ID_ITEM_RECEPCAO_PRODUTO) VALUES (1, 'CX1', 50, 900, '1', 700)");
+  Exec("INSERT INTO ORVAN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_RECEPCAO_PRODUTO) VALUES (1, 700)");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ASSERT_EQ(f.B_EncerrarRecepcao->Caption(), "&Desfazer Encerramento");
+    ui().Answer(mrYes);
+    ui().Click("B_EncerrarRecepcao");
+    EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Encerrar Recepção");
+  });
+  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_LOTE_DEVOLUCAO"), 0);
+  EXPECT_EQ(Conta("ORVAN_PCP.LOTE_ENTRADA"), 0);
+  EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
+}
+
+}  // namespace
