@@ -43,3 +43,7 @@ void ImprimeGuiaTransitoCapvela(TF_CertificadoInspecao** form);
 // statement (left so) and prints one guide per invoice on RDprint2; the memo keeps the filler
 // and its first 10 lines after the call.
 void ImprimeGuiaTransitoNorvika(TF_CertificadoInspecao** form);
+
+// Bolvane: the small editions' flow on RDprint1 (edible check, lot marking of the orders of
+// key 0 once, "CONTINUA..." at page breaks), dated the day of printing.
+void ImprimeGuiaTransitoBolvane(TF_CertificadoInspecao** form);
