@@ -74,6 +74,8 @@ TEST_P(ClientRegistration, CountsAndInterfaceValues) {
   size_t enums = 0;
   for (const auto& t : r.types.Types()) enums += t.Type->Kind == TypeKind::Enum;
   EXPECT_EQ(enums, c.Enums);
+  for (size_t i = 0; i < r.types.Types().size(); ++i)  // enumerations first, then arrays and the stream
+    EXPECT_EQ(r.types.Types()[i].Type->Kind == TypeKind::Enum, i < c.Enums) << r.types.Types()[i].Name;
   EXPECT_EQ(r.types.Types().size(), c.SimpleTypes);
   EXPECT_EQ(r.types.Classes().size(), c.ClassEntries);
   if (c.ItemNames) {
