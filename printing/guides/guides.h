@@ -47,3 +47,9 @@ void ImprimeGuiaTransitoNorvika(TF_CertificadoInspecao** form);
 // Bolvane: the small editions' flow on RDprint1 (edible check, lot marking of the orders of
 // key 0 once, "CONTINUA..." at page breaks), dated the day of printing.
 void ImprimeGuiaTransitoBolvane(TF_CertificadoInspecao** form);
+
+class TF_CertificadoInspecaoAvulsa;
+
+// Stand-alone guide: the items and typed values of the host's stand-alone form, on its
+// RDprint1; no SQL of its own.
+void ImprimeGuiaTransitoAvulso(TF_CertificadoInspecaoAvulsa** form);
