@@ -1000,12 +1000,12 @@ bool F3(Word key) { return key == VK_F3; }
 void TF_OrdemRecebimentoDetalhe::Btn_EntidadeClick(TComponent*) {
   Foca(DBEdt_Entidade);
   const Variant v = Pesquisa(
-      "SELECT /*PRG# 8352*/ REPLACE(REPLACE(REPLACE(VE.CPF_CNPJ, '.', ''), '/', ''), '-', '') \"CPF/CNPJ\",\n"
+      "SELECT REPLACE(REPLACE(REPLACE(VE.CPF_CNPJ, '.', ''), '/', ''), '-', '') \"CPF/CNPJ\",\n"
       "       VE.CODIGO_ENTIDADE \"Código\", VE.RAZAO_SOCIAL \"Razão Social\", VE.NOME_FANTASIA \"Fantasia\"\n"
       "  FROM ORVAN_VEN.V_ENTIDADE VE\n"
       " WHERE EXISTS (SELECT 1\n"
       "                 FROM ORVAN_VEN.RELACIONAMENTO_ENTIDADE RE\n"
-      "                 JOIN ORVAN_VEN.TIPO_ENTIDADE TE ON TE.CODIGO_TIPO_ENTIDADE = RE.CODIGO_TIPO_ENTIDADE\n"
+      "                 JOIN ORVAN_VEN.TIPO_ENTIDADE TE ON TE.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE\n"
       "                WHERE RE.ID_ENTIDADE = VE.ID_ENTIDADE\n"
       "                  AND TE.CODIGO_TIPO_ENTIDADE IN (1, 3))",
       2, 1, kContendo);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/base_forms_fixture.h"
+#include "framework/pesquisa_global5.h"
 #include "framework/string_routines.h"
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalheConsistenciaItem.h"
@@ -945,6 +946,66 @@ TEST_F(OrdemRecebimentoRetornoTest, UndoingTheCloseOfADevolutionDeletesLotItems)
   EXPECT_EQ(Conta("ORVAN_VEN.ITEM_LOTE_DEVOLUCAO"), 0);
   EXPECT_EQ(Conta("ORVAN_PCP.LOTE_ENTRADA"), 0);
   EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
+}
+
+}  // namespace
+
+namespace {
+
+class OrdemRecebimentoPesquisaTest : public OrdemRecebimentoDetalheTest {
+ protected:
+  OrdemRecebimentoPesquisaTest() { F_PesquisaGlobal5 = TForm::Create<TF_PesquisaGlobal5>(&app()); }
+  ~OrdemRecebimentoPesquisaTest() override { F_PesquisaGlobal5 = nullptr; }
+};
+
+TEST_F(OrdemRecebimentoPesquisaTest, EntitySearchOffersSuppliersAndCustomersAndRunsTheExit) {
+  Entidade(12, 112, "Só Transportadora", 1);
+  Exec("INSERT INTO ORVAN_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+       "VALUES (1, 10, 1)");
+  Exec("INSERT INTO ORVAN_VEN.RELACIONAMENTO_ENTIDADE (ID_RELACIONAMENTO_ENTIDADE, ID_ENTIDADE, ID_TIPO_ENTIDADE) "
+       "VALUES (2, 12, 2)");
+  int linhas = -1;
+  std::string operador;
+  ui().OnModal("F_PesquisaGlobal5", [&](TForm&) {
+    linhas = F_PesquisaGlobal5->Query->RecordCount();
+    operador = F_PesquisaGlobal5->ComboBox2->Text();
+    ui().Click("B_OK");
+  });
+  Detalhe(0, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().Click("Btn_Entidade");
+    EXPECT_EQ(f.MainTable->FieldByName("CODIGO_ENTIDADE")->AsInteger(), 110);
+    EXPECT_EQ(f.MainTable->FieldByName("NOME_ENTIDADE")->AsString(), "Fornecedor A");
+    EXPECT_EQ(f.MainTable->FieldByName("SIF")->AsInteger(), 2543);
+  });
+  EXPECT_EQ(linhas, 1);
+  EXPECT_EQ(operador, "Contendo");
+}
+
+TEST_F(OrdemRecebimentoPesquisaTest, BulletinSearchOffersTheCompanysFreeBulletins) {
+  Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA) VALUES (300, 'Cliente SA', 'Cliente')");
+  Exec("INSERT INTO ORVAN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (70, 7070, 1)");
+  const char* bo = "INSERT INTO ORVAN_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, "
+                   "SEQUENCIAL_PEDIDO, CODIGO_CLIENTE, OPERACAO, GERA_RECEPCAO_FISICA) ";
+  Exec(std::string(bo) + "VALUES (1, 1, 70, 300, 'P', 1)");
+  Exec(std::string(bo) + "VALUES (2, 2, 70, 300, 'P', 1)");  // another company
+  Exec(std::string(bo) + "VALUES (3, 1, 70, 300, 'P', 1)");  // already has a lot
+  Exec(std::string(bo) + "VALUES (4, 1, 70, 300, 'P', 0)");  // no physical reception
+  Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, ID_RECEPCAO_PRODUTO) "
+       "VALUES (900, 3, 77)");
+  Ordem("TIPO_RECEPCAO = 'D'");
+  int linhas = -1;
+  ui().OnModal("F_PesquisaGlobal5", [&](TForm&) {
+    linhas = F_PesquisaGlobal5->Query->RecordCount();
+    ui().Click("B_OK");
+  });
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe&) {
+    ui().Click("btnDevolucaoBO");
+    TQuery* lote = F_OrdemRecebimento->Q_DevolucaoFisica;
+    EXPECT_EQ(lote->FieldByName("ID_BOLETIM_OCORRENCIA_DEV")->AsInteger(), 1);
+    EXPECT_EQ(lote->FieldByName("DESC_BOLETIM_OCORRENCIA")->AsString(), "Pedido: 7070 - Parcial");
+    EXPECT_EQ(lote->FieldByName("CODIGO_CLIENTE")->AsInteger(), 300);
+  });
+  EXPECT_EQ(linhas, 1);
 }
 
 }  // namespace
