@@ -40,6 +40,14 @@
   void ConfiguraRastreabilidade(bool Value);
   void ConfiguraColunasSeqBanda(bool Value);
   void MarcaSelecao(int Modo, TDataSet* DataSet);
+  // The slaughter grid with its cell buttons.
+  TcxGrid* grdRastreabilidade = nullptr;
+  TcxGridDBTableView* ViewRastreabilidade = nullptr;
+  void ViewRastreabilidadeCODIGO_PRODUTOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
+  void ViewRastreabilidadeESPECIE_GADO_DESCRICAOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
+  void ViewRastreabilidadeIDADE_DESCRICAOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
+  void ViewRastreabilidadeDESCRICAO_RACAPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
+  void ViewRastreabilidadeDESCLASSIFICACAO_DESCRICAOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
 
   // ---- traceability spreadsheet import
   void Btn_ImportaExcelClick(TComponent* Sender);

@@ -2,6 +2,7 @@
 // buttons, the spreadsheet import and the detail form's side of the pallet dialog.
 #include <memory>
 
+#include "framework/pesquisa_global5.h"
 #include "framework/sql_routines_db.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -22,6 +23,11 @@ void Erro(const std::string& msg) { MessageDlg(msg, TMsgDlgType::mtError, mbOK);
 }
 
 bool EmEdicao(TDataSet* d) { return d->State() == dsEdit || d->State() == dsInsert; }
+
+struct Grid_Rastreabilidade_t {
+  const char* campo;
+  const char* titulo;
+};
 
 // A statement of its own on "Data_Base", freed on return.
 std::unique_ptr<TQuery> Consulta(const std::string& sql) {
@@ -162,6 +168,47 @@ void TF_OrdemRecebimentoDetalhe::LigaFilhos() {
     c.ByFieldName("DESCRICAO_PRODUTO")->ReadOnly = true;
     c.ByFieldName("ORIGEM")->ReadOnly = true;
   }
+  grdRastreabilidade = NewControl<TcxGrid>(this, "grdRastreabilidade", tsRastreabilidade);
+  ViewRastreabilidade = new TcxGridDBTableView(this);
+  ViewRastreabilidade->SetName("ViewRastreabilidade");
+  ViewRastreabilidade->DataController().SetDataSource(DS_RastreabilidadeAbate);
+  ViewRastreabilidade->OptionsData.Inserting = false;
+  ViewRastreabilidade->OptionsData.Deleting = false;
+  grdRastreabilidade->SetView(ViewRastreabilidade);
+  for (const Grid_Rastreabilidade_t& c : std::initializer_list<Grid_Rastreabilidade_t>{
+           {"SELECIONA", ""}, {"SEQUENCIA_ABATE", "Seq"}, {"BANDA", "Banda"}, {"DIA", "DIA"},
+           {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Decrição"}, {"SIF", "SIF"},
+           {"DATA_ABATE", "Data Abate"}, {"ESPECIE_GADO_DESCRICAO", "Espécie"}, {"SEXO", "Sexo"},
+           {"IDADE_DESCRICAO", "Idade"}, {"VALOR_PH", "pH"}, {"DESCRICAO_RACA", "Raça"},
+           {"MATURACAO_SANITARIA", "Maturação"}, {"DESCLASSIFICACAO_DESCRICAO", "Desclassificação Manual"},
+           {"ORIGEM", "Origem"}}) {
+    TcxGridColumn* col = ViewRastreabilidade->CreateColumn(std::string("ViewRastreabilidade") + c.campo);
+    col->Caption = c.titulo;
+    col->DataBinding.FieldName = c.campo;
+  }
+  {
+    auto coluna = [this](const char* f) {
+      return static_cast<TcxGridColumn*>(FindComponent(std::string("ViewRastreabilidade") + f));
+    };
+    coluna("DESCRICAO_PRODUTO")->Options.Editing = false;
+    coluna("ORIGEM")->Options.Editing = false;
+    coluna("ORIGEM")->Options.Focusing = false;
+    coluna("CODIGO_PRODUTO")->Properties.OnButtonClick = [this](TComponent* s, int i) {
+      ViewRastreabilidadeCODIGO_PRODUTOPropertiesButtonClick(s, i);
+    };
+    coluna("ESPECIE_GADO_DESCRICAO")->Properties.OnButtonClick = [this](TComponent* s, int i) {
+      ViewRastreabilidadeESPECIE_GADO_DESCRICAOPropertiesButtonClick(s, i);
+    };
+    coluna("IDADE_DESCRICAO")->Properties.OnButtonClick = [this](TComponent* s, int i) {
+      ViewRastreabilidadeIDADE_DESCRICAOPropertiesButtonClick(s, i);
+    };
+    coluna("DESCRICAO_RACA")->Properties.OnButtonClick = [this](TComponent* s, int i) {
+      ViewRastreabilidadeDESCRICAO_RACAPropertiesButtonClick(s, i);
+    };
+    coluna("DESCLASSIFICACAO_DESCRICAO")->Properties.OnButtonClick = [this](TComponent* s, int i) {
+      ViewRastreabilidadeDESCLASSIFICACAO_DESCRICAOPropertiesButtonClick(s, i);
+    };
+  }
   b_SelecionarTodos = NewControl<TButton>(this, "b_SelecionarTodos", tsRastreabilidade);
   b_SelecionarTodos->SetCaption("Selecionar Todos");
   b_DesmarcarTodos = NewControl<TButton>(this, "b_DesmarcarTodos", tsRastreabilidade);
@@ -287,6 +334,11 @@ void TF_OrdemRecebimentoDetalhe::Q_RastreabilidadeAbateAfterScroll(TDataSet* Dat
     if (f == "SELECIONA" || f == "DESCLASSIFICACAO_DESCRICAO") continue;
     c[i].ReadOnly = f == "ORIGEM" || !manual;
   }
+  for (const char* f : {"SEQUENCIA_ABATE", "BANDA", "DIA", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "SIF", "DATA_ABATE",
+                        "ESPECIE_GADO_DESCRICAO", "SEXO", "IDADE_DESCRICAO", "VALOR_PH", "DESCRICAO_RACA",
+                        "MATURACAO_SANITARIA"})
+    if (auto* col = dynamic_cast<TcxGridColumn*>(FindComponent(std::string("ViewRastreabilidade") + f)))
+      col->Options.Editing = manual;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,4 +541,74 @@ void TF_OrdemRecebimentoDetalhe::btnGerarPalletsClick(TComponent*) {
 
 void TF_OrdemRecebimentoDetalhe::Q_TipoPalletAfterScroll(TDataSet* DataSet) {
   cbModeloPallet->SetVisible(!DataSet->IsEmpty() && DataSet->FieldByName("CODIGO")->AsString() == "M");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell buttons of the slaughter grid
+
+namespace {
+
+// Runs the search; on a choice the row goes into edit (unless already editing) and `grava`
+// stores the chosen code.
+void PesquisaCelula(TDataSet* d, const std::string& sql, const std::function<void(const Variant&)>& grava) {
+  const Variant v = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, "");
+  if (v.IsNull()) return;
+  if (!EmEdicao(d)) d->Edit();
+  grava(v);
+}
+
+}  // namespace
+
+void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeCODIGO_PRODUTOPropertiesButtonClick(TComponent*, int) {
+  TDataSet* d = Q_RastreabilidadeAbate;
+  PesquisaCelula(d, SqlPesquisaProdutoRastreado(MainTable->FieldByName("TIPO_RASTREABILIDADE")->AsString() == "A"),
+                 [d](const Variant& v) {
+                   d->FieldByName("CODIGO_PRODUTO")->SetValue(v);
+                   auto r = BuscaRegistro("ORVAN_VEN.PRODUTO", "DESCRICAO,SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", v);
+                   d->FieldByName("DESCRICAO_PRODUTO")->SetAsString(r ? r->ParamByName("DESCRICAO").AsString() : "");
+                   d->FieldByName("SEQUENCIAL_PRODUTO")
+                       ->SetAsString(r ? r->ParamByName("SEQUENCIAL_PRODUTO").AsString() : "");
+                 });
+}
+
+void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeESPECIE_GADO_DESCRICAOPropertiesButtonClick(TComponent*, int) {
+  TDataSet* d = Q_RastreabilidadeAbate;
+  PesquisaCelula(d, kSqlPesquisaEspecie, [d](const Variant& v) {
+    d->FieldByName("ID_ESPECIE")->SetValue(v);
+    d->FieldByName("ESPECIE_GADO_DESCRICAO")->SetValue(BuscaValor("ORVAN_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO", "", v));
+    d->FieldByName("SEXO")->SetValue(BuscaValor("ORVAN_PEC.ESPECIE_GADO", "SEXO", "ID_ESPECIE_GADO", "", v));
+    d->FieldByName("SEXO_DESCRICAO")
+        ->SetValue(BuscaValor("ORVAN_PEC.ESPECIE_GADO", "DECODE(SEXO,'F','FEMEA','MACHO')SEXO", "ID_ESPECIE_GADO", "", v));
+  });
+}
+
+void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeIDADE_DESCRICAOPropertiesButtonClick(TComponent*, int) {
+  TDataSet* d = Q_RastreabilidadeAbate;
+  PesquisaCelula(d, kSqlPesquisaIdade, [d](const Variant& v) {
+    d->FieldByName("CODIGO_IDADE")->SetValue(v);
+    d->FieldByName("IDADE_DESCRICAO")->SetValue(BuscaValor("ORVAN_PEC.IDADE", "DESCRICAO", "CODIGO_IDADE", "", v));
+    d->FieldByName("ID_IDADE")->SetValue(BuscaValor("ORVAN_PEC.IDADE", "ID_IDADE", "CODIGO_IDADE", "", v));
+  });
+}
+
+void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeDESCRICAO_RACAPropertiesButtonClick(TComponent* Sender, int) {
+  if (auto* col = dynamic_cast<TcxGridColumn*>(Sender); col && col->Properties.ReadOnly) return;
+  TDataSet* d = Q_RastreabilidadeAbate;
+  PesquisaCelula(d, kSqlPesquisaRaca, [d](const Variant& v) {
+    d->FieldByName("CODIGO_RACA")->SetValue(v);
+    d->FieldByName("DESCRICAO_RACA")->SetValue(BuscaValor("ORVAN_PEC.RACA", "DESCRICAO", "CODIGO_RACA", "", v));
+    d->FieldByName("ID_RACA")->SetValue(BuscaValor("ORVAN_PEC.RACA", "ID_RACA", "CODIGO_RACA", "", v));
+  });
+}
+
+void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeDESCLASSIFICACAO_DESCRICAOPropertiesButtonClick(TComponent*, int) {
+  TDataSet* d = Q_RastreabilidadeAbate;
+  PesquisaCelula(d,
+                 "select m.sigla || '-' || m.descricao \"Descrição\", m.sigla \"Código\"\n"
+                 "  from orvan_pec.motivo_desclassificacao m\n where nvl(m.ativo, 1) = 1",
+                 [d](const Variant& v) {
+                   d->FieldByName("MOTIVO_DESCLASSIFICACAO")->SetValue(v);
+                   d->FieldByName("DESCLASSIFICACAO_DESCRICAO")
+                       ->SetValue(BuscaValor("ORVAN_PEC.MOTIVO_DESCLASSIFICACAO", "DESCRICAO", "SIGLA", "", v));
+                 });
 }

@@ -80,4 +80,10 @@ class TF_OrdemRecebimentoDetalheRastreabilidadeAbate : public TF_DetailGrid5 {
   std::string Tipo() const;
 };
 
+// The look-up statements of the window, shared with the slaughter grid's cell buttons.
+std::string SqlPesquisaProdutoRastreado(bool somenteCco);
+extern const char* const kSqlPesquisaEspecie;
+extern const char* const kSqlPesquisaIdade;
+extern const char* const kSqlPesquisaRaca;
+
 extern TF_OrdemRecebimentoDetalheRastreabilidadeAbate* F_OrdemRecebimentoDetalheRastreabilidadeAbate;

@@ -11,6 +11,8 @@
 #include "framework/base_forms_fixture.h"
 #include "framework/pesquisa_global5.h"
 #include "platform/ole/ole.h"
+#include "platform/vcl/cxgrid.h"
+#include "platform/vcl/keys.h"
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalhe.h"
 #include "receiving/U_OrdemRecebimentoDetalheRastreabilidadeAbate.h"
@@ -212,6 +214,34 @@ TEST_F(RastreabilidadeTest, DeletesTheSelectionThroughKeyList99) {
   });
   EXPECT_EQ(Conta(), 0);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 99").AsInteger(), 0);
+}
+
+TEST_F(RastreabilidadeTest, CellButtonsOfTheSlaughterGridStoreTheChoice) {
+  Linha(100, 1, "M");
+  Linha(101, 2, "I");
+  TF_PesquisaGlobal5* antes = F_PesquisaGlobal5;
+  F_PesquisaGlobal5 = TForm::Create<TF_PesquisaGlobal5>(&app());
+  Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().OnModal("F_PesquisaGlobal5", [&](TForm&) {
+      ui().Type("Word_Search", "hem-h", false);
+      ui().PressKey(VK_RETURN);
+    });
+    ui().ClickCellButton("ViewRastreabilidade", 0, "DESCLASSIFICACAO_DESCRICAO");
+    TQuery* q = f.Q_RastreabilidadeAbate;
+    EXPECT_EQ(q->FieldByName("MOTIVO_DESCLASSIFICACAO")->AsString(), "HEM");
+    EXPECT_EQ(q->FieldByName("DESCLASSIFICACAO_DESCRICAO")->AsString(), "Hematoma");
+    q->Post();
+    // An imported row: its carcass columns cannot be edited in the grid.
+    q->Last();
+    auto* col = dynamic_cast<TcxGridColumn*>(f.FindComponent("ViewRastreabilidadeCODIGO_PRODUTO"));
+    ASSERT_NE(col, nullptr);
+    EXPECT_FALSE(col->Options.Editing);
+    q->First();
+    EXPECT_TRUE(col->Options.Editing);
+  });
+  EXPECT_EQ(Conta("MOTIVO_DESCLASSIFICACAO = 'HEM' AND ID_RECEPCAO_ITEM_RASTREADO = 100"), 1);
+  F_PesquisaGlobal5->Free();
+  F_PesquisaGlobal5 = antes;
 }
 
 TEST_F(RastreabilidadeTest, ImportsTheThirteenColumnsInOneTransaction) {
