@@ -240,6 +240,47 @@ TEST(FiscalNames, TwinTypesKeepTheirNamespaces) {
   EXPECT_EQ(cte.types.URIToType(kRoot + "Dominio.Enumeradores", "UnidadeMedida")->Kind, TypeKind::Enum);
 }
 
+// Item names of array properties, as the external names registered against the complex-type class.
+TEST(FiscalNames, ArrayItemNames) {
+  Registered nfe(fiscal::NFeModel(), TTypeOrder::ContractByContract);
+  Registered cte(fiscal::CTeModel(), TTypeOrder::InBlocks);
+  Registered mdfe(fiscal::MDFeModel(), TTypeOrder::ContractByContract);
+  const struct {
+    const Registered& R;
+    const TFiscalModel& M;
+    const char* Class;
+    const char* Prop;
+    const char* Item;
+  } cases[] = {
+      {nfe, fiscal::NFeModel(), "PaginacaoOfNotaFiscal6G1AQy_Sx2", "Itens", "NotaFiscal"},
+      {nfe, fiscal::NFeModel(), "Produto2", "ProdutoDivisoesCapacidade", "ProdutoDivisaoCapacidade"},
+      {nfe, fiscal::NFeModel(), "Produto2", "ProdutoLotes", "Lote"},
+      {nfe, fiscal::NFeModel(), "Pedido2", "NotasFiscais", "NotaFiscal"},
+      {nfe, fiscal::NFeModel(), "TipoCargaEmbarcador2", "CNPJsDoTipoCargaNoEmbarcador", "string"},
+      {nfe, fiscal::NFeModel(), "GrupoPessoa2", "TiposOperacaoes", "TipoOperacao"},
+      {cte, fiscal::CTeModel(), "PaginacaoOfint2", "Itens", "int"},
+      {cte, fiscal::CTeModel(), "CTe3", "ProtocolosDePedidos", "int"},
+      {cte, fiscal::CTeModel(), "CTe3", "ObservacoesContribuinte", "Observacao"},
+      {cte, fiscal::CTeModel(), "CCe2", "CampoCCe", "CampoCCe"},
+      {cte, fiscal::CTeModel(), "FaturasCTe2", "Faturas", "Faturas"},
+      {cte, fiscal::CTeModel(), "RetornoOfArrayOfSituacaoCTepIzbOyUQ2", "Objeto", "SituacaoCTe"},
+      {mdfe, fiscal::MDFeModel(), "MDFeManual2", "ProtocolosDasCargas", "int"},
+      {mdfe, fiscal::MDFeModel(), "MDFeAquaviario2", "TerminaisOrigem", "TerminalPorto"},
+      {mdfe, fiscal::MDFeModel(), "Veiculo2", "Reboques", "Veiculo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Class) + "." + c.Prop);
+    EXPECT_EQ(OptionValue(c.R.types.GetExternalPropName(c.M.Class(c.Class), c.Prop), "ArrayItemName"), c.Item);
+  }
+  // The view and the document envelopes of a CT-e carry different payloads.
+  auto objeto = [](const char* method) {
+    const TClassInfo* env = fiscal::CTeModel().Interface().FindMethod(method)->Result->Class;
+    return env->Properties()[env->IndexOf("Objeto")].Type->Class->Properties().size();
+  };
+  EXPECT_EQ(objeto("BuscarCTePorProtocolo"), 127u);
+  EXPECT_EQ(objeto("BuscarCTePorChave"), 67u);
+}
+
 // Property counts and the value properties that the services declare nullable.
 TEST(FiscalContracts, PropertyCountsAndNillableValues) {
   const struct {
