@@ -162,10 +162,43 @@ void Referencia(const std::string& r, int& linha, int& coluna) {
   linha = i < r.size() ? std::stoi(r.substr(i)) : 0;
 }
 
+// Per cell style index: whether its number format shows a date (built-in ids 14-22, 45-47, or a
+// custom format with day, month or year codes outside quoted text).
+std::vector<bool> EstilosData(const std::map<std::string, std::string>& z) {
+  std::vector<bool> r;
+  auto it = z.find("xl/styles.xml");
+  if (it == z.end()) return r;
+  std::map<int, bool> personalizados;
+  bool emXfs = false;
+  Percorre(it->second, [&](const Elemento& e) {
+    if (e.nome == "numFmt") {
+      const std::string codigo = Atributo(e.atributos, "formatCode");
+      bool data = false, aspas = false;
+      for (char c : codigo) {
+        if (c == '"') aspas = !aspas;
+        else if (!aspas && (c == 'd' || c == 'D' || c == 'y' || c == 'Y')) data = true;
+      }
+      const std::string id = Atributo(e.atributos, "numFmtId");
+      if (!id.empty()) personalizados[std::stoi(id)] = data;
+    } else if (e.nome == "cellXfs") {
+      emXfs = !e.vazio;
+    } else if (e.nome == "/cellXfs") {
+      emXfs = false;
+    } else if (e.nome == "xf" && emXfs) {
+      const std::string id = Atributo(e.atributos, "numFmtId");
+      const int n = id.empty() ? 0 : std::stoi(id);
+      auto p = personalizados.find(n);
+      r.push_back(p != personalizados.end() ? p->second : (n >= 14 && n <= 22) || (n >= 45 && n <= 47));
+    }
+  });
+  return r;
+}
+
 }  // namespace
 
 Grade LeXlsx(const std::string& bytes) {
   auto z = LeZip(bytes);
+  const std::vector<bool> datas = EstilosData(z);
   std::vector<std::string> compartilhadas;
   if (auto it = z.find("xl/sharedStrings.xml"); it != z.end()) {
     std::string atual;
@@ -189,7 +222,7 @@ Grade LeXlsx(const std::string& bytes) {
   Grade g;
   int linha = 0, coluna = 0;
   std::string tipo, valor;
-  bool emCelula = false;
+  bool emCelula = false, data = false;
   auto grava = [&](const std::string& texto) {
     if (linha <= 0 || coluna <= 0) return;
     if (g.size() < static_cast<size_t>(linha)) g.resize(static_cast<size_t>(linha));
@@ -201,6 +234,9 @@ Grade LeXlsx(const std::string& bytes) {
     if (e.nome == "c") {
       Referencia(Atributo(e.atributos, "r"), linha, coluna);
       tipo = Atributo(e.atributos, "t");
+      const std::string estilo = Atributo(e.atributos, "s");
+      const size_t i = estilo.empty() ? 0 : std::stoul(estilo);
+      data = !estilo.empty() && i < datas.size() && datas[i];
       valor.clear();
       grava("");  // the cell is part of the used range even without a value
       emCelula = !e.vazio;
@@ -216,7 +252,10 @@ Grade LeXlsx(const std::string& bytes) {
         ponto.DecimalSeparator = '.';
         ponto.ThousandSeparator = ',';
         double d = 0;
-        texto = TryStrToFloat(valor, d, ponto) ? FloatToStr(d) : valor;
+        // Date cells hold day serials counted as TDateTime is; Excel hands them over as dates.
+        if (!TryStrToFloat(valor, d, ponto)) texto = valor;
+        else if (!data) texto = FloatToStr(d);
+        else texto = d == static_cast<double>(static_cast<long long>(d)) ? DateToStr(d) : DateTimeToStr(d);
       } else if (tipo == "b") {
         texto = valor == "1" ? "True" : "False";
       }

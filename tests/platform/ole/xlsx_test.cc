@@ -60,8 +60,15 @@ const char* const kFolha =
     "<?xml version=\"1.0\"?><worksheet><sheetData>"
     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
     "<row r=\"2\"><c r=\"A2\"><v>7</v></c><c r=\"B2\"><v>5.8</v></c><c r=\"C2\" t=\"inlineStr\"><is><t>10/03/2025</t>"
-    "</is></c><c r=\"D2\" t=\"s\"><v>2</v></c></row>"
+    "</is></c><c r=\"D2\" t=\"s\"><v>2</v></c><c r=\"E2\" s=\"1\"><v>45726</v></c>"
+    "<c r=\"F2\" s=\"2\"><v>45726</v></c></row>"
     "<row r=\"4\"><c r=\"A4\" s=\"3\"/></row></sheetData></worksheet>";
+
+// Style 1: built-in date format 14; style 2: a custom date format; style 3: plain.
+const char* const kEstilos =
+    "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/></numFmts>"
+    "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"0\"/>"
+    "</cellXfs></styleSheet>";
 
 TEST(XlsxTest, ReadsTheFirstSheetWhetherStoredOrDeflated) {
   FormatSettings() = TFormatSettings::Brazilian();
@@ -69,7 +76,8 @@ TEST(XlsxTest, ReadsTheFirstSheetWhetherStoredOrDeflated) {
     SCOPED_TRACE(deflate);
     const std::string arq = ::testing::TempDir() + (deflate ? "d.xlsx" : "s.xlsx");
     std::ofstream(arq, std::ios::binary)
-        << Zip({{"xl/sharedStrings.xml", kStrings}, {"xl/worksheets/sheet1.xml", kFolha}}, deflate);
+        << Zip({{"xl/sharedStrings.xml", kStrings}, {"xl/worksheets/sheet1.xml", kFolha}, {"xl/styles.xml", kEstilos}},
+               deflate);
     auto obj = CreateOleObject("Excel.Application");
     auto* xl = dynamic_cast<ole::TExcelApplication*>(obj.get());
     xl->WorkBooks().open(arq);
@@ -82,6 +90,8 @@ TEST(XlsxTest, ReadsTheFirstSheetWhetherStoredOrDeflated) {
     EXPECT_EQ(f.Cells(2, 3).Value(), "10/03/2025");
     EXPECT_EQ(f.Cells(2, 4).Value(), "A & B");
     EXPECT_EQ(f.Cells(3, 1).Value(), "");
+    EXPECT_EQ(f.Cells(2, 5).Value(), "10/03/2025");  // date cells come as dates
+    EXPECT_EQ(f.Cells(2, 6).Value(), "10/03/2025");
     xl->Quit();
     std::remove(arq.c_str());
   }
