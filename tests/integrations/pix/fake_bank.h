@@ -40,6 +40,12 @@ struct Bank {
                                 {"refresh_token", "ref-" + currentToken}}.dump();
       return out;
     }
+    // Certificate requests carry a temporary token the bank issued elsewhere.
+    if (path.find("/seguranca/v1/certificado/") != std::string::npos) {
+      out.headers = {"Content-Type: text/plain"};
+      out.body = "-----BEGIN CERTIFICATE-----\nEMITIDO\n-----END CERTIFICATE-----\n";
+      return out;
+    }
     if (r.Header("Authorization") != "Bearer " + currentToken || currentToken.empty())
       return Status(401, "Unauthorized", "");
     if (forceStatus) {
