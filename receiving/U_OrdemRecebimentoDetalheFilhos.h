@@ -43,6 +43,8 @@
   // The slaughter grid with its cell buttons.
   TcxGrid* grdRastreabilidade = nullptr;
   TcxGridDBTableView* ViewRastreabilidade = nullptr;
+  void ViewRastreabilidadeCustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas& ACanvas,
+                                         const TcxCellDrawInfo& AViewInfo, bool& ADone);
   void ViewRastreabilidadeCODIGO_PRODUTOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
   void ViewRastreabilidadeESPECIE_GADO_DESCRICAOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);
   void ViewRastreabilidadeIDADE_DESCRICAOPropertiesButtonClick(TComponent* Sender, int AButtonIndex);

@@ -175,6 +175,8 @@ void TF_OrdemRecebimentoDetalhe::LigaFilhos() {
   ViewRastreabilidade->OptionsData.Inserting = false;
   ViewRastreabilidade->OptionsData.Deleting = false;
   grdRastreabilidade->SetView(ViewRastreabilidade);
+  ViewRastreabilidade->OnCustomDrawCell = [this](TcxCustomGridTableView* v, TcxCanvas& c, const TcxCellDrawInfo& i,
+                                                 bool& d) { ViewRastreabilidadeCustomDrawCell(v, c, i, d); };
   for (const Grid_Rastreabilidade_t& c : std::initializer_list<Grid_Rastreabilidade_t>{
            {"SELECIONA", ""}, {"SEQUENCIA_ABATE", "Seq"}, {"BANDA", "Banda"}, {"DIA", "DIA"},
            {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Decrição"}, {"SIF", "SIF"},
@@ -611,4 +613,30 @@ void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeDESCLASSIFICACAO_DESCRICAOPr
                    d->FieldByName("DESCLASSIFICACAO_DESCRICAO")
                        ->SetValue(BuscaValor("ORVAN_PEC.MOTIVO_DESCLASSIFICACAO", "DESCRICAO", "SIGLA", "", v));
                  });
+}
+
+void TF_OrdemRecebimentoDetalhe::ViewRastreabilidadeCustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas& ACanvas,
+                                                                   const TcxCellDrawInfo& AViewInfo, bool&) {
+  const TColor amarelo = 0xCEFFFF;  // #FFFFCE as BGR
+  auto* origem = dynamic_cast<TcxGridColumn*>(FindComponent("ViewRastreabilidadeORIGEM"));
+  if (!origem || !AViewInfo.Item) return;
+  const std::string campo = AViewInfo.Item->DataBinding.FieldName;
+  const bool importado = AViewInfo.GridRecord.Values(origem->Index()).AsString() == "I";
+  static const char* const kColunas[] = {"SEQUENCIA_ABATE", "BANDA", "DIA", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
+                                         "SIF", "DATA_ABATE", "ESPECIE_GADO_DESCRICAO", "SEXO", "IDADE_DESCRICAO",
+                                         "VALOR_PH", "DESCRICAO_RACA", "MATURACAO_SANITARIA", "ORIGEM"};
+  bool marcada = false;
+  for (const char* c : kColunas) marcada |= campo == c;
+  (void)Sender;
+  if (importado && marcada) {
+    ACanvas.Brush.Color = amarelo;
+    ACanvas.Font.Color = clBlack;
+  } else {
+    ACanvas.Font.Color = clBlack;
+    if (AViewInfo.Selected) {
+      ACanvas.Font.Color = clWhite;
+      ACanvas.Brush.Color = 0x6A240A;  // #0A246A as BGR
+    }
+  }
+  if (campo == "ORIGEM") ACanvas.Brush.Color = amarelo;
 }

@@ -238,6 +238,10 @@ TEST_F(RastreabilidadeTest, CellButtonsOfTheSlaughterGridStoreTheChoice) {
     EXPECT_FALSE(col->Options.Editing);
     q->First();
     EXPECT_TRUE(col->Options.Editing);
+    // Imported rows are drawn on light yellow; "Origem" always is.
+    EXPECT_EQ(f.ViewRastreabilidade->DrawCell(1, col).Brush.Color, 0xCEFFFF);
+    auto* origem = dynamic_cast<TcxGridColumn*>(f.FindComponent("ViewRastreabilidadeORIGEM"));
+    EXPECT_EQ(f.ViewRastreabilidade->DrawCell(0, origem).Brush.Color, 0xCEFFFF);
   });
   EXPECT_EQ(Conta("MOTIVO_DESCLASSIFICACAO = 'HEM' AND ID_RECEPCAO_ITEM_RASTREADO = 100"), 1);
   F_PesquisaGlobal5->Free();
