@@ -1009,3 +1009,66 @@ TEST_F(OrdemRecebimentoPesquisaTest, BulletinSearchOffersTheCompanysFreeBulletin
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrdemRecebimentoPesquisaTest, EverySearchRunsOnItsRows) {
+  Exec("INSERT INTO ORVAN_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, TIPO_DESTINO, ATIVO) VALUES (2, 'SIF 2', 'P', NULL)");
+  Exec("INSERT INTO ORVAN_MAT.ORDEM_COMPRA (ID_ORDEM_COMPRA, CODIGO_EMPRESA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
+       "CODIGO_FORNECEDOR, APROVADO) VALUES (1, 1, 2025, 44, 110, 'S')");
+  Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA) VALUES (300, 'Cliente SA', 'Cliente')");
+  Exec("INSERT INTO ORVAN_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME) VALUES (4, 'Motorista Um')");
+  Exec("INSERT INTO ORVAN_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO, NUMERO_PLACA, ATIVO_INATIVO) "
+       "VALUES (8, 'Caminhão baú', 'ABC1234', 'A')");
+  Exec("INSERT INTO ORVAN_VEN.PARAMETRO_EQUIPAMENTO (CODIGO_EQUIPAMENTO, CODIGO_MOTORISTA) VALUES (8, 4)");
+  struct Caso {
+    const char* pagina;  // sheet of PageControl1 ("" none)
+    const char* botao;
+    const char* campo;   // header field the chosen row fills
+    int esperado;
+  };
+  const Caso recepcao[] = {
+      {"tsOutrasInformacoes", "Btn_Transportadora", "SEQUENCIAL_TRANSPORTADORA", 7},
+      {"tsItensReceber", "Btn_AlmoxarifadoPadrao", "CODIGO_ALMOXARIFADO", 5},
+      {"tsRastreabilidade", "Btn_Habilitacao", "ID_DESTINO_ABATE", 2},
+      {"", "Btn_OrdemCompra", "NUMERO_ORDEM_COMPRA", 44},
+  };
+  ui().OnModal("F_PesquisaGlobal5", [&](TForm&) {
+    EXPECT_EQ(F_PesquisaGlobal5->Query->RecordCount(), 1);
+    ui().Click("B_OK");
+  });
+  Ordem();
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    for (const Caso& c : recepcao) {
+      SCOPED_TRACE(c.botao);
+      if (c.pagina[0]) f.PageControl1->SetActivePage(dynamic_cast<TTabSheet*>(f.FindComponent(c.pagina)));
+      ui().Click(c.botao);
+      EXPECT_EQ(f.MainTable->FieldByName(c.campo)->AsInteger(), c.esperado);
+    }
+    EXPECT_EQ(f.MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsInteger(), 2025);
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+  });
+  Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET TIPO_RECEPCAO = 'D'");
+  F_OrdemRecebimento->Free();
+  const Caso devolucao[] = {
+      {"", "btnDevolucaoMotorista", "CODIGO_MOTORISTA", 4},
+      {"", "btnDevolucaoTransportadora", "SEQUENCIAL_TRANSPORTADORA", 7},
+      {"", "btnDevolucaoVeiculo", "CODIGO_VEICULO", 8},
+  };
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().SelectItem("pgDevolucao", 1);
+    TQuery* lote = F_OrdemRecebimento->Q_DevolucaoFisica;
+    for (const Caso& c : devolucao) {
+      SCOPED_TRACE(c.botao);
+      ui().Click(c.botao);
+      EXPECT_EQ(lote->FieldByName(c.campo)->AsInteger(), c.esperado);
+    }
+    EXPECT_EQ(lote->FieldByName("NOME_MOTORISTA")->AsString(), "Motorista Um");
+    EXPECT_EQ(lote->FieldByName("RAZAO_TRANSPORTADORA")->AsString(), "Transportes");
+    EXPECT_EQ(lote->FieldByName("PLACA_VEICULO")->AsString(), "ABC1234");
+    EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+    (void)f;
+  });
+}
+
+}  // namespace
