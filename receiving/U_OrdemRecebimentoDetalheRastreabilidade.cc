@@ -368,6 +368,7 @@ void TF_OrdemRecebimentoDetalhe::ConfiguraRastreabilidade(bool Value) {
   Pnl_UtilizaRastreabilidade->SetEnabled(Value);
   btnRefresh->SetEnabled(Value);
   Grid_Rastreabilidade->SetReadOnly(!Value);
+  ViewRastreabilidade->OptionsData.Editing = Value;
   B_AdicionaRastreabilidade->SetEnabled(Value);
   const bool painel = Pnl_UtilizaRastreabilidade->Enabled();
   B_AlteraRastreabilidade->SetEnabled(painel && !vazio);
@@ -516,13 +517,13 @@ void TF_OrdemRecebimentoDetalhe::MarcaSelecao(int Modo, TDataSet* DataSet) {
 }
 
 void TF_OrdemRecebimentoDetalhe::b_SelecionarTodosClick(TComponent*) {
-  if (!Grid_Rastreabilidade->ReadOnly()) MarcaSelecao(1, Q_RastreabilidadeAbate);
+  if (ViewRastreabilidade->OptionsData.Editing) MarcaSelecao(1, Q_RastreabilidadeAbate);
 }
 void TF_OrdemRecebimentoDetalhe::b_DesmarcarTodosClick(TComponent*) {
-  if (!Grid_Rastreabilidade->ReadOnly()) MarcaSelecao(0, Q_RastreabilidadeAbate);
+  if (ViewRastreabilidade->OptionsData.Editing) MarcaSelecao(0, Q_RastreabilidadeAbate);
 }
 void TF_OrdemRecebimentoDetalhe::b_InverterSelecaoClick(TComponent*) {
-  if (!Grid_Rastreabilidade->ReadOnly()) MarcaSelecao(2, Q_RastreabilidadeAbate);
+  if (ViewRastreabilidade->OptionsData.Editing) MarcaSelecao(2, Q_RastreabilidadeAbate);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -206,7 +206,7 @@ TEST_F(RastreabilidadeTest, DeletesTheSelectionThroughKeyList99) {
               "Verifique.!");
     EXPECT_EQ(Conta(), 2);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 99").AsInteger(), 0);
-    f.MarcaSelecao(1, q);
+    ui().Click("b_SelecionarTodos");
     ui().Answer(mrYes);
     ui().Click("B_ExcluiRastreabilidade");
     EXPECT_EQ(ui().LastMessage().Text, "Deseja remover o(s) registro(s) selecionado(s) ?");
