@@ -41,7 +41,8 @@ TSOAPRequest TSOAPClient::BuildRequest(const std::string& method, const std::vec
     const TParamEntry* pe = c.method ? c.method->FindParam(p.Name) : nullptr;
     std::string name = pe && !pe->ExternalName.empty() ? pe->ExternalName : p.Name;
     std::string item = pe ? OptionValue(pe->Options, "ArrayItemName") : "";
-    ser_.WriteValue(*op, ns, name, *p.Type, args[i], pe ? pe->Flags : 0, item);
+    int flags = pe ? pe->Flags : 0;
+    ser_.WriteValue(*op, (flags & pfUnqualified) ? std::string() : ns, name, *p.Type, args[i], flags, item);
   }
   TSOAPRequest r;
   r.SOAPAction = inv_.GetActionURIOfMethod(intf_, c.decl->Name);

@@ -65,6 +65,17 @@ bool TInterfaceEntry::Has(TIntfInvokeOption o) const {
   return std::find(Options.begin(), Options.end(), o) != Options.end();
 }
 
+std::string TInterfaceEntry::ReturnNames() const {
+  std::string out;
+  for (const auto& m : Methods) {
+    std::string r = OptionValue(m.Options, "ReturnName");
+    if (r.empty()) continue;
+    if (!out.empty()) out += ';';
+    out += r;
+  }
+  return out.empty() ? "Result;Return" : out;
+}
+
 const TMethodEntry* TInterfaceEntry::FindMethod(std::string_view name) const {
   for (const auto& m : Methods)
     if (SameText(m.Name, name)) return &m;

@@ -70,6 +70,8 @@ struct TInterfaceEntry {
   std::vector<TMethodEntry> Methods;       // in registration order
   bool Has(TIntfInvokeOption o) const;
   const TMethodEntry* FindMethod(std::string_view name) const;  // case-insensitive
+  // The registered ReturnName options joined by ";", or "Result;Return" when there are none.
+  std::string ReturnNames() const;
 };
 
 class TInvokableClassRegistry {

@@ -104,7 +104,13 @@ bool ValueFits(const TTypeInfo& type, const TSOAPValue& value) {
   const auto& v = value.V;
   switch (type.Kind) {
     case TypeKind::String: return std::holds_alternative<std::string>(v);
-    case TypeKind::Integer: return std::holds_alternative<int32_t>(v);
+    case TypeKind::Integer: {
+      if (!std::holds_alternative<int32_t>(v)) return false;
+      int32_t i = std::get<int32_t>(v);
+      if (&type == &TypeShort()) return i >= -32768 && i <= 32767;
+      if (&type == &TypeByte()) return i >= 0 && i <= 255;
+      return true;
+    }
     case TypeKind::Int64: return std::holds_alternative<int64_t>(v) || std::holds_alternative<int32_t>(v);
     case TypeKind::Boolean: return std::holds_alternative<bool>(v);
     case TypeKind::Double: return std::holds_alternative<double>(v) || std::holds_alternative<int32_t>(v);

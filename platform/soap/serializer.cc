@@ -1,6 +1,8 @@
 #include "platform/soap/serializer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <cmath>
 
 namespace soap {
@@ -79,7 +81,14 @@ void TSOAPSerializer::WriteObject(XmlNode& node, const TRemotable& obj) const {
     const TPropInfo& p = props[i];
     std::string item;
     if (p.Type->Kind == TypeKind::Array) item = OptionValue(reg_.GetExternalPropName(cls, p.Name), "ArrayItemName");
-    WriteValue(node, uri, p.Name, *p.Type, obj.Get(static_cast<int>(i)), p.Flags, item);
+    // A derived contract holds its base's members first; each is written in the namespace of
+    // the class that declares it.
+    const TClassInfo* decl = &cls;
+    while (decl->Parent && i < decl->Parent->Properties().size()) decl = decl->Parent;
+    std::string declUri = uri, declXml;
+    if (decl != &cls && !reg_.ClassToURI(*decl, declUri, declXml)) declUri = uri;
+    WriteValue(node, (p.Flags & pfUnqualified) ? std::string() : declUri, p.Name, *p.Type, obj.Get(static_cast<int>(i)),
+               p.Flags, item);
   }
 }
 
@@ -93,7 +102,13 @@ void TSOAPSerializer::WriteValue(XmlNode& parent, const std::string& ns, const s
                  (std::holds_alternative<std::unique_ptr<TXSDateTime>>(v) && !std::get<std::unique_ptr<TXSDateTime>>(v)) ||
                  (std::holds_alternative<Variant>(v) && std::get<Variant>(v).IsNull());
   if (missing) {
-    if (flags & pfNillable) parent.Add(ns, name)->SetAttr(XSINamespace, "nil", "true");
+    if ((flags & pfNillable) && !(flags & pfUnbounded)) parent.Add(ns, name)->SetAttr(XSINamespace, "nil", "true");
+    return;
+  }
+  if (type.Kind == TypeKind::Array && (flags & pfUnbounded)) {
+    // No wrapper: each item sits directly in the parent, in the property's own namespace.
+    std::string item = itemName.empty() ? name : itemName;
+    for (const auto& it : std::get<TSOAPArray>(v)) WriteValue(parent, ns, item, *type.ElemType, it, pfNillable);
     return;
   }
   XmlNode* e = parent.Add(ns, name);
@@ -191,11 +206,26 @@ TSOAPValue TSOAPSerializer::ReadValue(const XmlNode& n, const TTypeInfo& type) c
 
 std::unique_ptr<TRemotable> TSOAPSerializer::ReadObject(const XmlNode& node, const TClassInfo& cls) const {
   auto obj = NewRemotable(cls);
+  const auto& props = cls.Properties();
+  // Unbounded arrays gather their items, which sit among the other children under the item name.
+  std::vector<std::pair<std::string, int>> unbounded;
+  for (size_t i = 0; i < props.size(); ++i) {
+    if (props[i].Type->Kind != TypeKind::Array || !(props[i].Flags & pfUnbounded)) continue;
+    std::string item = OptionValue(reg_.GetExternalPropName(cls, props[i].Name), "ArrayItemName");
+    unbounded.emplace_back(item.empty() ? props[i].Name : item, static_cast<int>(i));
+  }
+  std::map<int, TSOAPArray> gathered;
   for (const auto& c : node.Children) {
+    auto u = std::find_if(unbounded.begin(), unbounded.end(), [&](const auto& e) { return e.first == c->Name; });
+    if (u != unbounded.end()) {
+      gathered[u->second].push_back(ReadValue(*c, *props[u->second].Type->ElemType));
+      continue;
+    }
     int i = cls.IndexOf(c->Name);
     if (i < 0) continue;
-    obj->Set(i, ReadValue(*c, *cls.Properties()[i].Type));
+    obj->Set(i, ReadValue(*c, *props[i].Type));
   }
+  for (auto& [i, arr] : gathered) obj->Set(i, std::move(arr));
   return obj;
 }
 

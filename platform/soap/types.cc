@@ -41,9 +41,18 @@ const TTypeInfo& TypeDateTime() {
   return t;
 }
 
+const TTypeInfo& TypeShort() {
+  static const TTypeInfo t = [] { TTypeInfo i; i.Name = "SmallInt"; i.Kind = TypeKind::Integer; return i; }();
+  return t;
+}
+const TTypeInfo& TypeByte() {
+  static const TTypeInfo t = [] { TTypeInfo i; i.Name = "Byte"; i.Kind = TypeKind::Integer; return i; }();
+  return t;
+}
+
 const TTypeInfo* BuiltinType(std::string_view name) {
   for (const TTypeInfo* t : {&TypeString(), &TypeInteger(), &TypeInt64(), &TypeBoolean(), &TypeDouble(),
-                             &TypeVariant(), &TypeDecimal(), &TypeDateTime()})
+                             &TypeVariant(), &TypeDecimal(), &TypeDateTime(), &TypeShort(), &TypeByte()})
     if (t->Name == name) return t;
   return nullptr;
 }

@@ -13,7 +13,12 @@ namespace soap {
 
 // Flags of properties and parameters.
 constexpr int pfOptional = 1;
+constexpr int pfUnbounded = 2;    // array written as repeated items without a wrapper element
 constexpr int pfNillable = 4;
+constexpr int pfUnqualified = 8;  // element in no namespace
+constexpr int pfAttribute = 16;
+constexpr int pfText = 32;
+constexpr int pfReference = 128;
 
 class ESOAPError : public Exception {
  public:
@@ -45,8 +50,11 @@ const TTypeInfo& TypeDouble();
 const TTypeInfo& TypeVariant();
 const TTypeInfo& TypeDecimal();
 const TTypeInfo& TypeDateTime();
+// 16-bit signed and 8-bit unsigned integers: held as Integer, their range checked on assignment.
+const TTypeInfo& TypeShort();
+const TTypeInfo& TypeByte();
 // Built-in type by its Pascal name ("string", "Integer", "Int64", "Boolean", "Double", "Variant",
-// "TXSDecimal", "TXSDateTime"), or nullptr.
+// "TXSDecimal", "TXSDateTime", "SmallInt", "Byte"), or nullptr.
 const TTypeInfo* BuiltinType(std::string_view name);
 
 struct TPropInfo {

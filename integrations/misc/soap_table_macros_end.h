@@ -1,0 +1,11 @@
+#undef SOAP_CLASS
+#undef SOAP_CLASS_EXT
+#undef SOAP_PROP
+#undef SOAP_PROP_ITEMS
+#undef SOAP_OP
+#undef SOAP_PARAM
+#undef SOAP_END
+#undef SOAP_ARRAY
+#undef SOAP_REG_CLASS
+#undef SOAP_REG_ELEMENT
+#undef SOAP_REG_INFO
