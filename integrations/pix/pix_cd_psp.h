@@ -107,6 +107,7 @@ class TPixCDPSP : public TComponent {
   static bool CodigoDeRedirecionamento(int code);
   static bool EnderecoAbsoluto(const std::string& target);
   static std::string PastaDaUrl(const std::string& url);
+  static std::string OrigemDaUrl(const std::string& url);  // scheme and authority
 
  protected:
   virtual void ConfigurarHTTP();

@@ -100,6 +100,13 @@ bool TPixCDPSP::EnderecoAbsoluto(const std::string& t) {
   return t.rfind("www.", 0) == 0;
 }
 
+std::string TPixCDPSP::OrigemDaUrl(const std::string& url) {
+  auto scheme = url.find("://");
+  size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+  auto slash = url.find('/', from);
+  return slash == std::string::npos ? url : url.substr(0, slash);
+}
+
 std::string TPixCDPSP::PastaDaUrl(const std::string& url) {
   auto p = url.rfind('/');
   return p == std::string::npos ? "" : url.substr(0, p + 1);
@@ -213,7 +220,12 @@ bool TPixCDPSP::TransmitirHttp(const std::string& method0, const std::string& ur
     RegistrarLog("  Redirect: " + std::to_string(n), 3);
     std::string alvo = ValorDoCabecalho("Location:", fHttpSend->Headers);
     alvo = Trim(alvo.substr(0, alvo.find(';')));
-    url = EnderecoAbsoluto(alvo) ? alvo : PastaDaUrl(url) + alvo;
+    if (EnderecoAbsoluto(alvo))
+      url = alvo;
+    else if (!alvo.empty() && alvo[0] == '/')
+      url = OrigemDaUrl(url) + alvo;  // a path from the root, not from the current folder
+    else
+      url = PastaDaUrl(url) + alvo;
     int status = fHttpSend->ResultCode;
     fHttpSend->Clear();
     fHttpSend->Headers = headers;
