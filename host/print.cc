@@ -42,6 +42,10 @@ const Impressora kImpressoras[] = {
     {"ex_ImpressaoGuiaTransitoQuintorBrisota", 1, 160},
     {"ex_impressao_guia_transito_quintor", 1, 160},
     {"ex_impressao_guia_transito_quintor_loreda", 1, 160},
+    {"ex_impressao_guia_transito_tressal", 2, 136},
+    {"ex_impressao_guia_transito_tressalnorte", 2, 136},
+    {"ex_impressao_guia_transito_norvikabeef", 2, 136},
+    {"ex_impressao_guia_transito_capvela", 2, 136},
 };
 // Editions printed on the host's stand-alone form, which this command does not build.
 const char* const kEdicoesAvulsas[] = {
@@ -248,6 +252,11 @@ ResultadoImpressao ImprimeAvulso(const PedidoImpressao& pedido) {
   form->Q_Certificado_Avulsa->SQL().SetText(
       "SELECT DESCRICAO, PESO, VOLUME, NATUREZA FROM ORVAN_VEN.TEMP_CERTIFICADO_AVULSA ORDER BY SEQUENCIA");
   form->Q_Certificado_Avulsa->Open();
+  // The city of the session's company, which the stand-alone guide prints.
+  form->Q_Empresa->SQL().SetText(
+      "SELECT E.CIDADE||' - '||E.UF DESCRICAO_CIDADE FROM ORVAN_FIS.EMPRESA E "
+      "WHERE E.CODIGO_EMPRESA = ORVAN.PKG_ORVAN.GET_EMPRESA");
+  form->Q_Empresa->Open();
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
   ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), form->RDprint1, exportacao);
   form->Q_Certificado_Avulsa->Close();
@@ -281,6 +290,12 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
       CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
   TRDprint* impressora = PreparaImpressora(*form, pedido.exportacao);
+  // The user marks the chosen orders in the load's grid; editions that read the grid see them.
+  for (int64_t p : pedido.pedidos) {
+    if (form->Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", Variant(p))) {
+      form->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
+    }
+  }
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
   return ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
 }
