@@ -6,13 +6,7 @@
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
-  SetName("F_PesquisaGlobal");
-  SetCaption("Pesquisa ");
-  SetPosition(TPosition::poScreenCenter);
-
-  Panel1 = NewControl<TPanel>(this, "Panel1", this);
-  Panel1->SetAlign(TAlign::alTop);
+TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TF_PesquisaBase(owner, "F_PesquisaGlobal") {
   Word_Search = NewControl<TEdit>(this, "Word_Search", Panel1);
   Word_Search->SetTabStop(true);
   Word_Search->SetText("%");
@@ -30,46 +24,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
   RadioFinalizado = radio("RadioFinalizado", "Finalizado por", "Considera o final do campo para executar a pesquisa");
   RadioConteudo->SetChecked(true);
 
-  Query = new TQuery(this);
-  Query->SetName("Query");
   Query->SetDatabaseName("Data_Base");
-  DataSource1 = new TDataSource(this);
-  DataSource1->SetName("DataSource1");
-  DataSource1->SetDataSet(Query);
-  DBGrid1 = NewControl<TDBGrid>(this, "DBGrid1", this);
-  DBGrid1->SetAlign(TAlign::alClient);
-  DBGrid1->SetTabStop(true);
-  DBGrid1->SetDataSource(DataSource1);
-  DBGrid1->SetReadOnly(true);
-  DBGrid1->OnTitleClick = [this](TColumn* c) { DBGrid1TitleClick(c); };
-  DBGrid1->OnDblClick = [this](TComponent*) { B_OK->Click(); };
-
-  Panel_Botoes = NewControl<TPanel>(this, "Panel_Botoes", this);
-  Panel_Botoes->SetAlign(TAlign::alBottom);
-  B_OK = NewControl<TSpeedButton>(this, "B_OK", Panel_Botoes);
-  B_OK->SetCaption("&OK");
-  B_OK->OnClick = [this](TComponent* s) { B_OKClick(s); };
-  B_Cancela = NewControl<TSpeedButton>(this, "B_Cancela", Panel_Botoes);
-  B_Cancela->SetCaption("&Cancela");
-  B_Cancela->OnClick = [this](TComponent* s) { B_CancelaClick(s); };
   B_Pesquisa = NewControl<TSpeedButton>(this, "B_Pesquisa", Panel_Botoes);
   B_Pesquisa->SetCaption("&Pesquisar");
   B_Pesquisa->OnClick = [this](TComponent* s) { B_PesquisaClick(s); };
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  Pesquisar1 = PopupMenu1->AddItem("Pesquisar1", "&Pesquisar", "F3", [this](TComponent*) { B_Pesquisa->Click(); });
-  OK1 = PopupMenu1->AddItem("OK1", "OK", "Enter", [this](TComponent*) { B_OK->Click(); });
-  Cancela1 = PopupMenu1->AddItem("Cancela1", "Cancela", "Esc", [this](TComponent*) { B_Cancela->Click(); });
-  SetPopupMenu(PopupMenu1);
-  DBGrid1->SetPopupMenu(PopupMenu1);
-  PopupMenu2 = new TPopupMenu(this);
-  PopupMenu2->SetName("PopupMenu2");
-  Localizar1 = PopupMenu2->AddItem("Localizar1", "Localizar", "Enter", [this](TComponent*) {
-    B_Pesquisa->Click();
-    if (DBGrid1->CanFocus()) DBGrid1->SetFocus();
-  });
-  Word_Search->SetPopupMenu(PopupMenu2);
+  CriaMenus(B_Pesquisa, "&Pesquisar", true);
 
   OnShow = [this](TComponent* s) { FormShow(s); };
 }
@@ -98,24 +57,12 @@ void TF_PesquisaGlobal::FormShow(TComponent*) {
 }
 
 Variant TF_PesquisaGlobal::Open() {
-  struct Fecha {
-    TQuery* q;
-    ~Fecha() {
-      try {
-        q->Close();
-      } catch (...) {
-      }
-    }
-  } fecha{Query};
+  TFechaAoSair<TQuery> fecha{Query};
   if (ShowModal() != mrOk) return Variant::Null();
   Results.clear();
   for (int i = 0; i < Query->FieldCount(); ++i) Results.push_back(Query->Fields(i)->Value());
   return Query->Fields(ResultField - 1)->Value();
 }
-
-void TF_PesquisaGlobal::B_OKClick(TComponent*) { SetModalResult(mrOk); }
-
-void TF_PesquisaGlobal::B_CancelaClick(TComponent*) { SetModalResult(mrCancel); }
 
 void TF_PesquisaGlobal::B_PesquisaClick(TComponent*) {
   TCursorGuard ampulheta(crHourGlass);

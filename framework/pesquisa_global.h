@@ -10,14 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/variant.h"
-#include "platform/db/query.h"
-#include "platform/vcl/dbgrids.h"
-#include "platform/vcl/forms.h"
-#include "platform/vcl/menus.h"
-#include "platform/vcl/stdctrls.h"
+#include "framework/pesquisa_global_comum.h"
 
-class TF_PesquisaGlobal : public TForm {
+class TF_PesquisaGlobal : public TF_PesquisaBase {
  public:
   explicit TF_PesquisaGlobal(TComponent* owner = nullptr);
   VCL_CLASS_NAME(TF_PesquisaGlobal)
@@ -31,31 +26,15 @@ class TF_PesquisaGlobal : public TForm {
   bool WordSearch = false;
   std::vector<Variant> Results;
 
-  TPanel* Panel1;
   TLabel* Label1;  // "Modo de Pesquisa:"
-  TEdit* Word_Search;
   TRadioButton* RadioConteudo;
   TRadioButton* RadioIniciado;
   TRadioButton* RadioFinalizado;
-  TDBGrid* DBGrid1;
-  TPanel* Panel_Botoes;
-  TSpeedButton* B_OK;
-  TSpeedButton* B_Cancela;
   TSpeedButton* B_Pesquisa;
-  TQuery* Query;
-  TDataSource* DataSource1;
-  TPopupMenu* PopupMenu1;
-  TMenuItem* Pesquisar1;
-  TMenuItem* OK1;
-  TMenuItem* Cancela1;
-  TPopupMenu* PopupMenu2;
-  TMenuItem* Localizar1;
 
   void FormShow(TComponent* Sender);
-  void B_OKClick(TComponent* Sender);
-  void B_CancelaClick(TComponent* Sender);
   void B_PesquisaClick(TComponent* Sender);
-  void DBGrid1TitleClick(TColumn* Column);
+  void DBGrid1TitleClick(TColumn* Column) override;
 
  private:
   void VinculaWordSearch();

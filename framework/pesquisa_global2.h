@@ -6,9 +6,9 @@
 #pragma once
 #include <string>
 
-#include "framework/pesquisa_global5.h"
+#include "framework/pesquisa_global_comum.h"
 
-class TF_PesquisaGlobal2 : public TForm {
+class TF_PesquisaGlobal2 : public TF_PesquisaCampos {
  public:
   explicit TF_PesquisaGlobal2(TComponent* owner = nullptr);
   VCL_CLASS_NAME(TF_PesquisaGlobal2)
@@ -18,35 +18,14 @@ class TF_PesquisaGlobal2 : public TForm {
                pgStyle Style);
   static std::string Predicado(const std::string& operador, const std::string& valor,
                                std::string& valorVinculado) {
-    return TF_PesquisaGlobal5::Predicado(operador, valor, valorVinculado);
+    return PredicadoPesquisa(operador, valor, valorVinculado);
   }
 
-  TPanel* Panel1;
-  TComboBox* ComboBox1;
-  TComboBox* ComboBox2;
-  TEdit* Word_Search;
-  TRadioButton* RadioMaiuscula;
-  TRadioButton* RadioMinuscula;
-  TRadioButton* RadioIdentico;
-  TDBGrid* DBGrid1;
-  TPanel* Panel_Botoes;
-  TSpeedButton* B_OK;
-  TSpeedButton* B_Cancela;
   TSpeedButton* B_Pesquisa;
-  TQuery* Query;
-  TDataSource* DataSource1;
-  TPopupMenu* PopupMenu1;
-  TMenuItem* Pesquisar1;
-  TMenuItem* OK1;
-  TMenuItem* Cancela1;
-  TPopupMenu* PopupMenu2;
-  TMenuItem* Localizar1;
 
-  void B_OKClick(TComponent* Sender);
-  void B_CancelaClick(TComponent* Sender);
   void B_PesquisaClick(TComponent* Sender);
   void FormShow(TComponent* Sender);
-  void DBGrid1TitleClick(TColumn* Column);
+  void DBGrid1TitleClick(TColumn* Column) override;
 };
 
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

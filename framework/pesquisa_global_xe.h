@@ -8,9 +8,9 @@
 #pragma once
 #include <string>
 
-#include "framework/pesquisa_global5.h"
+#include "framework/pesquisa_global_comum.h"
 
-class TF_PesquisaGlobalXE : public TForm {
+class TF_PesquisaGlobalXE : public TF_PesquisaLocaliza {
  public:
   explicit TF_PesquisaGlobalXE(TComponent* owner = nullptr);
   VCL_CLASS_NAME(TF_PesquisaGlobalXE)
@@ -19,42 +19,17 @@ class TF_PesquisaGlobalXE : public TForm {
                pgStyle Style, const std::string& OrderField);
   static std::string Predicado(const std::string& operador, const std::string& valor,
                                std::string& valorVinculado) {
-    return TF_PesquisaGlobal5::Predicado(operador, valor, valorVinculado);
+    return PredicadoPesquisa(operador, valor, valorVinculado);
   }
 
   // The database the query runs on ("" = none supplied).
   std::string ConnectionName;
 
-  TPanel* Panel1;
-  TComboBox* ComboBox1;
-  TComboBox* ComboBox2;
-  TEdit* Word_Search;
-  TRadioButton* RadioMaiuscula;
-  TRadioButton* RadioMinuscula;
-  TRadioButton* RadioIdentico;
-  TDBGrid* DBGrid1;
-  TPanel* Panel_Botoes;
-  TSpeedButton* B_OK;
-  TSpeedButton* B_Cancela;
-  TSpeedButton* B_Localiza;
-  TSpeedButton* B_Tabela;
-  TQuery* Query;
   TClientDataSet* cdsMain;
-  TDataSource* DataSource1;
-  TPopupMenu* PopupMenu1;
-  TMenuItem* Pesquisar1;
-  TMenuItem* OK1;
-  TMenuItem* Cancela1;
-  TPopupMenu* PopupMenu2;
-  TMenuItem* Localizar1;
 
-  void B_OKClick(TComponent* Sender);
-  void B_CancelaClick(TComponent* Sender);
-  void Word_SearchChange(TComponent* Sender);
-  void FormShow(TComponent* Sender);
   void cdsMainAfterOpen(TDataSet* DataSet);
-  void DBGrid1TitleClick(TColumn* Column);
-  void B_LocalizaClick(TComponent* Sender);
+  void DBGrid1TitleClick(TColumn* Column) override;
+  void B_LocalizaClick(TComponent* Sender) override;
 
  private:
   // The provider step: runs the query and copies its columns and rows into cdsMain.
