@@ -31,7 +31,8 @@ struct RodapeQuintor {
 struct ModeloQuintor {
   int primeiraLinha;
   int linhasPorPagina;  // N
-  int colDescricao, colPeso, colQuantidade, colNatureza;
+  int colDescricao = 8;
+  int colPeso, colQuantidade, colNatureza;
   RodapeQuintor rodape;
   int deslocamento = 0;  // added to every column the model prints
 };
@@ -39,11 +40,12 @@ struct ModeloQuintor {
 struct LayoutQuintor {
   ModeloQuintor comestivel;  // COMESTIVEL of the first order = 1
   ModeloQuintor outro;
-  int larguraPeso, larguraQuantidade, larguraCidade;
-  int colObs;             // observation slices and filler rows
-  int larguraObs;         // characters per observation slice and per filler row
-  char32_t enchimento;    // filler character
-  int maxLinhasReserva;   // longest observation that reserves lines: this many slices
+  // The widths, the observation column and the filler are the family's unless an edition says.
+  int larguraPeso = 15, larguraQuantidade = 10, larguraCidade = 30;
+  int colObs = 8;            // observation slices and filler rows
+  int larguraObs = 120;      // characters per observation slice and per filler row
+  char32_t enchimento = U'x';  // filler character
+  int maxLinhasReserva = 8;  // longest observation that reserves lines: this many slices
   const char* campoPlacas;  // report column printed after "ROD: " in the footer
   const char* marcadorLotes;            // marker after SELECT in the lot-marking block
   const char* marcadorLotesUpdate = "";  // marker after UPDATE, when the edition has one
@@ -55,6 +57,63 @@ struct LayoutQuintor {
   bool memoSemTrim = false;
   bool anoDoisDigitos = false;  // "YY" instead of "YYYY" in the date line
 };
+
+// The Quintor plant's two pages, which other plants of the family print on as they are or with
+// their own date line. The year at column 150 lies beyond the 136 columns of RDprint1 unless the
+// host widens it.
+inline constexpr ModeloQuintor kPaginaQuintorComestivel = {
+    .primeiraLinha = 16,
+    .linhasPorPagina = 18,
+    .colPeso = 80,
+    .colQuantidade = 103,
+    .colNatureza = 122,
+    .rodape = {.notas = {35, 30},
+               .serie = {35, 60},
+               .peso = {35, 80},
+               .quantidade = {35, 103},
+               .graus = {35, 122},
+               .pontoEmbarque = {37, 37},
+               .remetente = {37, 106},
+               .marca = {39, 37},
+               .consignatario = {39, 106},
+               .origem = {41, 49},
+               .embarcador = {41, 106},
+               .transporte = {43, 36},
+               .destino = {43, 106},
+               .horaLacre = {45, 49},
+               .lacre = {45, 106},
+               .vias = {47, 99},
+               .cidade = {50, 64},
+               .dia = {50, 101},
+               .mes = {50, 115},
+               .ano = {50, 150}}};
+
+inline constexpr ModeloQuintor kPaginaQuintorOutro = {
+    .primeiraLinha = 19,
+    .linhasPorPagina = 14,
+    .colPeso = 78,
+    .colQuantidade = 100,
+    .colNatureza = 119,
+    .rodape = {.notas = {34, 30},
+               .serie = {34, 60},
+               .peso = {34, 78},
+               .quantidade = {34, 100},
+               .graus = {34, 120},
+               .pontoEmbarque = {36, 37},
+               .remetente = {36, 106},
+               .marca = {38, 37},
+               .consignatario = {38, 106},
+               .origem = {40, 49},
+               .embarcador = {40, 106},
+               .transporte = {42, 36},
+               .destino = {42, 106},
+               .horaLacre = {45, 49},
+               .lacre = {45, 106},
+               .vias = {47, 95},
+               .cidade = {49, 62},
+               .dia = {49, 101},
+               .mes = {49, 115},
+               .ano = {49, 150}}};
 
 // Where a footer is printed: at a page break of the record loop, at a page break of the closing
 // loop, or at the end of the document.

@@ -34,7 +34,6 @@ constexpr RodapeQuintor RodapeSunvale(int colGraus, int colCidade) {
 constexpr ModeloQuintor ModeloSunvale(int colGraus, int colCidade) {
   return {.primeiraLinha = 20,
           .linhasPorPagina = 16,
-          .colDescricao = 8,
           .colPeso = 77,
           .colQuantidade = 100,
           .colNatureza = 130,
@@ -44,13 +43,6 @@ constexpr ModeloQuintor ModeloSunvale(int colGraus, int colCidade) {
 const LayoutQuintor kLayoutSunvale = {
     .comestivel = ModeloSunvale(132, 64),
     .outro = ModeloSunvale(130, 62),
-    .larguraPeso = 15,
-    .larguraQuantidade = 10,
-    .larguraCidade = 30,
-    .colObs = 8,
-    .larguraObs = 120,
-    .enchimento = U'x',
-    .maxLinhasReserva = 8,
     .campoPlacas = "PLACAS",
     .marcadorLotes = "/*PRG# 6111*/",
     .anoDoisDigitos = true,
