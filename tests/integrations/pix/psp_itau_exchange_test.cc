@@ -285,3 +285,38 @@ TEST_F(ItauProduction, SendsTheClientCertificateOnlyInProduction) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItauProductionMaterial : public ItauExchange {
+ protected:
+  ItauProductionMaterial() : ItauExchange(/*requireClientCert=*/true) {
+    pix.SetAmbiente(TPagPixCDAmbienteLoc::ambProducao);
+  }
+};
+
+TEST_F(ItauProductionMaterial, PfxWinsOverCertificateAndContentIsConverted) {
+  auto& pki = testtls::SharedPKI();
+  // PFX with its password; the (unusable) certificate beside it is never handed over.
+  psp.SetPFX(pki.clientPfx);
+  psp.SetSenhaPFX(pki.kPfxPassword);
+  psp.SetCertificado("not a certificate");
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("123"));
+  std::string log = ReadFile(logPath);
+  EXPECT_THAT(log, HasSubstr("Http.Sock.SSL.PFX: ********"));
+  EXPECT_THAT(log, Not(HasSubstr("Http.Sock.SSL.Certificate:")));
+  EXPECT_THAT(log, Not(HasSubstr(pki.kPfxPassword)));
+}
+
+TEST_F(ItauProductionMaterial, DerCertificateAndPemKeyContent) {
+  auto& pki = testtls::SharedPKI();
+  psp.SetCertificado(testtls::Der(pki.client.cert));
+  psp.SetChavePrivada(testtls::Pem(pki.client.key));
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("123"));
+  EXPECT_TRUE(server.Requests().back().clientCert);
+  std::string log = ReadFile(logPath);
+  EXPECT_THAT(log, HasSubstr("Http.Sock.SSL.PrivateKey: ********\r\nHttp.Sock.SSL.Certificate: ********"));
+  EXPECT_THAT(log, Not(HasSubstr("PRIVATE KEY")));
+}
+
+}  // namespace
