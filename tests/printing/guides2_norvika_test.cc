@@ -131,6 +131,17 @@ TEST_F(GuiaNorvikaTest, ObservationInTenRowsAcrossAPageEnd) {
   EXPECT_EQ(Linha(2, 27).substr(75, 15), "          0,000");
 }
 
+TEST_F(GuiaNorvikaTest, PlaceRuleNamesCompanyThreeAndTheFixedShipper) {
+  Exec("UPDATE ORVAN_FIS.EMPRESA SET RAZAO_SOCIAL = 'PRADOMAR' WHERE CODIGO_EMPRESA = 1");
+  Exec("INSERT INTO ORVAN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, SIF) "
+       "VALUES (3, 'PRADOMAR CARNES SA', 'PRADOMAR', 'MT', 9)");
+  Nota(1001, 501, 1, {{11, 5, 100}});
+  Seleciona({501});
+  Imprime();
+  EXPECT_EQ(Linha(1, 29).substr(83), "PRADOMAR CARNES SA");
+  EXPECT_EQ(Linha(1, 32).substr(85), "FRIGORIFICO TRESSAL LTDA");
+}
+
 TEST_F(GuiaNorvikaTest, NoOrderSelectedEmptiesTheKeyListAndPrintsAnEmptyGuide) {
   Nota(1001, 501, 1, {{11, 5, 100}});
   Imprime();

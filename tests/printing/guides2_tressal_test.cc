@@ -110,6 +110,16 @@ TEST_F(GuiaTressalTest, ObservationAtTheFootOfEachFullPageAndAfterTheRecords) {
   for (int row = 16; row <= 26; ++row) EXPECT_EQ(Linha(2, row).substr(4), std::string(126, 'X')) << row;
 }
 
+TEST_F(GuiaTressalTest, OneCharacterMemoOnlyAtTheFootOfFullPages) {
+  NotaDe(15);
+  form_->Memo1->SetText("z");
+  Imprime();
+  ASSERT_EQ(Paginas(), 2);
+  EXPECT_EQ(Linha(1, 26).substr(4), "Obs:z" + std::string(121, 'X'));
+  EXPECT_EQ(Linha(2, 13).substr(4, 10), "PRODUTO 34");
+  EXPECT_EQ(Linha(2, 14), "");  // neither closing row nor observation after the records
+}
+
 TEST_F(GuiaTressalTest, OneCharacterPastTheSlicesIsNotLost) {
   // 126 '*' + "Obs:" + 123 characters = 253: three slices, the last holding one character.
   const std::string memo = std::string(121, 'm') + "YZ";
