@@ -29,6 +29,8 @@ const Impressora kImpressoras[] = {
     {"ex_impressao_certificado_sanitario_quintor_sunvale", 1, 160},
     {"ex_ImpressaoCertificadoSanitarioQuintorBrisota", 1, 160},
     {"ex_impressao_certificado_sanitario_orsana", 1, 160},
+    {"ex_impressao_certificado_sanitario_marvek", 1, 160},
+    {"ex_impressao_certificado_sanitario_selvori", 1, 160},
     {"ex_impressao_certificado_sanitario_tressal", 2, 136},
     {"ex_impressao_certificado_sanitario_tressalnorte", 2, 136},
     {"ex_impressao_certificado_sanitario_norvika", 2, 136},
