@@ -2,14 +2,12 @@
 #include "framework/sql_routines_db.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
-#include "receiving_import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
+#include "receiving_import/linha_fixa.h"
 
 using namespace importacao;
 
 namespace {
 
-const char* const kMsgInconsistencia =
-    "Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !";
 const char* const kMinimo = "Não possui a quantidade mínima de caracteres necessários.";
 
 }  // namespace
@@ -22,19 +20,11 @@ std::string TF_OrdemRecebimentoImportarProdutoDetalhe::removeZerosEsquerda(const
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string& caminho) {
   const std::string nome = NomeArquivo(caminho);
-  TEtapasImportacao e;
-  e.caminho = caminho;
-  e.extensao = ".TXT";
-  e.mensagemInconsistencia = kMsgInconsistencia;
-  e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
+  TEtapasImportacao e = EtapasFormatoFixo(*this, caminho);
 
   e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
     for (size_t i = 0; i < linhas.size(); ++i) {
-      if (CharLength(linhas[i]) < 218) {
-        registraInconsistencia(0, static_cast<int>(i) + 1, nome, "1 a 218", "", kMinimo);
-        MessageDlg(kMinimo, TMsgDlgType::mtError, mbOK);
-        Abort();
-      }
+      if (CharLength(linhas[i]) < 218) RecusaLinha(*this, nome, static_cast<int>(i) + 1, "1 a 218", kMinimo);
       avancaProgresso();
     }
   };
@@ -42,36 +32,19 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string&
   e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
     for (size_t i = 0; i < linhas.size(); ++i) {
       const std::string& linha = linhas[i];
-      const int numero = static_cast<int>(i) + 1;
-      auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
-        registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
-      };
-      auto obrigatorio = [&](int inicio, int tamanho, const char* zeros, const char* posicao, const char* erro) {
-        std::string v = FatiaLimpa(linha, inicio, tamanho);
-        if (!Informado(v, zeros)) registra(posicao, v, erro);
-        return Informado(v, zeros);
-      };
-      std::string caixa = FatiaLimpa(linha, 5, 10);
-      if (obrigatorio(5, 10, "0000000000", "5 a 14", "Código de Barras (Número da Caixa) não informado")) {
-        std::string arquivo = arquivoDaCaixa(caixa);
-        if (!arquivo.empty())
-          registra("5 a 14", caixa,
-                   "A Caixa número (" + caixa + ") já foi importada no arquivo (" + Trim(arquivo) + ")");
-      }
-      obrigatorio(173, 8, "00000000", "173 a 180", "Data de Fabricação (Produção) não informada");
-      std::string produto = FatiaLimpa(linha, 48, 5);
-      if (obrigatorio(48, 5, "00000", "48 a 52", "Código do Produto não informado") &&
-          produtoDoFornecedor(produto, false).IsNull())
-        registra("48 a 52", produto, MensagemProdutoNaoConfigurado(produto, numero));
-      bool liquidoInformado = obrigatorio(158, 5, "00000", "158 a 162", "Peso Líquido não informado");
-      obrigatorio(168, 5, "00000", "168 a 172", "Peso Bruto não informado");
+      const VerificaLinha v(*this, nome, linha, static_cast<int>(i) + 1);
+      v.Caixa({5, 10, "0000000000", "5 a 14", "Código de Barras (Número da Caixa) não informado"});
+      v.Exige({173, 8, "00000000", "173 a 180", "Data de Fabricação (Produção) não informada"});
+      v.Produto({48, 5, "00000", "48 a 52", "Código do Produto não informado"});
+      bool liquidoInformado = v.Exige({158, 5, "00000", "158 a 162", "Peso Líquido não informado"});
+      v.Exige({168, 5, "00000", "168 a 172", "Peso Bruto não informado"});
       // Whole numbers here: a slice that is not one fails the run.
       std::string brutoTexto = FatiaLimpa(linha, 168, 5);
       double liquido = liquidoInformado ? StrToInt(FatiaLimpa(linha, 158, 5)) / 1000.0 : 0;
       double bruto = brutoTexto.empty() ? 0 : StrToInt(brutoTexto) / 1000.0;
       if ((liquido > 0 || bruto > 0) && liquido > bruto)
-        registra("158 a 162 e 168 a 172", brutoTexto, "Peso Liquido maior que o Peso Bruto");
-      obrigatorio(181, 8, "00000000", "181 a 188", "Data Validade não informada");
+        v.Registra("158 a 162 e 168 a 172", brutoTexto, "Peso Liquido maior que o Peso Bruto");
+      v.Exige({181, 8, "00000000", "181 a 188", "Data Validade não informada"});
       avancaProgresso();
     }
   };
@@ -80,9 +53,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string&
     for (size_t i = 0; i < linhas.size(); ++i) {
       const std::string& linha = linhas[i];
       const std::string codigo = FatiaLimpa(linha, 48, 5);
-      Variant produto = produtoDoFornecedor(codigo, false);
-      if (produto.IsNull())
-        throw Exception(MensagemProdutoNaoConfigurado(codigo, static_cast<int>(i) + 1));
+      const Variant produto = ProdutoDoItem(*this, codigo, static_cast<int>(i) + 1);
       double liquido = Milesimos(FatiaLimpa(linha, 158, 5));
       double bruto = Milesimos(FatiaLimpa(linha, 168, 5));
       double tara = (Numero(FatiaLimpa(linha, 168, 5)) - Numero(FatiaLimpa(linha, 158, 5))) / 1000.0;
@@ -112,11 +83,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string&
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string& caminho) {
   const std::string nome = NomeArquivo(caminho);
-  TEtapasImportacao e;
-  e.caminho = caminho;
-  e.extensao = ".TXT";
-  e.mensagemInconsistencia = kMsgInconsistencia;
-  e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
+  TEtapasImportacao e = EtapasFormatoFixo(*this, caminho);
 
   e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
     for (size_t i = 0; i < linhas.size(); ++i) {
@@ -124,11 +91,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
       const char* erro = n < 251   ? kMinimo
                          : n > 251 ? "Excedeu a quantidade máxima de caracteres permitidos."
                                    : nullptr;
-      if (erro) {
-        registraInconsistencia(0, static_cast<int>(i) + 1, nome, "1 a 251", "", erro);
-        MessageDlg(erro, TMsgDlgType::mtError, mbOK);
-        Abort();
-      }
+      if (erro) RecusaLinha(*this, nome, static_cast<int>(i) + 1, "1 a 251", erro);
       avancaProgresso();
     }
   };
@@ -136,33 +99,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
   e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
     for (size_t i = 0; i < linhas.size(); ++i) {
       const std::string& linha = linhas[i];
-      const int numero = static_cast<int>(i) + 1;
-      auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
-        registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
-      };
-      auto obrigatorio = [&](int inicio, int tamanho, const char* zeros, const char* posicao, const char* erro) {
-        std::string v = FatiaLimpa(linha, inicio, tamanho);
-        if (!Informado(v, zeros)) registra(posicao, v, erro);
-        return Informado(v, zeros);
-      };
-      std::string caixa = FatiaLimpa(linha, 179, 25);
-      if (obrigatorio(179, 25, "000000000000", "179 a 203", "Número da Caixa não informado")) {
-        std::string arquivo = arquivoDaCaixa(removeZerosEsquerda(caixa));
-        if (!arquivo.empty())
-          registra("179 a 203", caixa,
-                   "A Caixa número (" + caixa + ") já foi importada no arquivo (" + Trim(arquivo) + ")");
-      }
-      obrigatorio(50, 8, "00000000", "50 a 57", "Data Produção não informado");
-      std::string produto = FatiaLimpa(linha, 34, 12);
-      if (obrigatorio(34, 12, "000000000000", "34 a 45", "Código do Produto não informado") &&
-          produtoDoFornecedor(produto, false).IsNull())
-        registra("34 a 45", produto, MensagemProdutoNaoConfigurado(produto, numero));
-      bool liquidoInformado = obrigatorio(82, 6, "000000", "82 a 87", "Peso Líquido não informado");
-      obrigatorio(138, 3, "000", "138 a 140", "Quantidade não informada ou deve ser maior do que ZERO");
-      obrigatorio(58, 8, "00000000", "58 a 65", "Data Validade não informada");
-      obrigatorio(7, 6, "000000", "7 a 12", "Número Documento não informado");
+      const VerificaLinha v(*this, nome, linha, static_cast<int>(i) + 1);
+      v.Caixa({179, 25, "000000000000", "179 a 203", "Número da Caixa não informado"}, removeZerosEsquerda);
+      v.Exige({50, 8, "00000000", "50 a 57", "Data Produção não informado"});
+      v.Produto({34, 12, "000000000000", "34 a 45", "Código do Produto não informado"});
+      bool liquidoInformado = v.Exige({82, 6, "000000", "82 a 87", "Peso Líquido não informado"});
+      v.Exige({138, 3, "000", "138 a 140", "Quantidade não informada ou deve ser maior do que ZERO"});
+      v.Exige({58, 8, "00000000", "58 a 65", "Data Validade não informada"});
+      v.Exige({7, 6, "000000", "7 a 12", "Número Documento não informado"});
       std::string serie = FatiaLimpa(linha, 4, 3);
-      if (serie.empty()) registra("4 a 6", serie, "Série Nota não informado");
+      if (serie.empty()) v.Registra("4 a 6", serie, "Série Nota não informado");
 
       std::string embalagem = FatiaLimpa(linha, 88, 6), caixaTara = FatiaLimpa(linha, 94, 6);
       double tara = 0;
@@ -170,7 +116,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
         tara = (Numero(embalagem) + Numero(caixaTara)) / 1000.0;
       if (tara == 0 && liquidoInformado) tara = Milesimos(FatiaLimpa(linha, 82, 6));
       if (tara == 0)
-        registra("88 a 93 e 94 a 99", embalagem + "e" + caixaTara,
+        v.Registra("88 a 93 e 94 a 99", embalagem + "e" + caixaTara,
                  "Soma de Tara Embalagem com Tara Total ficando zerada");
       avancaProgresso();
     }
@@ -180,9 +126,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
     for (size_t i = 0; i < linhas.size(); ++i) {
       const std::string& linha = linhas[i];
       const std::string codigo = FatiaLimpa(linha, 34, 12);
-      Variant produto = produtoDoFornecedor(codigo, false);
-      if (produto.IsNull())
-        throw Exception(MensagemProdutoNaoConfigurado(codigo, static_cast<int>(i) + 1));
+      const Variant produto = ProdutoDoItem(*this, codigo, static_cast<int>(i) + 1);
       InsereItem({
           {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
           {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},

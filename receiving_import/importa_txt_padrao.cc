@@ -4,26 +4,16 @@
 
 #include "framework/sql_routines_db.h"
 #include "platform/core/text.h"
-#include "receiving_import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
+#include "receiving_import/linha_fixa.h"
 
 using namespace importacao;
 
 namespace {
 
-const char* const kMsgInconsistencia =
-    "Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !";
 const char* const kFornecedorIntegracao = " em Fornecedor Integração - Ex_F_FornecedorIntegracao - Brevoldi.Dll";
 
 constexpr int kMinimo = 191;
 constexpr int kCompleta = 447;
-
-// One row of the content checks: a slice that must be informed.
-struct Obrigatorio {
-  int inicio, tamanho;
-  const char* zeros;
-  const char* posicao;
-  const char* erro;
-};
 
 bool ExisteLinha(const std::string& sql, const std::vector<std::pair<std::string, Variant>>& valores) {
   TQuery q(nullptr);
@@ -64,22 +54,14 @@ const char* const kSqlIdadeIntegracao =
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::string& caminho) {
   const std::string nome = NomeArquivo(caminho);
-  TEtapasImportacao e;
-  e.caminho = caminho;
-  e.extensao = ".TXT";
-  e.mensagemInconsistencia = kMsgInconsistencia;
-  e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
+  TEtapasImportacao e = EtapasFormatoFixo(*this, caminho);
 
   e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
     for (size_t i = 0; i < linhas.size(); ++i) {
       int64_t n = CharLength(linhas[i]);
       const int numero = static_cast<int>(i) + 1;
-      if (n < kMinimo) {
-        const char* erro = "Não possui a quantidade mínima de caracteres necessários.";
-        registraInconsistencia(0, numero, nome, "1 a 206", "", erro);
-        MessageDlg(erro, TMsgDlgType::mtError, mbOK);
-        Abort();
-      }
+      if (n < kMinimo)
+        RecusaLinha(*this, nome, numero, "1 a 206", "Não possui a quantidade mínima de caracteres necessários.");
       if (n > kCompleta)
         registraInconsistencia(0, numero, nome, "1 a 447", "",
                                "Não possui a quantidade máxima de caracteres permitidos.");
@@ -91,34 +73,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
     std::optional<std::string> ultimoCnpj, ultimaEspecie, ultimaIdade;
     for (size_t i = 0; i < linhas.size(); ++i) {
       const std::string& linha = linhas[i];
-      const int numero = static_cast<int>(i) + 1;
-      auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
-        registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
-      };
-      auto obrigatorio = [&](const Obrigatorio& o) {
-        std::string v = FatiaLimpa(linha, o.inicio, o.tamanho);
-        if (!Informado(v, o.zeros)) registra(o.posicao, v, o.erro);
-        return Informado(v, o.zeros);
-      };
+      const VerificaLinha v(*this, nome, linha, static_cast<int>(i) + 1);
 
-      std::string caixa = FatiaLimpa(linha, 182, 25);
-      if (obrigatorio({182, 25, "0000000000", "182 a 206", "Número da Caixa não informado"})) {
-        std::string arquivo = arquivoDaCaixa(caixa);
-        if (!arquivo.empty())
-          registra("182 a 206", caixa,
-                   "A Caixa número (" + caixa + ") já foi importada no arquivo (" + Trim(arquivo) + ")");
-      }
-      obrigatorio({53, 8, "00000000", "53 a 60", "Data Produção não informado"});
-      std::string produto = FatiaLimpa(linha, 37, 12);
-      if (obrigatorio({37, 12, "000000000000", "37 a 48", "Código do Produto não informado"}) &&
-          produtoDoFornecedor(produto, false).IsNull())
-        registra("37 a 48", produto, MensagemProdutoNaoConfigurado(produto, numero));
-      obrigatorio({85, 6, "000000", "85 a 90", "Peso Líquido não informado"});
-      obrigatorio({175, 6, "000000", "175 a 180", "Quantidade não informada ou deve ser maior do que ZERO"});
-      obrigatorio({61, 8, "00000000", "61 a 68", "Data Validade não informada"});
-      obrigatorio({7, 9, "000000000", "7 a 15", "Número Documento não informado"});
+      v.Caixa({182, 25, "0000000000", "182 a 206", "Número da Caixa não informado"});
+      v.Exige({53, 8, "00000000", "53 a 60", "Data Produção não informado"});
+      v.Produto({37, 12, "000000000000", "37 a 48", "Código do Produto não informado"});
+      v.Exige({85, 6, "000000", "85 a 90", "Peso Líquido não informado"});
+      v.Exige({175, 6, "000000", "175 a 180", "Quantidade não informada ou deve ser maior do que ZERO"});
+      v.Exige({61, 8, "00000000", "61 a 68", "Data Validade não informada"});
+      v.Exige({7, 9, "000000000", "7 a 15", "Número Documento não informado"});
       std::string serie = FatiaLimpa(linha, 4, 3);
-      if (serie.empty()) registra("4 a 6", serie, "Série Nota não informado");
+      if (serie.empty()) v.Registra("4 a 6", serie, "Série Nota não informado");
 
       std::string interna = FatiaLimpa(linha, 91, 6), externa = FatiaLimpa(linha, 97, 6);
       double tara = (Numero(interna) + Numero(externa)) / 1000.0;
@@ -126,7 +91,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
         std::string bruto = FatiaLimpa(linha, 150, 6), liquido = FatiaLimpa(linha, 85, 6);
         tara = Milesimos(bruto) - Milesimos(liquido);
         if (tara == 0 && bruto != liquido)
-          registra("91 a 96 e 97 a 102", interna + "e" + externa,
+          v.Registra("91 a 96 e 97 a 102", interna + "e" + externa,
                    "Soma de Tara Embalagem com Tara Total ficando zerada");
       }
 
@@ -134,15 +99,15 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
         avancaProgresso();
         continue;
       }
-      obrigatorio({377, 1, "0", "377", "Banda não informada"});
-      obrigatorio({378, 4, "0000", "378 a 381", "Sequência de Abate não informada"});
-      obrigatorio({382, 8, "00000000", "382 a 389", "Data de Abate não informada"});
-      obrigatorio({390, 9, "000000000", "390 a 398", "Id Espécie Animal não informado"});
-      obrigatorio({399, 1, "0", "399 a 399", "Sexo não informado"});
-      obrigatorio({400, 9, "000000000", "400 a 408", "Idade do Animal não informada"});
-      obrigatorio({409, 16, "0000000000000000", "409 a 424", "D.I.A. do Animal não informado"});
-      obrigatorio({425, 9, "000000000", "425 a 433", "ID Registro Abate não informado"});
-      obrigatorio({434, 14, "000000000", "434 a 447", "CNPJ do Fornecedor não informado"});
+      v.Exige({377, 1, "0", "377", "Banda não informada"});
+      v.Exige({378, 4, "0000", "378 a 381", "Sequência de Abate não informada"});
+      v.Exige({382, 8, "00000000", "382 a 389", "Data de Abate não informada"});
+      v.Exige({390, 9, "000000000", "390 a 398", "Id Espécie Animal não informado"});
+      v.Exige({399, 1, "0", "399 a 399", "Sexo não informado"});
+      v.Exige({400, 9, "000000000", "400 a 408", "Idade do Animal não informada"});
+      v.Exige({409, 16, "0000000000000000", "409 a 424", "D.I.A. do Animal não informado"});
+      v.Exige({425, 9, "000000000", "425 a 433", "ID Registro Abate não informado"});
+      v.Exige({434, 14, "000000000", "434 a 447", "CNPJ do Fornecedor não informado"});
 
       // Consecutive lines of one supplier and animal class look the mappings up once.
       const std::string cnpj = Fatia(linha, 434, 14);
@@ -151,17 +116,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
       if (ultimoCnpj != cnpj) {
         ultimoCnpj = cnpj;
         if (!ExisteLinha(kSqlFornecedorIntegracao, {{"cnpj", Variant(cnpj)}}))
-          registra("434 a 447", Trim(cnpj), std::string("Fornecedor não localizado") + kFornecedorIntegracao);
+          v.Registra("434 a 447", Trim(cnpj), std::string("Fornecedor não localizado") + kFornecedorIntegracao);
       }
       if (ultimaEspecie != especie) {
         ultimaEspecie = especie;
         if (!ExisteLinha(kSqlEspecieIntegracao, {{"cnpj", Variant(cnpj)}, {"id_especie", Variant(Numero(especie))}}))
-          registra("390 a 398", Trim(especie), std::string("Espécie não parametrizada") + kFornecedorIntegracao);
+          v.Registra("390 a 398", Trim(especie), std::string("Espécie não parametrizada") + kFornecedorIntegracao);
       }
       if (ultimaIdade != idade) {
         ultimaIdade = idade;
         if (!ExisteLinha(kSqlIdadeIntegracao, {{"cnpj", Variant(cnpj)}, {"id_idade", Variant(Numero(idade))}}))
-          registra("400 a 408", Trim(idade), std::string("Idade  não parametrizada") + kFornecedorIntegracao);
+          v.Registra("400 a 408", Trim(idade), std::string("Idade  não parametrizada") + kFornecedorIntegracao);
       }
       avancaProgresso();
     }
@@ -171,10 +136,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
     for (size_t i = 0; i < linhas.size(); ++i) {
       const std::string& linha = linhas[i];
       const std::string codigo = FatiaLimpa(linha, 37, 12);
-      Variant produto = produtoDoFornecedor(codigo, false);
-      // Never write an item with a product that is not its own.
-      if (produto.IsNull())
-        throw Exception(MensagemProdutoNaoConfigurado(codigo, static_cast<int>(i) + 1));
+      const Variant produto = ProdutoDoItem(*this, codigo, static_cast<int>(i) + 1);
       double interna = Milesimos(FatiaLimpa(linha, 91, 6));
       double externa = Milesimos(FatiaLimpa(linha, 97, 6));
       std::vector<std::pair<std::string, Variant>> v = {
