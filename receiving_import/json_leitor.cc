@@ -31,15 +31,9 @@ class Montador : public nlohmann::json_sax<nlohmann::json> {
     chave_ = k;
     return true;
   }
-  bool end_object() override {
-    pilha_.pop_back();
-    return true;
-  }
+  bool end_object() override { return fecha(); }
   bool start_array(std::size_t) override { return abre(ValorJson::Tipo::Lista); }
-  bool end_array() override {
-    pilha_.pop_back();
-    return true;
-  }
+  bool end_array() override { return fecha(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     throw Exception(std::string("JSON inválido: ") + ex.what());
   }
@@ -55,20 +49,39 @@ class Montador : public nlohmann::json_sax<nlohmann::json> {
     pai.itens.emplace_back();
     return pai.itens.back();
   }
+  // Only the levels the import reads are kept (the list, its elements and their values); deeper
+  // content is skipped, so a document nested without end cannot exhaust the stack when the tree
+  // is released.
+  bool guarda() const { return ignorados_ == 0 && pilha_.size() < kNiveis; }
   bool escalar(ValorJson::Tipo t, std::string texto) {
+    if (!guarda()) return true;
     ValorJson& v = novo();
     v.tipo = t;
     v.texto = std::move(texto);
     return true;
   }
   bool abre(ValorJson::Tipo t) {
+    if (!guarda()) {
+      ++ignorados_;
+      return true;
+    }
     ValorJson& v = novo();
     v.tipo = t;
     pilha_.push_back(&v);
     return true;
   }
 
+  bool fecha() {
+    if (ignorados_ > 0)
+      --ignorados_;
+    else
+      pilha_.pop_back();
+    return true;
+  }
+
+  static constexpr size_t kNiveis = 3;
   ValorJson& raiz_;
+  size_t ignorados_ = 0;
   // Pointers stay valid: a container is only appended to while it is the innermost open one.
   std::vector<ValorJson*> pilha_;
   std::string chave_;

@@ -85,6 +85,16 @@ TEST_F(JsonTest, StructureAndContentFindings) {
                 {1, "Número Caixa", "", "Número da Caixa não informado"}}));
 }
 
+// A hostile document nested a million deep is an ordinary failed run, not a crash.
+TEST_F(JsonTest, DeeplyNestedDocumentFailsTheRun) {
+  const int profundidade = 1000000;
+  ImportTest::Importa(ArquivoBruto("fundo.json", std::string(profundidade, '[') + std::string(profundidade, ']')),
+                      kLayout);
+  EXPECT_FALSE(ErroDaExecucao().empty());
+  EXPECT_EQ(Status(), "D");
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 0);
+}
+
 TEST_F(JsonTest, DuplicatedCodeIsRefusedBeforeAnyObject) {
   Layout(931, "J", {{"NUMERO_CAIXA", "XXXXXXXXXX"}, {"NUMERO_CAIXA", "XXXXXXXXXX"}});
   ImportTest::Importa(Arquivo("dup.json", {R"([{"a": "1", "b": "2"}])"}), 931);
