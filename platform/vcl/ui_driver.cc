@@ -298,16 +298,48 @@ TcxGridColumn* ColumnOf(TcxCustomGridTableView& v, const std::string& name) {
   throw EUiScriptError("View '" + v.Name() + "' has no column '" + name + "'");
 }
 
+// A click or an edit on a grid: the grid takes the focus first, and a focus it refuses (a
+// failed exit of the previous control) drops the action, as it would for a user.
+void WhenFocused(TForm& form, TWinControl* grid, const std::function<void()>& action) {
+  if (grid) {
+    form.SetActiveControl(grid);
+    if (form.ActiveControl() != grid) return;
+  }
+  action();
+}
+
+// The data grid at `path`, reachable by a user, and its column of the field.
+TColumn* GridColumn(TCustomDBGrid& g, const std::string& path, const std::string& fieldName) {
+  RequireUsable(g);
+  TColumn* col = g.Columns().ByFieldName(fieldName);
+  if (!col) throw EUiScriptError("Grid '" + path + "' has no column of field '" + fieldName + "'");
+  return col;
+}
+
+// The view at `path`, its grid control reachable by a user, and the column asked for.
+struct CellTarget {
+  TcxCustomGridTableView& view;
+  TcxGridColumn* column;
+};
+
+CellTarget CellOf(TUiDriver& d, TForm& form, const std::string& view, const std::string& column) {
+  auto& v = ViewOf(d.Find(form, view), view);
+  if (v.Control()) RequireUsable(*v.Control());
+  return {v, ColumnOf(v, column)};
+}
+
+void RequireRecord(const CellTarget& t, const std::string& view, int record) {
+  if (record < 0 || record >= t.view.DataController().RecordCount())
+    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
+}
+
 }  // namespace
 
 void TUiDriver::ClickGridRow(const std::string& path, int recNo, bool ctrl) {
   TForm& form = ActiveForm();
   auto& g = Find<TCustomDBGrid>(form, path);
   RequireUsable(g);
-  Run([&] {
-    form.SetActiveControl(&g);
-    if (form.ActiveControl() == &g) g.ClickRow(recNo, ctrl);
-  }, &g);
+  Run([&] { WhenFocused(form, &g, [&] { g.ClickRow(recNo, ctrl); }); }, &g);
 }
 
 void TUiDriver::SelectGridRows(const std::string& path, const std::vector<int>& recNos) {
@@ -322,53 +354,28 @@ void TUiDriver::EditGridCell(const std::string& path, const std::string& fieldNa
                              const std::string& text) {
   TForm& form = ActiveForm();
   auto& g = Find<TCustomDBGrid>(form, path);
-  RequireUsable(g);
-  TColumn* col = g.Columns().ByFieldName(fieldName);
-  if (!col) throw EUiScriptError("Grid '" + path + "' has no column of field '" + fieldName + "'");
-  Run([&] {
-    form.SetActiveControl(&g);
-    if (form.ActiveControl() == &g) g.SetCellText(col->Index(), text);
-  }, &g);
+  TColumn* col = GridColumn(g, path, fieldName);
+  Run([&] { WhenFocused(form, &g, [&] { g.SetCellText(col->Index(), text); }); }, &g);
 }
 
 void TUiDriver::ClickGridTitle(const std::string& path, const std::string& fieldName) {
   auto& g = Find<TCustomDBGrid>(path);
-  RequireUsable(g);
-  TColumn* col = g.Columns().ByFieldName(fieldName);
-  if (!col) throw EUiScriptError("Grid '" + path + "' has no column of field '" + fieldName + "'");
+  TColumn* col = GridColumn(g, path, fieldName);
   Run([&] { g.TitleClick(col->Index()); }, &g);
 }
 
 void TUiDriver::ClickCell(const std::string& view, int record, const std::string& column, bool ctrl) {
   TForm& form = ActiveForm();
-  auto& v = ViewOf(Find(form, view), view);
-  if (v.Control()) RequireUsable(*v.Control());
-  TcxGridColumn* col = ColumnOf(v, column);
-  if (record < 0 || record >= v.DataController().RecordCount())
-    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
-  Run([&] {
-    if (TcxGrid* g = v.Control()) {
-      form.SetActiveControl(g);
-      if (form.ActiveControl() != g) return;
-    }
-    v.CellClick(record, col, ctrl);
-  }, &v);
+  const CellTarget t = CellOf(*this, form, view, column);
+  RequireRecord(t, view, record);
+  Run([&] { WhenFocused(form, t.view.Control(), [&] { t.view.CellClick(record, t.column, ctrl); }); }, &t.view);
 }
 
 void TUiDriver::DblClickCell(const std::string& view, int record, const std::string& column) {
   TForm& form = ActiveForm();
-  auto& v = ViewOf(Find(form, view), view);
-  if (v.Control()) RequireUsable(*v.Control());
-  TcxGridColumn* col = ColumnOf(v, column);
-  if (record < 0 || record >= v.DataController().RecordCount())
-    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
-  Run([&] {
-    if (TcxGrid* g = v.Control()) {
-      form.SetActiveControl(g);
-      if (form.ActiveControl() != g) return;
-    }
-    v.CellDblClick(record, col);
-  }, &v);
+  const CellTarget t = CellOf(*this, form, view, column);
+  RequireRecord(t, view, record);
+  Run([&] { WhenFocused(form, t.view.Control(), [&] { t.view.CellDblClick(record, t.column); }); }, &t.view);
 }
 
 void TUiDriver::SelectRecords(const std::string& view, const std::vector<int>& records) {
@@ -381,18 +388,10 @@ void TUiDriver::SelectRecords(const std::string& view, const std::vector<int>& r
 void TUiDriver::EditCell(const std::string& view, int record, const std::string& column,
                          const Variant& value) {
   TForm& form = ActiveForm();
-  auto& v = ViewOf(Find(form, view), view);
-  if (v.Control()) RequireUsable(*v.Control());
-  TcxGridColumn* col = ColumnOf(v, column);
-  if (!col || !col->Editable())
+  const CellTarget t = CellOf(*this, form, view, column);
+  if (!t.column || !t.column->Editable())
     throw EUiScriptError("Column '" + column + "' of view '" + view + "' is not editable");
-  Run([&] {
-    if (TcxGrid* g = v.Control()) {
-      form.SetActiveControl(g);
-      if (form.ActiveControl() != g) return;
-    }
-    v.EditCell(record, col, value);
-  }, &v);
+  Run([&] { WhenFocused(form, t.view.Control(), [&] { t.view.EditCell(record, t.column, value); }); }, &t.view);
 }
 
 void TUiDriver::ClickHeader(const std::string& view, const std::string& column) {
@@ -404,16 +403,8 @@ void TUiDriver::ClickHeader(const std::string& view, const std::string& column) 
 void TUiDriver::ClickCellButton(const std::string& view, int record, const std::string& column,
                                 int button) {
   TForm& form = ActiveForm();
-  auto& v = ViewOf(Find(form, view), view);
-  if (v.Control()) RequireUsable(*v.Control());
-  TcxGridColumn* col = ColumnOf(v, column);
-  if (record < 0 || record >= v.DataController().RecordCount())
-    throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
-  Run([&] {
-    if (TcxGrid* g = v.Control()) {
-      form.SetActiveControl(g);
-      if (form.ActiveControl() != g) return;
-    }
-    v.CellButtonClick(record, col, button);
-  }, &v);
+  const CellTarget t = CellOf(*this, form, view, column);
+  RequireRecord(t, view, record);
+  Run([&] { WhenFocused(form, t.view.Control(), [&] { t.view.CellButtonClick(record, t.column, button); }); },
+      &t.view);
 }
