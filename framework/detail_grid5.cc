@@ -1,5 +1,6 @@
 #include "framework/detail_grid5.h"
 
+#include "framework/barra_ferramentas.h"
 #include "framework/form_keys.h"
 #include "framework/lang.h"
 #include "framework/sql_markers.h"
@@ -8,15 +9,6 @@
 #include "platform/vcl/dbctrls.h"
 
 namespace {
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& name,
-                    const std::string& caption, const std::string& hint) {
-  auto* b = NewControl<TSpeedButton>(owner, name, parent);
-  b->SetCaption(caption);
-  b->SetHint(hint);
-  b->Flat = true;
-  return b;
-}
 
 bool EmEdicao(const TDataSet* ds) {
   return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
@@ -28,6 +20,30 @@ TDatabase& BancoDe(TQuery* q) {
   return *db;
 }
 
+// A save or a delete: `muda` changes the main table, whose updates are applied and the OnCommit
+// hook run inside the session's transaction (started when none is open). On failure the
+// transaction rolls back, `desfaz` puts the table back (its own error dropped: the change's
+// error is the one to report) and the error goes on.
+void AplicaNaTransacao(TQuery* tabela, const std::function<void(bool)>& onCommit, bool excluindo,
+                       const std::function<void()>& muda, const std::function<void()>& desfaz) {
+  TDatabase& db = BancoDe(tabela);
+  if (!db.InTransaction()) db.StartTransaction();
+  try {
+    muda();
+    tabela->ApplyUpdates();
+    if (onCommit) onCommit(excluindo);
+    if (db.InTransaction()) db.Commit();
+  } catch (...) {
+    if (db.InTransaction()) db.Rollback();
+    try {
+      desfaz();
+    } catch (...) {
+    }
+    throw;
+  }
+  tabela->CommitUpdates();
+}
+
 }  // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
@@ -37,20 +53,14 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
   SetPosition(TPosition::poScreenCenter);
   SetKeyPreview(true);
 
-  Panel_ToolBar = NewControl<TPanel>(this, "Panel_ToolBar", this);
+  CriaBarraFerramentas(this, this, Panel_ToolBar, Bevel_Panel, Panel_TopToolBar, ToolBar1);
   Panel_ToolBar->SetAlign(TAlign::alTop);
-  Panel_ToolBar->SetColor(clWhite);
-  Bevel_Panel = NewControl<TBevel>(this, "Bevel_Panel", Panel_ToolBar);
-  Panel_TopToolBar = NewControl<TPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
-  Panel_TopToolBar->SetColor(clWhite);
-  ToolBar1 = NewControl<TPanel>(this, "ToolBar1", Panel_ToolBar);
-  ToolBar1->SetColor(clWhite);
 
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
+  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro");
   B_Novo->OnClick = [this](TComponent* s) { B_NovoClick(s); };
-  B_Grava = Botao(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
+  B_Grava = BotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela");
   B_Grava->OnClick = [this](TComponent* s) { B_GravaClick(s); };
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
   B_Sair->OnClick = [this](TComponent* s) { B_SairClick(s); };
 
   PopupMenu1 = new TPopupMenu(this);
@@ -208,23 +218,7 @@ void TF_DetailGrid5::Altera() { MainTable->Edit(); }
 void TF_DetailGrid5::Cancela() { MainTable->CancelUpdates(); }
 
 void TF_DetailGrid5::Grava() {
-  TDatabase& db = BancoDe(MainTable);
-  if (!db.InTransaction()) db.StartTransaction();
-  try {
-    MainTable->Post();
-    MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(false);
-    if (db.InTransaction()) db.Commit();
-  } catch (...) {
-    if (db.InTransaction()) db.Rollback();
-    try {
-      Altera();
-    } catch (...) {
-      // The save's own error is the one to report.
-    }
-    throw;
-  }
-  MainTable->CommitUpdates();
+  AplicaNaTransacao(MainTable, OnCommit, false, [this] { MainTable->Post(); }, [this] { Altera(); });
 }
 
 void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno) {
@@ -233,22 +227,7 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery* MTable, bool Pergunta, int Retorno) 
                          TMsgDlgType::mtConfirmation, mbYesNo);
   if (Retorno != mrYes) return;
   MainTable = MTable;
-  TDatabase& db = BancoDe(MainTable);
-  if (!db.InTransaction()) db.StartTransaction();
-  try {
-    MainTable->Delete();
-    MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(true);
-    if (db.InTransaction()) db.Commit();
-  } catch (...) {
-    if (db.InTransaction()) db.Rollback();
-    try {
-      Cancela();
-    } catch (...) {
-    }
-    throw;
-  }
-  MainTable->CommitUpdates();
+  AplicaNaTransacao(MainTable, OnCommit, true, [this] { MainTable->Delete(); }, [this] { Cancela(); });
 }
 
 void TF_DetailGrid5::ExecutaOnExit() {

@@ -1,5 +1,6 @@
 #include "framework/entry_grid5.h"
 
+#include "framework/barra_ferramentas.h"
 #include "framework/form_keys.h"
 #include "framework/sql_markers.h"
 #include "framework/user_rights.h"
@@ -9,15 +10,6 @@ std::function<IFiltroGlobal2*(TComponent* Owner)> CriaFiltroGlobal2;
 std::function<IListagem5*(TComponent* Owner)> CriaListagem5;
 
 namespace {
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& name,
-                    const std::string& caption, const std::string& hint) {
-  auto* b = NewControl<TSpeedButton>(owner, name, parent);
-  b->SetCaption(caption);
-  b->SetHint(hint);
-  b->Flat = true;
-  return b;
-}
 
 // Copies every row of `origem` into `destino`, field by position; `destino` starts empty.
 void CopiaCriterios(TDataSet* origem, TDataSet* destino) {
@@ -36,6 +28,22 @@ void CopiaCriterios(TDataSet* origem, TDataSet* destino) {
 // The query behind a data set reached from a grid; nullptr when it is not a query.
 TQuery* ConsultaDe(TDataSource* ds) { return ds ? dynamic_cast<TQuery*>(ds->DataSet()) : nullptr; }
 
+// Replaces the ORDER BY tail of the query's text with "ORDER BY <ordem>" (adding the WHERE marker
+// when the text has none) and reopens it.
+void Ordena(TQuery* q, const std::string& ordem) {
+  TStrings linhas;
+  linhas.Assign(q->SQL());
+  const bool temWhere = AlgumaLinhaCom(linhas, kClausulaWhere);
+  int k = UltimaLinhaCom(linhas, kClausulaOrderBy);
+  if (k >= 0)
+    while (linhas.Count() > k) linhas.Delete(k);
+  if (!temWhere) linhas.Add(std::string(kClausulaWhere));
+  linhas.Add(std::string(kClausulaOrderBy));
+  linhas.Add("ORDER BY " + ordem);
+  q->SQL().Assign(linhas);
+  q->Open();
+}
+
 }  // namespace
 
 TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
@@ -46,28 +54,22 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
 
   Template_Panel1 = NewControl<TPanel>(this, "Template_Panel1", this);
   Template_Panel1->SetAlign(TAlign::alTop);
-  Panel_ToolBar = NewControl<TPanel>(this, "Panel_ToolBar", Template_Panel1);
-  Panel_ToolBar->SetColor(clWhite);
-  Bevel_Panel = NewControl<TBevel>(this, "Bevel_Panel", Panel_ToolBar);
-  Panel_TopToolBar = NewControl<TPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
-  Panel_TopToolBar->SetColor(clWhite);
-  ToolBar1 = NewControl<TPanel>(this, "ToolBar1", Panel_ToolBar);
-  ToolBar1->SetColor(clWhite);
+  CriaBarraFerramentas(this, Template_Panel1, Panel_ToolBar, Bevel_Panel, Panel_TopToolBar, ToolBar1);
 
-  B_Novo = Botao(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-  B_Altera = Botao(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
+  B_Novo = BotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
+  B_Altera = BotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente");
   B_Altera->OnClick = [this](TComponent* s) { B_AlteraClick(s); };
-  B_Exclui = Botao(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
+  B_Exclui = BotaoBarra(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente");
   B_Exclui->OnClick = [this](TComponent* s) { B_ExcluiClick(s); };
-  B_Localiza = Botao(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
+  B_Localiza = BotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro");
   B_Localiza->OnClick = [this](TComponent* s) { B_LocalizaClick(s); };
-  B_Pesquisa_Principal = Botao(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "");
+  B_Pesquisa_Principal = BotaoBarra(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "");
   B_Pesquisa_Principal->SetVisible(false);
-  B_Filtro = Botao(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
+  B_Filtro = BotaoBarra(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados");
   B_Filtro->OnClick = [this](TComponent* s) { B_FiltroClick(s); };
-  B_Print = Botao(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
+  B_Print = BotaoBarra(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência");
   B_Print->OnClick = [this](TComponent* s) { B_PrintClick(s); };
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+  B_Sair = BotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
   B_Sair->OnClick = [this](TComponent* s) { B_SairClick(s); };
 
   PopupMenu1 = new TPopupMenu(this);
@@ -228,17 +230,7 @@ void TF_EntryGrid5::CliqueTitulo(TColumn* Column) {
   TCursorGuard ampulheta(crHourGlass);
   TQuery* q = ConsultaDe(Column->Grid().DataSource());
   if (!q) return;
-  TStrings linhas;
-  linhas.Assign(q->SQL());
-  const bool temWhere = AlgumaLinhaCom(linhas, kClausulaWhere);
-  int k = UltimaLinhaCom(linhas, kClausulaOrderBy);
-  if (k >= 0)
-    while (linhas.Count() > k) linhas.Delete(k);
-  if (!temWhere) linhas.Add(std::string(kClausulaWhere));
-  linhas.Add(std::string(kClausulaOrderBy));
-  linhas.Add("ORDER BY " + NomeEntreAspas(Column->FieldName()));
-  q->SQL().Assign(linhas);
-  q->Open();
+  Ordena(q, NomeEntreAspas(Column->FieldName()));
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(TcxCustomGridTableView* View, TcxGridColumn*) {
@@ -249,19 +241,8 @@ void TF_EntryGrid5::CliqueTituloCxGrid(TcxCustomGridTableView* View, TcxGridColu
   TcxGridColumn* focada = view->Controller().FocusedColumn();
   TQuery* q = ConsultaDe(view->DataController().DataSource());
   if (!focada || !q) return;
-  TStrings linhas;
-  linhas.Assign(q->SQL());
-  const bool temWhere = AlgumaLinhaCom(linhas, kClausulaWhere);
-  int k = UltimaLinhaCom(linhas, kClausulaOrderBy);
-  if (k >= 0)
-    while (linhas.Count() > k) linhas.Delete(k);
-  if (!temWhere) linhas.Add(std::string(kClausulaWhere));
-  linhas.Add(std::string(kClausulaOrderBy));
   const bool crescente = focada->SortOrder == soAscending;
-  linhas.Add("ORDER BY " + NomeEntreAspas(focada->DataBinding.FieldName) + " " +
-             (crescente ? "DESC" : "ASC"));
-  q->SQL().Assign(linhas);
-  q->Open();
+  Ordena(q, NomeEntreAspas(focada->DataBinding.FieldName) + (crescente ? " DESC" : " ASC"));
 }
 
 void TF_EntryGrid5::FormKeyPress(TComponent*, char& Key) {
