@@ -20,6 +20,18 @@ TDatabase& BancoDe(TQuery* q) {
   return *db;
 }
 
+// Shows the form modally and runs `depois` however the dialog ends.
+template <class F>
+void MostraEDepois(TForm& form, const F& depois) {
+  try {
+    form.ShowModal();
+  } catch (...) {
+    depois();
+    throw;
+  }
+  depois();
+}
+
 // A save or a delete: `muda` changes the main table, whose updates are applied and the OnCommit
 // hook run inside the session's transaction (started when none is open). On failure the
 // transaction rolls back, `desfaz` puts the table back (its own error dropped: the change's
@@ -130,13 +142,7 @@ void TF_DetailGrid5::NovoRegistro(TQuery* MTable) {
   SavedObjects.clear();
   SaveObjectsNow = false;
   Novo();
-  try {
-    ShowModal();
-  } catch (...) {
-    CancelaEdicaoPendente();
-    throw;
-  }
-  CancelaEdicaoPendente();
+  MostraEDepois(*this, [this] { CancelaEdicaoPendente(); });
 }
 
 void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
@@ -145,13 +151,7 @@ void TF_DetailGrid5::AlteraRegistro(TQuery* MTable) {
   if (!OnShow && SavedObjectsCount > 0) OnShow = SavedObjects[0].OnShow;
   SaveObjectsNow = NO_Update;
   Altera();
-  try {
-    ShowModal();
-  } catch (...) {
-    CancelaEdicaoPendente();
-    throw;
-  }
-  CancelaEdicaoPendente();
+  MostraEDepois(*this, [this] { CancelaEdicaoPendente(); });
 }
 
 void TF_DetailGrid5::FormActivate(TComponent*) {
@@ -202,13 +202,7 @@ void TF_DetailGrid5::ConsultaRegistro(TQuery* MTable) {
   B_Novo->SetEnabled(false);
   Grava1->SetEnabled(false);
   Novo1->SetEnabled(false);
-  try {
-    ShowModal();
-  } catch (...) {
-    devolve();
-    throw;
-  }
-  devolve();
+  MostraEDepois(*this, devolve);
 }
 
 void TF_DetailGrid5::Novo() { MainTable->Insert(); }
