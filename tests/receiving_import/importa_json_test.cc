@@ -85,14 +85,19 @@ TEST_F(JsonTest, StructureAndContentFindings) {
                 {1, "Número Caixa", "", "Número da Caixa não informado"}}));
 }
 
-// A hostile document nested a million deep is an ordinary failed run, not a crash.
+// A hostile document nested a million deep is an ordinary failed run, not a crash, whether the
+// nesting is the document itself or the value of a pair.
 TEST_F(JsonTest, DeeplyNestedDocumentFailsTheRun) {
-  const int profundidade = 1000000;
-  ImportTest::Importa(ArquivoBruto("fundo.json", std::string(profundidade, '[') + std::string(profundidade, ']')),
-                      kLayout);
-  EXPECT_FALSE(ErroDaExecucao().empty());
-  EXPECT_EQ(Status(), "D");
-  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 0);
+  const std::string fundo = std::string(1000000, '[') + std::string(1000000, ']');
+  const std::vector<std::string> documentos = {
+      fundo, R"([{"a": "941", "b": "1", "c": )" + fundo + R"(, "d": 1}])"};
+  for (const std::string& doc : documentos) {
+    ui().ClearMessages();
+    ImportTest::Importa(ArquivoBruto("fundo.json", doc), kLayout);
+    EXPECT_FALSE(ErroDaExecucao().empty());
+    EXPECT_EQ(Status(), "D");
+    EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 0);
+  }
 }
 
 TEST_F(JsonTest, DuplicatedCodeIsRefusedBeforeAnyObject) {
