@@ -31,19 +31,18 @@ constexpr RodapeQuintor RodapeLoreda(int colCidade) {
           .ano = {47, 150}};
 }
 
+constexpr ModeloQuintor ModeloLoreda(int colCidade) {
+  return {.primeiraLinha = 17,
+          .linhasPorPagina = 12,
+          .colPeso = 85,
+          .colQuantidade = 106,
+          .colNatureza = 130,
+          .rodape = RodapeLoreda(colCidade)};
+}
+
 const LayoutQuintor kLayoutLoreda = {
-    .comestivel = {.primeiraLinha = 17,
-                   .linhasPorPagina = 12,
-                   .colPeso = 85,
-                   .colQuantidade = 106,
-                   .colNatureza = 130,
-                   .rodape = RodapeLoreda(64)},
-    .outro = {.primeiraLinha = 17,
-              .linhasPorPagina = 12,
-              .colPeso = 85,
-              .colQuantidade = 106,
-              .colNatureza = 130,
-              .rodape = RodapeLoreda(62)},
+    .comestivel = ModeloLoreda(64),
+    .outro = ModeloLoreda(62),
     .campoPlacas = "PLACA_VEICULO",
     .marcadorLotes = "/*PRG# 6111*/",
 };
