@@ -893,8 +893,6 @@ void TF_OrdemRecebimento::ValidaChaveAcessoNFe(const std::string& ChaveAcesso) {
   if (chave.empty()) return;
   std::string mensagens;
   ConfereChaveAcesso(chave, 0, "", Date(), 55, 0, 0, "", mensagens);
-  // The checker ends every reason with CR LF; the message shows the text without the last one.
-  while (!mensagens.empty() && (mensagens.back() == '\n' || mensagens.back() == '\r')) mensagens.pop_back();
   if (Trim(mensagens).empty()) return;
   TF_OrdemRecebimentoDetalhe* d = F_OrdemRecebimentoDetalhe;
   Recusa("Atenção! " + mensagens + ". Por favor, verifique!", TMsgDlgType::mtError,

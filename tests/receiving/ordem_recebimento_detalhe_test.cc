@@ -570,6 +570,39 @@ TEST_F(OrdemRecebimentoVisoesTest, NfeKeyFillsDocumentSeriesAndEntity) {
   });
 }
 
+// The checker's reason keeps its closing line break inside the message box text.
+TEST_F(OrdemRecebimentoVisoesTest, NfeKeyRefusalCarriesTheCheckersTextAsGiven) {
+  std::string base = "3525031234567800019055001000000900112345678";
+  const std::string valida = base + DigitoModulo11(base, 9, false);
+  std::string errada = valida;
+  errada.back() = errada.back() == '0' ? '1' : '0';
+  struct Caso {
+    std::string chave;
+    const char* mensagem;  // "" accepted
+  };
+  const Caso casos[] = {
+      {"   ", ""},
+      {valida, ""},
+      {"  " + valida + "  ", ""},
+      {valida.substr(0, 43), "Atenção! Chave de Acesso deve possuir 44 dígitos\r\n. Por favor, verifique!"},
+      {errada, "Atenção! Chave de Acesso Inválida!\r\n. Por favor, verifique!"},
+  };
+  TF_OrdemRecebimento& l = Lista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.chave);
+    ui().ClearMessages();
+    if (!c.mensagem[0]) {
+      EXPECT_NO_THROW(l.ValidaChaveAcessoNFe(c.chave));
+      EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+      continue;
+    }
+    EXPECT_THROW(l.ValidaChaveAcessoNFe(c.chave), EAbort);
+    ASSERT_EQ(ui().Messages().size(), 1u);
+    EXPECT_EQ(ui().Messages()[0].Text, c.mensagem);
+    EXPECT_EQ(ui().Messages()[0].Kind, TMsgDlgType::mtError);
+  }
+}
+
 TEST_F(OrdemRecebimentoVisoesTest, EditableStateFollowsTheSituation) {
   Ordem("LIBERADA_RECEPCAO = 1, TIPO_RECEPCAO = 'I'");
   ItemProgramado("B");
