@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/base_forms_fixture.h"
 #include "receiving/U_OrdemRecebimento.h"
@@ -155,6 +157,38 @@ TEST_F(ItemProgramadoTest, SavedItemRules) {
       }
     });
   }
+}
+
+// The item grids show the listed columns, read-only.
+TEST_F(ItemProgramadoTest, ItemGridsShowTheirColumns) {
+  using Colunas = std::vector<std::pair<std::string, std::string>>;  // title, field
+  auto colunas = [](TDBGrid* g) {
+    Colunas r;
+    for (int i = 0; i < g->Columns().Count(); ++i)
+      r.emplace_back(g->Columns()[i].Title().Caption, g->Columns()[i].FieldName());
+    return r;
+  };
+  const Colunas programados = {{"Data Recepção", "DATA_RECEPCAO"},
+                               {"Produto", "CODIGO_PRODUTO"},
+                               {"Descrição", "DESCRICAO_PRODUTO"},
+                               {"Forma", "DESCRICAO_FORMA_ENTRADA"},
+                               {"Destino", "DESCRICAO_DESTINO"},
+                               {"Endereço", "DESCRICAO_CAMARA_ENDERECO"},
+                               {"Categoria Pesagem", "DESCRICAO_CATEGORIA"},
+                               {"Qtde Programada", "QUANTIDADE_PROGRAMADA"}};
+  const Colunas naoProgramados = {{"Forma Entrada", "DESCRICAO_FORMA_ENTRADA"},
+                                  {"Almoxarifado", "NOME_ALMOXARIFADO"},
+                                  {"Destino", "DESCRICAO_DESTINO"},
+                                  {"Endereço", "DESCRICAO_CAMARA_ENDERECO"},
+                                  {"Categoria Pesagem", "DESCRICAO_CATEGORIA"}};
+  Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+    for (auto [grade, esperadas] : {std::pair{f.Grid_ItensProgramados, programados},
+                                    std::pair{f.Grid_FormaEntrada, naoProgramados}}) {
+      SCOPED_TRACE(grade->Name());
+      EXPECT_EQ(colunas(grade), esperadas);
+      EXPECT_EQ(grade->Options & dgEditing, 0u);
+    }
+  });
 }
 
 TEST_F(ItemProgramadoTest, AddsAnItemThroughItsWindow) {
