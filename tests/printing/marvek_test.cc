@@ -37,7 +37,9 @@ TEST_F(MarvekCertificadoTest, BodyClosingRowAndThreeObservationLines) {
   ComparaPagina(std::vector<std::string>(p.begin(), p.begin() + 21), corpo.Linhas());
   EXPECT_EQ(TextoEm(p, 23, 30), "1001 a 1003");  // the footer routine's rows follow
   for (const PrintCall& c : form_->RDprint1->Chamadas()) {
-    if (c.row == 14) EXPECT_EQ(c.style, 16);
+    if (c.row == 14) {
+      EXPECT_EQ(c.style, 16);
+    }
   }
   EXPECT_DOUBLE_EQ(form_->TotalPeso, 1235);
   EXPECT_EQ(form_->UltimoConsignatario, "CONSIG A");
