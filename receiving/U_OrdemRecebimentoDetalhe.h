@@ -80,11 +80,13 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* B_AlteraItemProgramado;
   TSpeedButton* B_ExcluiItemProgramado;
   TDBGrid* Grid_ItensProgramados;
+  TDBGrid* Grid_ItensProgramadosDev = nullptr;  // twin on the devolution page
   TGroupBox* gbItensNaoProgramados;
   TDBCheckBox* DBChk_NaoProgramados;
   TSpeedButton* B_AdicionaFormaEntrada;
   TSpeedButton* B_ExcluiFormaEntrada;
   TDBGrid* Grid_FormaEntrada;
+  TDBGrid* Grid_FormaEntradaDev = nullptr;  // twin on the devolution page
   TDBRadioGroup* rgFormaEntrada;
   TDBCheckBox* DBChk_Paletizar;
   TDBLookupComboBox* cbTipoPallet;

@@ -153,25 +153,33 @@ void TF_OrdemRecebimentoDetalhe::LigaItens() {
     b->OnClick = [this](TComponent* s) { btnImportarItensClick(s); };
   btnImportarItens->SetHint("Gerar os itens programados conforme Nota Fiscal");
   Grid_ItensProgramados->OnDblClick = [this](TComponent* s) { View_ItensProgramadosDblClick(s); };
-  // Both item grids only show; rows change through their windows.
+  // The item grids only show; rows change through their windows.
   auto colunasGrade = [](TDBGrid* g, std::initializer_list<std::pair<const char*, const char*>> cols) {
     g->Columns().Clear();
     for (const auto& [campo, titulo] : cols) g->Columns().Add(campo, titulo).ReadOnly = true;
     g->Options &= ~dgEditing;
   };
-  colunasGrade(Grid_ItensProgramados, {{"DATA_RECEPCAO", "Data Recepção"},
-                                       {"CODIGO_PRODUTO", "Produto"},
-                                       {"DESCRICAO_PRODUTO", "Descrição"},
-                                       {"DESCRICAO_FORMA_ENTRADA", "Forma"},
-                                       {"DESCRICAO_DESTINO", "Destino"},
-                                       {"DESCRICAO_CAMARA_ENDERECO", "Endereço"},
-                                       {"DESCRICAO_CATEGORIA", "Categoria Pesagem"},
-                                       {"QUANTIDADE_PROGRAMADA", "Qtde Programada"}});
-  colunasGrade(Grid_FormaEntrada, {{"DESCRICAO_FORMA_ENTRADA", "Forma Entrada"},
-                                   {"NOME_ALMOXARIFADO", "Almoxarifado"},
-                                   {"DESCRICAO_DESTINO", "Destino"},
-                                   {"DESCRICAO_CAMARA_ENDERECO", "Endereço"},
-                                   {"DESCRICAO_CATEGORIA", "Categoria Pesagem"}});
+  Grid_ItensProgramadosDev = NewControl<TDBGrid>(this, "Grid_ItensProgramadosDev", tsDevolucaoItens);
+  Grid_ItensProgramadosDev->SetDataSource(DS_RecepcaoItemProgramado);
+  Grid_ItensProgramadosDev->OnDblClick = [this](TComponent* s) { View_ItensProgramadosDblClick(s); };
+  Grid_FormaEntradaDev = NewControl<TDBGrid>(this, "Grid_FormaEntradaDev", tsDevolucaoItens);
+  Grid_FormaEntradaDev->SetDataSource(DS_RecepcaoFormaEntrada);
+  Grid_FormaEntradaDev->OnDblClick = [this](TComponent* s) { Btn_ModificaItensNaoProgramadosClick(s); };
+  for (TDBGrid* g : {Grid_ItensProgramados, Grid_ItensProgramadosDev})
+    colunasGrade(g, {{"DATA_RECEPCAO", "Data Recepção"},
+                     {"CODIGO_PRODUTO", "Produto"},
+                     {"DESCRICAO_PRODUTO", "Descrição"},
+                     {"DESCRICAO_FORMA_ENTRADA", "Forma"},
+                     {"DESCRICAO_DESTINO", "Destino"},
+                     {"DESCRICAO_CAMARA_ENDERECO", "Endereço"},
+                     {"DESCRICAO_CATEGORIA", "Categoria Pesagem"},
+                     {"QUANTIDADE_PROGRAMADA", "Qtde Programada"}});
+  for (TDBGrid* g : {Grid_FormaEntrada, Grid_FormaEntradaDev})
+    colunasGrade(g, {{"DESCRICAO_FORMA_ENTRADA", "Forma Entrada"},
+                     {"NOME_ALMOXARIFADO", "Almoxarifado"},
+                     {"DESCRICAO_DESTINO", "Destino"},
+                     {"DESCRICAO_CAMARA_ENDERECO", "Endereço"},
+                     {"DESCRICAO_CATEGORIA", "Categoria Pesagem"}});
   DBChk_Paletizar->OnClick = [this](TComponent* s) { DBCkBPaletizarClick(s); };
   VerificaPaletizacaoObrigatoria = [this] {
     if (DBChk_Paletizar->Checked()) return;

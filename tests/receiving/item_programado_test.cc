@@ -159,7 +159,7 @@ TEST_F(ItemProgramadoTest, SavedItemRules) {
   }
 }
 
-// The item grids show the listed columns, read-only.
+// The item grids of both pages show the listed columns, read-only.
 TEST_F(ItemProgramadoTest, ItemGridsShowTheirColumns) {
   using Colunas = std::vector<std::pair<std::string, std::string>>;  // title, field
   auto colunas = [](TDBGrid* g) {
@@ -183,7 +183,10 @@ TEST_F(ItemProgramadoTest, ItemGridsShowTheirColumns) {
                                   {"Categoria Pesagem", "DESCRICAO_CATEGORIA"}};
   Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
     for (auto [grade, esperadas] : {std::pair{f.Grid_ItensProgramados, programados},
-                                    std::pair{f.Grid_FormaEntrada, naoProgramados}}) {
+                                    std::pair{f.Grid_ItensProgramadosDev, programados},
+                                    std::pair{f.Grid_FormaEntrada, naoProgramados},
+                                    std::pair{f.Grid_FormaEntradaDev, naoProgramados}}) {
+      ASSERT_NE(grade, nullptr);
       SCOPED_TRACE(grade->Name());
       EXPECT_EQ(colunas(grade), esperadas);
       EXPECT_EQ(grade->Options & dgEditing, 0u);
