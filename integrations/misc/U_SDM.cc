@@ -10,7 +10,7 @@ using namespace soap;
 
 namespace {
 
-#include "integrations/misc/soap_table_macros.h"
+#include "platform/soap/contract_table_macros.h"
 constexpr TContractRow kCepContracts[] = {
 #include "integrations/misc/contracts/sdmcep.def"
 };
@@ -29,7 +29,7 @@ constexpr TContractRow kNFeOperations[] = {
 };
 constexpr TArrayRow kNFeArrays[] = {SOAP_ARRAY(NFeStructArray, NFeStructArray, "urn:U_SDM", NFeStruct)};
 constexpr TOrderRow kNFeOrder[] = {SOAP_REG_CLASS(NFeStruct) SOAP_REG_INFO(NFeStructArray)};
-#include "integrations/misc/soap_table_macros_end.h"
+#include "platform/soap/contract_table_macros_end.h"
 
 const TContractModel& CepModel() {
   static const TContractModel m(

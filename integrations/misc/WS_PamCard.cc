@@ -10,7 +10,7 @@ using namespace soap;
 
 namespace {
 
-#include "integrations/misc/soap_table_macros.h"
+#include "platform/soap/contract_table_macros.h"
 constexpr TContractRow kContracts[] = {
 #include "integrations/misc/contracts/pamcard.def"
 };
@@ -23,7 +23,7 @@ constexpr TArrayRow kArrays[] = {
 constexpr TOrderRow kOrder[] = {
 #include "integrations/misc/contracts/pamcard_order.def"
 };
-#include "integrations/misc/soap_table_macros_end.h"
+#include "platform/soap/contract_table_macros_end.h"
 
 const TContractModel& Model() {
   static const TContractModel m(

@@ -10,7 +10,7 @@ using namespace soap;
 
 namespace {
 
-#include "integrations/misc/soap_table_macros.h"
+#include "platform/soap/contract_table_macros.h"
 constexpr TContractRow kContracts[] = {
 #include "integrations/routes/contracts/contracts.def"
 };
@@ -26,7 +26,7 @@ constexpr TArrayRow kArrays[] = {
 constexpr TOrderRow kOrder[] = {
 #include "integrations/routes/contracts/order.def"
 };
-#include "integrations/misc/soap_table_macros_end.h"
+#include "platform/soap/contract_table_macros_end.h"
 
 struct Bindings {
   TContractModel Model{TClientTables{"SiviraFullWebServiceSoap", "{E24CA0A5-92F0-51BF-1AA6-0E95E3A55D99}", kArrays,

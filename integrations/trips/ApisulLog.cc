@@ -10,7 +10,7 @@ using namespace soap;
 
 namespace {
 
-#include "integrations/misc/soap_table_macros.h"
+#include "platform/soap/contract_table_macros.h"
 constexpr TContractRow kContracts[] = {
 #include "integrations/trips/contracts/contracts.def"
 };
@@ -20,7 +20,7 @@ constexpr TContractRow kOperations[] = {
 constexpr TArrayRow kArrays[] = {
 #include "integrations/trips/contracts/arrays.def"
 };
-#include "integrations/misc/soap_table_macros_end.h"
+#include "platform/soap/contract_table_macros_end.h"
 
 const TContractModel& Model() {
   static const TContractModel m(

@@ -9,7 +9,7 @@ namespace fiscal {
 
 namespace {
 
-#include "services/fiscal/shared/table_macros.h"
+#include "platform/soap/contract_table_macros.h"
 constexpr TEnumRow kEnums[] = {
 #include "services/fiscal/nfe/contracts/nfe_enums.def"
 };
@@ -25,7 +25,7 @@ constexpr TContractRow kContracts[] = {
 constexpr TContractRow kOperations[] = {
 #include "services/fiscal/nfe/contracts/operations.def"
 };
-#include "services/fiscal/shared/table_macros_end.h"
+#include "platform/soap/contract_table_macros_end.h"
 
 std::mutex g_load_mu;
 int g_load_count = 0;

@@ -4,7 +4,7 @@ namespace fiscal {
 
 namespace {
 
-#include "services/fiscal/shared/table_macros.h"
+#include "platform/soap/contract_table_macros.h"
 constexpr TEnumRow kEnumsAll[] = {
 #include "services/fiscal/shared/contracts/all_enums.def"
 };
@@ -38,7 +38,7 @@ constexpr TContractRow kContractsNFeCTe[] = {
 constexpr TContractRow kContractsNFeMDFe[] = {
 #include "services/fiscal/shared/contracts/nfe_mdfe_contracts.def"
 };
-#include "services/fiscal/shared/table_macros_end.h"
+#include "platform/soap/contract_table_macros_end.h"
 
 }  // namespace
 

@@ -1,0 +1,16 @@
+// X-macros that turn the lines of a contract table (*.def) into soap::TContractRow, TEnumRow,
+// TArrayRow and TOrderRow initialisers. Include, then include the tables inside an array
+// initialiser of the matching row type, then contract_table_macros_end.h.
+#define SOAP_CLASS(cls, xml, ns, elem, exml) {'C', #cls, #xml, ns, #elem, #exml, 0, ""},
+#define SOAP_CLASS_EXT(cls, xml, ns, elem, exml, base) {'C', #cls, #xml, ns, #elem, #exml, 0, #base},
+#define SOAP_PROP(name, type, flags) {'P', #name, #type, nullptr, nullptr, nullptr, flags, ""},
+#define SOAP_PROP_ITEMS(name, type, flags, item) {'P', #name, #type, nullptr, nullptr, nullptr, flags, #item},
+#define SOAP_OP(name, result) {'O', #name, #result, nullptr, nullptr, nullptr, 0, ""},
+#define SOAP_PARAM(name, type, nullable) {'A', #name, #type, nullptr, nullptr, nullptr, nullable, ""},
+#define SOAP_END() {'E', nullptr, nullptr, nullptr, nullptr, nullptr, 0, ""},
+#define SOAP_ENUM(name, xml, ns, values) {#name, #xml, ns, values},
+#define SOAP_ARRAY(name, xml, ns, elem) {#name, #xml, ns, #elem},
+#define SOAP_SLICE(n) {'S', #n},
+#define SOAP_REG_CLASS(name) {'C', #name},
+#define SOAP_REG_ELEMENT(name) {'E', #name},
+#define SOAP_REG_INFO(name) {'I', #name},

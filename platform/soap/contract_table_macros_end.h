@@ -1,0 +1,13 @@
+#undef SOAP_CLASS
+#undef SOAP_CLASS_EXT
+#undef SOAP_PROP
+#undef SOAP_PROP_ITEMS
+#undef SOAP_OP
+#undef SOAP_PARAM
+#undef SOAP_END
+#undef SOAP_ENUM
+#undef SOAP_ARRAY
+#undef SOAP_SLICE
+#undef SOAP_REG_CLASS
+#undef SOAP_REG_ELEMENT
+#undef SOAP_REG_INFO
