@@ -225,6 +225,45 @@ TEST_F(ItemProgramadoTest, AddsAnItemThroughItsWindow) {
   EXPECT_EQ(Scalar("SELECT ID_DESTINO_RECEPCAO_PRODUTO FROM ORVAN_VEN.RECEPCAO_PRODUTO").AsInteger(), 4);
 }
 
+// Return of a cancelled invoice: only products shipped on the invoice's sales order are accepted.
+TEST_F(ItemProgramadoTest, ReturnOrderTakesOnlyProductsOfTheInvoice) {
+  Exec("INSERT INTO ORVAN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (70, 700, 1)");
+  Exec("INSERT INTO ORVAN_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) "
+       "VALUES (1, 70, 50)");
+  Exec("INSERT INTO ORVAN_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 1)");
+  Exec("INSERT INTO ORVAN_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SEQUENCIAL_PEDIDO) "
+       "VALUES (8, 1, 900, '1', 70)");
+  Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET TIPO_RECEPCAO = 'N', SEQUENCIAL_NOTA_SAIDA = 8");
+  struct Caso {
+    const char* codigo;
+    const char* mensagem;  // "" accepted
+    int sequencial;        // 0: product reset
+  };
+  const Caso casos[] = {
+      {"P50", "", 50},
+      {"BA1", "O Produto informado não foi expedido no documento 900. Por favor, verifique!", 0},
+  };
+  Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+    ui().OnModal<Janela>("F_OrdemRecebimentoDetalheItemProgramado", std::function<void(Janela&)>([&](Janela&) {
+                           TQuery* q = f.Q_RecepcaoItemProgramado;
+                           for (const Caso& c : casos) {
+                             SCOPED_TRACE(c.codigo);
+                             ui().ClearMessages();
+                             ui().Type("DBEdt_CodigoProduto", c.codigo);
+                             if (!c.mensagem[0]) {
+                               EXPECT_TRUE(ui().Messages().empty()) << ui().LastMessage().Text;
+                             } else {
+                               ASSERT_FALSE(ui().Messages().empty());
+                               EXPECT_EQ(ui().Messages()[0].Text, c.mensagem);
+                             }
+                             EXPECT_EQ(q->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger(), c.sequencial);
+                           }
+                           ui().CloseModal(mrCancel);
+                         }));
+    ui().Click("B_AdicionaItemProgramado");
+  });
+}
+
 TEST_F(ItemProgramadoTest, NonProgrammedRowDefaultsAndRules) {
   Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET PALETIZAR = 1");
   Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
