@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "hostdb/hostdb.h"
+#include "platform/core/exceptions.h"
 
 namespace refhost {
 namespace {
@@ -44,9 +46,27 @@ void* Biblioteca::Simbolo(const std::string& nome) const {
 }
 
 std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
-  if (!std::filesystem::exists(banco)) throw Falha("database not found: " + banco);
+  namespace fs = std::filesystem;
+  if (!fs::exists(banco)) throw Falha("database not found: " + banco);
+  const std::string naoEBanco = banco + " is not a host database (create one with 'refhost init')";
+  // Look before opening: the engine would turn any empty file into a database of its own.
+  if (!fs::is_regular_file(banco)) throw Falha(naoEBanco);
+  if (fs::file_size(banco) == 0) {
+    if (!fs::exists(banco + "-wal")) throw Falha(naoEBanco);
+  } else {
+    char cabecalho[16] = {};
+    std::ifstream in(banco, std::ios::binary);
+    in.read(cabecalho, sizeof cabecalho);
+    if (std::string(cabecalho, static_cast<size_t>(in.gcount())) != std::string("SQLite format 3", 16))
+      throw Falha(naoEBanco);
+  }
   auto conn = db::OpenSqlite(banco);
   hostdb::RegisterPackages(*conn);
+  try {
+    conn->Execute("SELECT COUNT(*) FROM orvan.orvan_session WHERE 1 = 0");
+  } catch (const Exception&) {
+    throw Falha(naoEBanco);
+  }
   return conn;
 }
 

@@ -232,6 +232,28 @@ TEST_F(RefhostTest, PrintRefusalsAndBadRequestsExitWithOne) {
   EXPECT_FALSE(fs::exists(dir_ / "out" / "ex_impressao_certificado_sanitario_bolvane.txt"));
 }
 
+TEST_F(RefhostTest, ANonDatabaseFileIsRefusedAndLeftAlone) {
+  Escreve(dir_ / "q.sql", "SELECT 1 N FROM DUAL;\n");
+  Escreve(dir_ / "o.script", "open modeless\n");
+  Escreve(dir_ / "vazio.db", "");
+  Escreve(dir_ / "texto.db", "not a database at all\n");
+  const std::string usos[] = {"sql {} " + (dir_ / "q.sql").string(), "run {} " + (dir_ / "o.script").string(),
+                              "print {} ex_impressao_certificado_sanitario_bolvane --orders 5001"};
+  for (const char* nome : {"vazio.db", "texto.db"}) {
+    const std::string banco = (dir_ / nome).string();
+    for (std::string uso : usos) {
+      uso.replace(uso.find("{}"), 2, banco);
+      Saida s = Executa(uso);
+      EXPECT_EQ(s.codigo, 1) << uso;
+      EXPECT_NE(s.err.find(banco + " is not a host database (create one with 'refhost init')"), std::string::npos)
+          << uso << "\n" << s.err;
+    }
+  }
+  // The engine did not make an empty file its own.
+  EXPECT_EQ(fs::file_size(dir_ / "vazio.db"), 0u);
+  EXPECT_FALSE(fs::exists(dir_ / "vazio.db-seq"));
+}
+
 TEST_F(RefhostTest, DemoRunsEveryStep) {
   Saida s = Executa("demo " + (dir_ / "demo").string());
   EXPECT_EQ(s.codigo, 0) << s.out << s.err;
