@@ -179,7 +179,8 @@ void TDBCheckBox::SetState(TCheckBoxState s) {
     try {
       if (s == TCheckBoxState::cbGrayed) f->Clear();
       else if (f->DataType() == ftBoolean) f->SetAsBoolean(s == TCheckBoxState::cbChecked);
-      else f->SetAsString(SplitValues(s == TCheckBoxState::cbChecked ? ValueChecked : ValueUnchecked).front());
+      else f->SetAsString(SplitValues(s == TCheckBoxState::cbChecked ? static_cast<const std::string&>(ValueChecked)
+                                                                     : ValueUnchecked).front());
     } catch (...) {
       writing_ = false;
       throw;

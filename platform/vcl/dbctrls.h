@@ -105,9 +105,26 @@ class TDBCheckBox : public TCheckBox {
   VCL_CLASS_NAME(TDBCheckBox)
   VCL_DATA_FIELD_MEMBERS
   // Field texts meaning checked / unchecked; several may be listed with ";" (the first one is
-  // written). A boolean field compares "True"/"False".
-  std::string ValueChecked = "True";
-  std::string ValueUnchecked = "False";
+  // written). A boolean field compares "True"/"False". Assigning one reloads the box from its
+  // field, as the platform's setters do: forms set them after linking the field.
+  class TValores {
+   public:
+    TValores(TDBCheckBox& box, std::string v) : box_(box), v_(std::move(v)) {}
+    TValores(const TValores&) = delete;
+    TValores& operator=(const TValores&) = delete;
+    TValores& operator=(std::string v) {
+      v_ = std::move(v);
+      if (box_.link_.Field()) box_.link_.Reset();
+      return *this;
+    }
+    operator const std::string&() const { return v_; }
+
+   private:
+    TDBCheckBox& box_;
+    std::string v_;
+  };
+  TValores ValueChecked{*this, "True"};
+  TValores ValueUnchecked{*this, "False"};
   bool ReadOnly() const override;
   void SetState(TCheckBoxState s) override;
 

@@ -115,6 +115,13 @@ TEST_F(VclTest, DataAwareChoicesWriteAtOnceWithoutClicksOnLoad) {
   };
   f->Show();
   EXPECT_TRUE(f->DBChk_Ativo->Checked());
+  // Values given after the field is linked still read the current row.
+  auto* tarde = NewControl<TDBCheckBox>(f, "DBChk_Tarde", f);
+  tarde->SetDataSource(f->DS);
+  tarde->SetDataField("ATIVO");
+  EXPECT_FALSE(tarde->Checked());
+  tarde->ValueChecked = "1";
+  EXPECT_TRUE(tarde->Checked());
   f->Q->Next();  // row 2 is inactive
   EXPECT_FALSE(f->DBChk_Ativo->Checked());
   EXPECT_EQ(clicks, 0);
