@@ -1,5 +1,6 @@
 #include "host/script.h"
 
+#include <memory>
 #include <sstream>
 
 #include "host/session.h"
@@ -20,6 +21,9 @@ const char* const kAjudaRoteiro =
     "  open modal               Ex_F_OrdemRecebimento with the modal flag 1; the lines up to\n"
     "  ...                      the matching 'end' run while the list is shown modally; the\n"
     "  end                      form still open at 'end' is closed as cancelled\n"
+    "  when FORM                the lines up to the matching 'end' drive the modal form FORM\n"
+    "  ...                      (the detail form, an import screen...) that the next action\n"
+    "  end                      must open; the form still open at 'end' is closed as cancelled\n"
     "  type CONTROL TEXT        focus the control, set its text, leave it\n"
     "  click CONTROL            click a button, menu item, check box...\n"
     "  dblclick CONTROL         double-click a control or grid view\n"
@@ -28,8 +32,9 @@ const char* const kAjudaRoteiro =
     "  key [CONTROL] KEY        press a key or short-cut: Enter, Esc, F3, Ctrl+Del, Alt+Enter...\n"
     "  row VIEW N               focus record N (from 1) of a grid view\n"
     "  answer yes|no|ok|cancel  the answer to the next question box\n"
+    "  file PATH|cancel         the answer to the next file dialog (a path, or Cancel)\n"
     "  close                    close the active form with the window's close button\n"
-    "  expect message TEXT      the last message shown is TEXT\n"
+    "  expect message TEXT      the last message shown is TEXT (a line break written as \\n)\n"
     "  expect no-message        no message was shown since the last expect\n"
     "  expect value CONTROL TEXT   the control's text (edits, combos, labels), 0/1 (check boxes)\n"
     "                              or item index (radio groups)\n"
@@ -44,6 +49,21 @@ struct Linha {
   int numero;
   std::string texto;
 };
+
+// Messages and memos break lines with CR, LF or both; a script line cannot hold them, so both
+// sides of a comparison write a line break as the two characters "\n".
+std::string QuebrasVisiveis(const std::string& s) {
+  std::string r;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      r += "\\n";
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
 
 std::string Apara(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -127,10 +147,29 @@ class Executor {
           } else {
             throw Falha("open modal|modeless");
           }
+        } else if (cmd == "when") {
+          if (resto.empty()) throw Falha("when FORM");
+          if (armado_) throw Falha("'when' needs an action that opens its form before another 'when'");
+          size_t fim = FimDoBloco(i);
+          Arma(resto, i + 1, fim);
+          i = fim;
         } else if (cmd == "end") {
-          throw Falha("'end' without 'open modal'");
+          throw Falha("'end' without 'open modal' or 'when'");
         } else {
-          Acao(cmd, resto);
+          auto armado = std::move(armado_);
+          armado_.reset();
+          try {
+            Acao(cmd, resto);
+          } catch (...) {
+            // Closing a form left open by a failed block may fail too: the block's failure
+            // is the one to report.
+            if (armado && !armado->erro.empty()) throw FalhaInterna(armado->erro);
+            throw;
+          }
+          if (armado) {
+            if (!armado->mostrado) throw Falha("the action did not open " + armado->forma);
+            if (!armado->erro.empty()) throw FalhaInterna(armado->erro);
+          }
         }
       } catch (const FalhaInterna&) {
         throw;
@@ -156,13 +195,13 @@ class Executor {
     for (size_t j = inicio + 1; j < linhas_.size(); ++j) {
       std::string r = linhas_[j].texto;
       std::string w = Palavra(r);
-      if (w == "open" && Palavra(r) == "modal") ++nivel;
+      if ((w == "open" && Palavra(r) == "modal") || w == "when") ++nivel;
       if (w == "end") {
         if (nivel == 0) return j;
         --nivel;
       }
     }
-    throw Falha("'open modal' without 'end'");
+    throw Falha("'" + linhas_[inicio].texto + "' without 'end'");
   }
 
   void Abre(unsigned char modal) {
@@ -182,9 +221,38 @@ class Executor {
         mensagem = f.what();
       }
     });
-    Abre(1);
+    try {
+      Abre(1);
+    } catch (...) {
+      d.ClearModalHandlers();
+      if (erro) throw FalhaInterna(mensagem);
+      throw;
+    }
     d.ClearModalHandlers();
     if (erro) throw FalhaInterna(mensagem);
+  }
+
+  // A 'when' block waiting for the next action to open its form.
+  struct Armado {
+    std::string forma;
+    bool mostrado = false;
+    std::string erro;
+  };
+
+  void Arma(const std::string& forma, size_t de, size_t ate) {
+    auto a = std::make_shared<Armado>();
+    a->forma = forma;
+    D().OnModal(forma, [this, a, de, ate](TForm&) {
+      if (a->mostrado) return;  // shown again by the same action: closed as cancelled
+      a->mostrado = true;
+      try {
+        Executa(de, ate);
+      } catch (const Falha& f) {
+        // Reported after the action, once the library has closed the form as usual.
+        a->erro = f.what();
+      }
+    });
+    armado_ = a;
   }
 
   // A failure inside a modal block, already numbered.
@@ -237,6 +305,12 @@ class Executor {
       d.Run([&v, n] { v.CellClick(n - 1, nullptr); }, &v);
     } else if (cmd == "answer") {
       d.Answer(Resposta(resto));
+    } else if (cmd == "file") {
+      if (resto.empty()) throw Falha("file PATH|cancel");
+      if (resto == "cancel")
+        d.CancelFileDialog();
+      else
+        d.ChooseFile(resto);
     } else if (cmd == "close") {
       d.CloseForm(d.ActiveForm());
     } else if (cmd == "expect") {
@@ -249,7 +323,8 @@ class Executor {
   void Espera(std::string resto) {
     TUiDriver& d = D();
     std::string o = Palavra(resto);
-    auto confere = [](const std::string& obtido, const std::string& esperado) {
+    auto confere = [](const std::string& texto, const std::string& esperado) {
+      const std::string obtido = QuebrasVisiveis(texto);
       if (obtido != esperado) throw Falha("expected '" + esperado + "', got '" + obtido + "'");
     };
     if (o == "message") {
@@ -258,7 +333,7 @@ class Executor {
       vistas_ = d.Messages().size();
     } else if (o == "no-message") {
       if (d.Messages().size() > vistas_)
-        throw Falha("unexpected message '" + d.LastMessage().Text + "'");
+        throw Falha("unexpected message '" + QuebrasVisiveis(d.LastMessage().Text) + "'");
     } else if (o == "value") {
       std::string ctl = Palavra(resto);
       confere(ValorDe(d.Find(ctl)), resto);
@@ -303,6 +378,7 @@ class Executor {
   Sessao& sessao_;
   std::vector<Linha> linhas_;
   size_t vistas_ = 0;
+  std::shared_ptr<Armado> armado_;
 };
 
 }  // namespace

@@ -254,6 +254,86 @@ TEST_F(RefhostTest, ANonDatabaseFileIsRefusedAndLeftAlone) {
   EXPECT_FALSE(fs::exists(dir_ / "vazio.db-seq"));
 }
 
+// The receiving clerk's main job: a supplier's file imported into an order through the detail
+// and import screens, each driven by its own 'when' block.
+TEST_F(RefhostTest, RunImportsASupplierFileThroughTheNestedScreens) {
+  const std::string db = Demo();
+  // Rio Pardo's layout: box;product;production;validity;weight;gross;pieces;document;series;SIF.
+  Escreve(dir_ / "rio_pardo.txt",
+          "0000000001;RP-PIC-01;10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711\n"
+          "0000000002;RP-PIC-01;10/12/2026;10/03/2027;19.800;20.700;4;45821;1;1711\n"
+          "0000000003;RP-CTF-02;11/12/2026;11/03/2027;15.250;16.000;3;45821;1;1711\n");
+  Escreve(dir_ / "errado.txt", "0000000001;RP-PIC-01\n");
+  Escreve(dir_ / "desconhecido.txt", "0000000009;XX-999;10/12/2026;10/03/2027;1.000;1.100;1;45821;1;1711\n");
+  const std::string roteiro =
+      "open modal\n"
+      "  row View_OrdemRecebimento 5\n"
+      "  when F_OrdemRecebimentoDetalhe\n"
+      "    expect value DBEdt_OrdemRecebimento 1001\n"
+      "    select PageControl1 tsConsistenciaLeitura\n"
+      "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
+      "      type edtCaminhoArquivo " + (dir_ / "errado.txt").string() + "\n"
+      "      answer yes\n"
+      "      click btnAdicionaArquivo\n"
+      // The structure rejection's own dialog, then the run's error box with the abort text.
+      "      expect message Operation aborted\n"
+      "      type edtCaminhoArquivo " + (dir_ / "desconhecido.txt").string() + "\n"
+      "      answer yes\n"
+      "      click btnAdicionaArquivo\n"
+      "      expect message Existem inconsistências no arquivo.\\nProcessamento Cancelado !\n"
+      // Chosen in the file dialog this time.
+      "      type edtCaminhoArquivo\n"
+      "      file " + (dir_ / "rio_pardo.txt").string() + "\n"
+      "      answer yes\n"
+      "      click btnAdicionaArquivo\n"
+      "      expect rows Q_ItensImportados 3\n"
+      "      click B_Importar\n"
+      "      click B_Sair\n"
+      "    end\n"
+      "    click btn_importar\n"
+      "    expect rows Q_ConsistenciaLeitura 2\n"
+      "    answer yes\n"
+      "    click B_Sair\n"
+      "  end\n"
+      "  click B_Altera\n"
+      "  click B_Sair\n"
+      "end\n";
+  Escreve(dir_ / "importa.script", roteiro);
+  Saida s = Executa("run " + db + " " + (dir_ / "importa.script").string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  Escreve(dir_ / "c.sql",
+          "SELECT I.STATUS FROM ORVAN_VEN.RECEPCAO_PRODUTO R, ORVAN_VEN.IMPORTACAO_PRODUTO I\n"
+          " WHERE R.ID_RECEPCAO_PRODUTO = 1001 AND I.ID_IMPORTACAO_PRODUTO = R.ID_IMPORTACAO_PRODUTO;\n"
+          "SELECT COUNT(*) N FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO\n"
+          " WHERE NUMERO_DOCUMENTO = 45821 AND NUMERO_CAIXA IN ('0000000001', '0000000002', '0000000003');\n");
+  Saida c = Executa("sql " + db + " " + (dir_ / "c.sql").string());
+  EXPECT_EQ(c.out, "STATUS\nI\nN\n3\n") << c.err;
+}
+
+TEST_F(RefhostTest, RunReportsFailuresInsideNestedScreensByTheirLine) {
+  const std::string db = Demo();
+  struct Caso {
+    std::string roteiro, erro;
+  };
+  const Caso casos[] = {
+      // A failing line inside the block is the one reported, not the close that follows it.
+      {"open modal\n  when F_OrdemRecebimentoDetalhe\n    expect value DBEdt_OrdemRecebimento 1\n  end\n"
+       "  click B_Novo\n  click B_Sair\nend\n",
+       "line 3: expected '1', got '"},
+      {"open modal\n  when F_OrdemRecebimentoDetalhe\n    click B_Sair\n  end\n  check cbAbertos 0\n"
+       "  click B_Sair\nend\n",
+       "line 5: the action did not open F_OrdemRecebimentoDetalhe"},
+      {"open modeless\nwhen F_OrdemRecebimentoDetalhe\n  click B_Sair\n",
+       "line 2: 'when F_OrdemRecebimentoDetalhe' without 'end'"},
+  };
+  for (const Caso& c : casos) {
+    Escreve(dir_ / "f.script", c.roteiro);
+    Saida s = Executa("run " + db + " " + (dir_ / "f.script").string());
+    EXPECT_EQ(s.codigo, 1) << c.roteiro;
+    EXPECT_NE(s.err.find(c.erro), std::string::npos) << c.roteiro << "\n" << s.err;
+  }
+}
+
 TEST_F(RefhostTest, DemoRunsEveryStep) {
   Saida s = Executa("demo " + (dir_ / "demo").string());
   EXPECT_EQ(s.codigo, 0) << s.out << s.err;
