@@ -310,6 +310,33 @@ TEST_F(RefhostTest, RunImportsASupplierFileThroughTheNestedScreens) {
   EXPECT_EQ(c.out, "STATUS\nI\nN\n3\n") << c.err;
 }
 
+// Order 1002's supplier receives from its file: closing writes one received box per expected
+// box and the list shows the order closed.
+TEST_F(RefhostTest, RunClosesAnOrderFromItsSuppliersFile) {
+  const std::string db = Demo();
+  Escreve(dir_ / "encerra.script",
+          "open modal\n"
+          "  expect cell View_OrdemRecebimento 4 ID_RECEPCAO_PRODUTO 1002\n"
+          "  row View_OrdemRecebimento 4\n"
+          "  when F_OrdemRecebimentoDetalhe\n"
+          "    expect value DBChk_Paletizar 1\n"
+          "    expect value B_EncerrarRecepcao &Encerrar Recepção\n"
+          "    answer yes\n"
+          "    click B_EncerrarRecepcao\n"
+          "    expect message Confirma o Encerramento para da Recepção?\n"
+          "    expect value B_EncerrarRecepcao &Desfazer Encerramento\n"
+          "    click B_Sair\n"
+          "  end\n"
+          "  click B_Altera\n"
+          "  expect cell View_OrdemRecebimento 4 SITUACAO Encerrada\n"
+          "  click B_Sair\n"
+          "end\n");
+  Saida s = Executa("run " + db + " " + (dir_ / "encerra.script").string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  Escreve(dir_ / "c.sql", "SELECT COUNT(*) N FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1002;\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, "N\n6\n");
+}
+
 TEST_F(RefhostTest, RunReportsFailuresInsideNestedScreensByTheirLine) {
   const std::string db = Demo();
   struct Caso {
