@@ -64,8 +64,14 @@ TSOAPValue TSOAPClient::ParseResponse(const std::string& method, const std::stri
   std::string wire = c.method ? c.method->WireName() : c.decl->Name;
   const XmlNode* resp = body->Child(wire + "Response");
   if (!resp) throw ESOAPError("The answer is not a response of " + wire);
-  std::string ret = c.method ? c.method->ReturnName() : "Result";
-  const XmlNode* result = resp->Child(ret);
+  const XmlNode* result = nullptr;
+  if (c.method) {
+    result = resp->Child(c.method->ReturnName());
+  } else {
+    // No method info: .NET services answer in "<operation>Result"; others in Result or Return.
+    for (const std::string& name : {c.decl->Name + "Result", std::string("Result"), std::string("Return")})
+      if ((result = resp->Child(name))) break;
+  }
   if (!result || !c.decl->Result) return TSOAPValue();
   return ser_.ReadValue(*result, *c.decl->Result);
 }

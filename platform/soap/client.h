@@ -38,7 +38,8 @@ class TSOAPClient {
   // Arguments in parameter order; the caller keeps its request objects. Raises ESOAPError for
   // an unknown operation, a wrong argument count or a value that does not fit its parameter.
   TSOAPRequest BuildRequest(const std::string& method, const std::vector<TSOAPValue>& args) const;
-  // The returned value of an answer (no value when the answer omits it). Raises ESOAPFault for
+  // The returned value of an answer (no value when the answer omits it). Without method info
+  // the result is "<operation>Result", else "Result", else "Return". Raises ESOAPFault for
   // a fault and ESOAPError for an answer that is not a response of the operation.
   TSOAPValue ParseResponse(const std::string& method, const std::string& answer) const;
   // BuildRequest, the transport, ParseResponse. Raises ESOAPError without a transport.

@@ -398,3 +398,33 @@ TEST(SoapClient, FaultsAndForeignAnswers) {
                                  "<ListarResponse xmlns='http://svc.test/'/></s:Body></s:Envelope>")
                   .IsEmpty());
 }
+
+TEST(SoapClient, AnswerWithoutMethodInfoReadsOperationResultFirst) {
+  TInterfaceInfo intf{"IListagem", "", {{"Obter", {{"chave", &TypeString()}}, &TypeString()}}};
+  TInvokableClassRegistry inv;
+  TRemotableTypeRegistry reg;
+  inv.RegisterInterface(intf, kSvc, "utf-8", "", "");
+  inv.RegisterInvokeOptions(intf, TIntfInvokeOption::ioDocument);
+  TSOAPClient client(intf, nullptr, inv, reg);
+  struct Case {
+    std::string Inner;
+    std::string Expected;  // empty: no value
+  } cases[] = {
+      {"<ObterResult>nota</ObterResult>", "nota"},
+      {"<Result>r</Result><ObterResult>nota</ObterResult>", "nota"},
+      {"<Result>r</Result>", "r"},
+      {"<Return>x</Return>", "x"},
+      {"<Outro>x</Outro>", ""},
+  };
+  for (const Case& c : cases) {
+    TSOAPValue v = client.ParseResponse(
+        "Obter", "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body><ObterResponse xmlns='" +
+                     std::string(kSvc) + "'>" + c.Inner + "</ObterResponse></s:Body></s:Envelope>");
+    if (c.Expected.empty()) {
+      EXPECT_TRUE(v.IsEmpty()) << c.Inner;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(v.V)) << c.Inner;
+      EXPECT_EQ(std::get<std::string>(v.V), c.Expected) << c.Inner;
+    }
+  }
+}
