@@ -285,6 +285,7 @@ std::string BuiltinXMLName(TypeKind kind) {
     case TypeKind::Variant: return "anyType";
     case TypeKind::Decimal: return "decimal";
     case TypeKind::DateTime: return "dateTime";
+    case TypeKind::Bytes: return "base64Binary";
     default: return "";
   }
 }

@@ -126,6 +126,7 @@ bool ValueFits(const TTypeInfo& type, const TSOAPValue& value) {
         if (!ValueFits(*type.ElemType, item)) return false;
       return true;
     }
+    case TypeKind::Bytes: return std::holds_alternative<TBytes>(v);
     case TypeKind::Class: {
       if (value.IsEmpty()) return true;
       if (!std::holds_alternative<std::unique_ptr<TRemotable>>(v)) return false;
@@ -147,6 +148,7 @@ TSOAPValue DefaultValue(const TTypeInfo& t) {
     case TypeKind::Double: return 0.0;
     case TypeKind::Variant: return Variant();
     case TypeKind::Enum: return TEnumValue{};
+    case TypeKind::Bytes: return TBytes();
     default: return TSOAPValue();
   }
 }

@@ -61,13 +61,14 @@ struct TEnumValue {
 };
 
 struct TSOAPValue;
+using TBytes = std::vector<uint8_t>;
 using TSOAPArray = std::vector<TSOAPValue>;
 
 // One value of a property, parameter or array slot. monostate is "no value" (a nil object).
 struct TSOAPValue {
   using Storage = std::variant<std::monostate, std::string, int32_t, int64_t, bool, double, Variant,
                                std::unique_ptr<TXSDecimal>, std::unique_ptr<TXSDateTime>, TEnumValue,
-                               TSOAPArray, std::unique_ptr<TRemotable>>;
+                               TSOAPArray, std::unique_ptr<TRemotable>, TBytes>;
   Storage V;
 
   TSOAPValue();

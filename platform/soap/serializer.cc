@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <cmath>
+#include <cstring>
 
 namespace soap {
 
@@ -54,6 +55,49 @@ bool ParseBool(const XmlNode& n) {
   if (n.Text == "true" || n.Text == "1") return true;
   if (n.Text == "false" || n.Text == "0") return false;
   Bad(n, "boolean");
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64Encode(const TBytes& b) {
+  std::string out;
+  out.reserve((b.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < b.size(); i += 3) {
+    uint32_t n = uint32_t(b[i]) << 16;
+    if (i + 1 < b.size()) n |= uint32_t(b[i + 1]) << 8;
+    if (i + 2 < b.size()) n |= b[i + 2];
+    out += kBase64[(n >> 18) & 63];
+    out += kBase64[(n >> 12) & 63];
+    out += i + 1 < b.size() ? kBase64[(n >> 6) & 63] : '=';
+    out += i + 2 < b.size() ? kBase64[n & 63] : '=';
+  }
+  return out;
+}
+
+// Whitespace is allowed anywhere (line-wrapped base64); padding only at the end.
+TBytes Base64Decode(const XmlNode& n) {
+  TBytes out;
+  uint32_t acc = 0;
+  int bits = 0, pad = 0;
+  for (char ch : n.Text) {
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+    if (ch == '=') {
+      if (++pad > 2) Bad(n, "base64Binary");
+      continue;
+    }
+    const char* at = ch ? std::strchr(kBase64, ch) : nullptr;
+    if (!at || pad) Bad(n, "base64Binary");
+    acc = (acc << 6) | uint32_t(at - kBase64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(uint8_t(acc >> bits));
+      acc &= (1u << bits) - 1;
+    }
+  }
+  // Whole quads only: a quad cut after two or three characters is padded with two or one "=".
+  if ((bits == 0 && pad != 0) || (bits == 4 && pad != 2) || (bits == 2 && pad != 1) || bits == 6) Bad(n, "base64Binary");
+  return out;
 }
 
 }  // namespace
@@ -142,6 +186,7 @@ void TSOAPSerializer::WriteValue(XmlNode& parent, const std::string& ns, const s
       break;
     }
     case TypeKind::Class: WriteObject(*e, *std::get<std::unique_ptr<TRemotable>>(v)); break;
+    case TypeKind::Bytes: e->Text = Base64Encode(std::get<TBytes>(v)); break;
   }
 }
 
@@ -200,6 +245,7 @@ TSOAPValue TSOAPSerializer::ReadValue(const XmlNode& n, const TTypeInfo& type) c
       return arr;
     }
     case TypeKind::Class: return ReadObject(n, *type.Class);
+    case TypeKind::Bytes: return IsNil(n) ? TBytes() : Base64Decode(n);
   }
   return TSOAPValue();
 }

@@ -50,9 +50,14 @@ const TTypeInfo& TypeByte() {
   return t;
 }
 
+const TTypeInfo& TypeBytes() {
+  static const TTypeInfo t = [] { TTypeInfo i; i.Name = "TByteDynArray"; i.Kind = TypeKind::Bytes; return i; }();
+  return t;
+}
+
 const TTypeInfo* BuiltinType(std::string_view name) {
   for (const TTypeInfo* t : {&TypeString(), &TypeInteger(), &TypeInt64(), &TypeBoolean(), &TypeDouble(),
-                             &TypeVariant(), &TypeDecimal(), &TypeDateTime(), &TypeShort(), &TypeByte()})
+                             &TypeVariant(), &TypeDecimal(), &TypeDateTime(), &TypeShort(), &TypeByte(), &TypeBytes()})
     if (t->Name == name) return t;
   return nullptr;
 }

@@ -25,7 +25,7 @@ class ESOAPError : public Exception {
   using Exception::Exception;
 };
 
-enum class TypeKind { String, Integer, Int64, Boolean, Double, Variant, Decimal, DateTime, Enum, Array, Class };
+enum class TypeKind { String, Integer, Int64, Boolean, Double, Variant, Decimal, DateTime, Enum, Array, Class, Bytes };
 
 struct TClassInfo;
 
@@ -53,8 +53,10 @@ const TTypeInfo& TypeDateTime();
 // 16-bit signed and 8-bit unsigned integers: held as Integer, their range checked on assignment.
 const TTypeInfo& TypeShort();
 const TTypeInfo& TypeByte();
+// A byte stream (file and image contents): held as bytes, base64 text on the wire.
+const TTypeInfo& TypeBytes();
 // Built-in type by its Pascal name ("string", "Integer", "Int64", "Boolean", "Double", "Variant",
-// "TXSDecimal", "TXSDateTime", "SmallInt", "Byte"), or nullptr.
+// "TXSDecimal", "TXSDateTime", "SmallInt", "Byte", "TByteDynArray"), or nullptr.
 const TTypeInfo* BuiltinType(std::string_view name);
 
 struct TPropInfo {

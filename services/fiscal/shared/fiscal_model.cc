@@ -26,8 +26,8 @@ TFiscalNamespaces& FiscalNamespaces() {
 }
 
 const TTypeInfo& StreamBodyType() {
-  // Carried as text until the runtime has a byte kind; registered under its own name.
-  static const TTypeInfo t{"StreamBody", TypeKind::String, {}, nullptr, nullptr};
+  // Bytes, base64 on the wire; registered under its own name.
+  static const TTypeInfo t{"StreamBody", TypeKind::Bytes, {}, nullptr, nullptr};
   return t;
 }
 

@@ -428,3 +428,34 @@ TEST(SoapClient, AnswerWithoutMethodInfoReadsOperationResultFirst) {
     }
   }
 }
+
+TEST(SoapSerializer, ByteStreamTravelsAsBase64) {
+  Schema s;
+  TSOAPSerializer ser(s.reg);
+  struct Case {
+    TBytes Bytes;
+    std::string Text;
+  } cases[] = {
+      {{}, ""},
+      {{'M'}, "TQ=="},
+      {{'M', 'a'}, "TWE="},
+      {{'M', 'a', 'n'}, "TWFu"},
+      {{0xFF, 0x00, 0x10, 0x80}, "/wAQgA=="},
+  };
+  for (const Case& c : cases) {
+    XmlNode root;
+    ser.WriteValue(root, kSvc, "StreamBody", TypeBytes(), c.Bytes, 0);
+    ASSERT_EQ(root.Children.size(), 1u);
+    EXPECT_EQ(root.Children[0]->Text, c.Text);
+    EXPECT_EQ(std::get<TBytes>(ser.ReadValue(*root.Children[0], TypeBytes()).V), c.Bytes) << c.Text;
+  }
+  // Line-wrapped text reads; a nil element is no bytes.
+  EXPECT_EQ(std::get<TBytes>(ser.ReadValue(*ParseXml("<b>TW\n Fu</b>"), TypeBytes()).V), (TBytes{'M', 'a', 'n'}));
+  auto nil = ParseXml("<b xmlns:i='http://www.w3.org/2001/XMLSchema-instance' i:nil='true'/>");
+  EXPECT_TRUE(std::get<TBytes>(ser.ReadValue(*nil, TypeBytes()).V).empty());
+  for (const char* bad : {"<b>TQ</b>", "<b>T===</b>", "<b>TQ==TQ==</b>", "<b>T@==</b>", "<b>TWFu=</b>"})
+    EXPECT_THROW(ser.ReadValue(*ParseXml(bad), TypeBytes()), ESOAPError) << bad;
+  // Text is not a byte stream.
+  EXPECT_FALSE(ValueFits(TypeBytes(), TSOAPValue("TWFu")));
+  EXPECT_EQ(BuiltinType("TByteDynArray"), &TypeBytes());
+}
