@@ -647,7 +647,7 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
   Q_DestinoRecepcao = NovaConsulta(
       this, "Q_DestinoRecepcao",
       {"SELECT X.ID_DESTINO_RECEPCAO_PRODUTO,",
-       "       DECODE(D.TIPO_ESTOQUE, 'P', 'OP ' || X.ID_TABELA_PCP, D.DESCRICAO) DESCRICAO,",
+       "       DECODE(D.TIPO_ESTOQUE, 'P', 'OP ' || X.ID_TABELA_PCP, NVL(CA.DESCRICAO, D.DESCRICAO)) DESCRICAO,",
        "       D.TIPO_ESTOQUE, X.ID_TABELA_PCP, X.GANCHEIRA, X.QUANTIDADE_GANCHEIRA,",
        "       X.IMPRIMIR_ETIQUETA, D.ID_ENDERECO_ALMOXARIFADO, D.ID_CAMARA, D.ATUALIZA_ESTOQUE,",
        "       COUNT(*) OVER () QUANTIDADE_DESTINOS",
@@ -671,6 +671,7 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
        "           AND RP.DATA_RECEPCAO = :DATA_RECEPCAO) X",
        "  JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO D",
        "    ON D.ID_DESTINO_RECEPCAO_PRODUTO = X.ID_DESTINO_RECEPCAO_PRODUTO",
+       "  LEFT JOIN ORVAN_MAT.CAMARA CA ON CA.ID_CAMARA = D.ID_CAMARA",
        " ORDER BY 2"});
 
   Q_Exclui_Item = NovaConsulta(this, "Q_Exclui_Item");

@@ -309,6 +309,26 @@ TEST_F(OrdemRecebimentoDetalheTest, CloseFromTheSupplierFileAndItsUndo) {
   EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
 }
 
+// The close writes each box on the first destination by its shown text: the chamber's
+// description when the destination has a chamber, else the destination's own.
+TEST_F(OrdemRecebimentoDetalheTest, CloseTakesTheFirstDestinationByItsChamberText) {
+  Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
+  Exec("INSERT INTO ORVAN_MAT.CAMARA (ID_CAMARA, DESCRICAO) VALUES (9, 'Zeta')");
+  Exec("INSERT INTO ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO (ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_DESTINO, DESCRICAO, "
+       "ID_CAMARA) VALUES (8, 8, 'Alfa', 9)");
+  Ordem();
+  ItemProgramado("L");  // destination 3, "Câmara 3", no chamber
+  Exec("INSERT INTO ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO (ID_RECEPCAO_ITEM_PROGRAMADO, ID_RECEPCAO_PRODUTO, "
+       "SEQUENCIAL_PRODUTO, FORMA_ENTRADA, ID_DESTINO_RECEPCAO_PRODUTO) VALUES (2, 1, 50, 'L', 8)");
+  Exec("INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, NUMERO_CAIXA, "
+       "SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, NUMERO_DOCUMENTO, SERIE) VALUES (1, 'CX1', 50, 10.5, 1, 900, '1')");
+  Detalhe(1, [&](TF_OrdemRecebimentoDetalhe&) {
+    ui().Answer(mrYes);
+    ui().Click("B_EncerrarRecepcao");
+  });
+  EXPECT_EQ(Scalar("SELECT ID_DESTINO_RECEPCAO_PRODUTO FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO").AsInteger(), 3);
+}
+
 TEST_F(OrdemRecebimentoDetalheTest, CloseWithoutExpectedBoxesIsRefused) {
   Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
   Ordem();
