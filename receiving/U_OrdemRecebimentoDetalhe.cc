@@ -797,7 +797,8 @@ void TF_OrdemRecebimentoDetalhe::FormShow(TComponent* Sender) {
   ConfiguraTipoRecepcao(MainTable->FieldByName("TIPO_RECEPCAO")->AsString());
   ConfiguraRastreabilidade(MainTable->FieldByName("UTILIZA_RASTREABILIDADE_ABATE")->AsInteger() == 1);
   ConfiguraColunasSeqBanda(MainTable->FieldByName("UTILIZA_SEQUENCIA_PECA_BANDA")->AsInteger() == 1);
-  gbItensNaoProgramados->SetVisible(MainTable->FieldByName("UTILIZA_RECEPCAO_FORMA_ENTRADA")->AsInteger() == 1);
+  // The reception page keeps its non-programmed group hidden; the flag only drives the buttons.
+  HabilitaItensNaoProgramados(MainTable->FieldByName("UTILIZA_RECEPCAO_FORMA_ENTRADA")->AsInteger() == 1);
   const bool liberada = MainTable->FieldByName("LIBERADA_RECEPCAO")->AsInteger() != 0;
   B_LiberarRecepcao->SetCaption(liberada ? kCaptionDesativar : kCaptionLiberar);
   DBChk_Paletizar->SetEnabled(!liberada);

@@ -282,6 +282,21 @@ TEST_F(ItemProgramadoTest, NonProgrammedRowDefaultsAndRules) {
   });
 }
 
+// The reception page's non-programmed group stays hidden; the order's flag drives the row buttons.
+TEST_F(ItemProgramadoTest, NonProgrammedGroupStaysHiddenAndTheFlagDrivesItsButtons) {
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET UTILIZA_RECEPCAO_FORMA_ENTRADA = " + std::to_string(flag));
+    Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+      EXPECT_FALSE(f.gbItensNaoProgramados->Visible());
+      for (TControl* b : std::initializer_list<TControl*>{f.B_AdicionaFormaEntrada, f.B_AlteraFormaEntrada,
+                                                           f.B_AdicionaFormaEntradaDev, f.B_AlteraFormaEntradaDev})
+        EXPECT_EQ(b->Enabled(), flag == 1) << b->Name();
+    });
+    F_OrdemRecebimento->Free();
+  }
+}
+
 TEST_F(ItemProgramadoTest, NonProgrammedRowThroughItsWindow) {
   Exec("INSERT INTO ORVAN_PCP.MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO) VALUES (10, 'Modelo', 'P')");
   Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET UTILIZA_RECEPCAO_FORMA_ENTRADA = 1, PALETIZAR = 1, FORMA_ENTRADA = 'L', "
@@ -306,7 +321,8 @@ TEST_F(ItemProgramadoTest, NonProgrammedRowThroughItsWindow) {
                            ui().Type("DBEdt_OrdemProducao", "77");
                            ui().Click("B_Grava");
                          }));
-    ui().Click("B_AdicionaFormaEntrada");
+    // The reception page's group is hidden; its handler is the devolution page's twin's.
+    f.Btn_AdicionaItensNaoProgramadosClick(f.B_AdicionaFormaEntradaDev);
     EXPECT_TRUE(abriu) << ui().LastMessage().Text;
     EXPECT_TRUE(f.B_AlteraFormaEntrada->Enabled());
   });
