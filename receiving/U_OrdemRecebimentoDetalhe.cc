@@ -817,6 +817,10 @@ void TF_OrdemRecebimentoDetalhe::FormShow(TComponent* Sender) {
   Q_ModeloPallet->Close();
   Q_ModeloPallet->Open();
   ConfiguraPainelDevolucao(MainTable->FieldByName("TIPO_RECEPCAO")->AsString());
+  // The type list follows the order's type, as its combo shows it, so the click keeps the type.
+  const Variant tipoPallet = MainTable->FieldByName("TIPO_PALLET")->Value();
+  if (!Vazio(tipoPallet)) Q_TipoPallet->Locate("CODIGO", tipoPallet);
+  DBCkBPaletizarClick(DBChk_Paletizar);
 }
 
 void TF_OrdemRecebimentoDetalhe::FormClose(TComponent* Sender, TCloseAction& Action) {

@@ -297,6 +297,27 @@ TEST_F(ItemProgramadoTest, NonProgrammedGroupStaysHiddenAndTheFlagDrivesItsButto
   }
 }
 
+// Showing the order places the pallet combos by its "Paletizar" box and keeps its pallet type.
+TEST_F(ItemProgramadoTest, ShowPlacesThePalletCombos) {
+  struct Caso {
+    int paletizar;
+    const char* tipo;
+    bool tipoVisivel, modeloVisivel;
+  };
+  const Caso casos[] = {{0, "M", false, false}, {1, "M", true, true}, {1, "E", true, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.paletizar) + c.tipo);
+    Exec(std::string("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET PALETIZAR = ") + std::to_string(c.paletizar) +
+         ", TIPO_PALLET = '" + c.tipo + "'");
+    Detalhe([&](TF_OrdemRecebimentoDetalhe& f) {
+      EXPECT_EQ(f.cbTipoPallet->Visible(), c.tipoVisivel);
+      EXPECT_EQ(f.cbModeloPallet->Visible(), c.modeloVisivel);
+      EXPECT_EQ(f.MainTable->FieldByName("TIPO_PALLET")->AsString(), c.tipo);
+    });
+    F_OrdemRecebimento->Free();
+  }
+}
+
 TEST_F(ItemProgramadoTest, NonProgrammedRowThroughItsWindow) {
   Exec("INSERT INTO ORVAN_PCP.MODELO_PALLET (ID_MODELO_PALLET, DESCRICAO, TIPO) VALUES (10, 'Modelo', 'P')");
   Exec("UPDATE ORVAN_VEN.RECEPCAO_PRODUTO SET UTILIZA_RECEPCAO_FORMA_ENTRADA = 1, PALETIZAR = 1, FORMA_ENTRADA = 'L', "
