@@ -140,6 +140,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     c->Caption = titulo;
     c->DataBinding.FieldName = campo;
   }
+  cxGrid1DBTableView1->OptionsView.Footer = true;
+  cxGrid1DBTableView1->DataController().Summary().FooterSummaryItems.push_back(
+      {cxGrid1DBTableView1->GetColumnByFieldName("CODIGO_EMPRESA"), skCount, "Total:,0"});
 
   Relatorio = new TReport(this);
   Relatorio->SetName("Relatorio");

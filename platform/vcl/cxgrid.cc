@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/format.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -196,6 +197,24 @@ TcxGridRecord TcxGridTableController::SelectedRecords(int i) const {
 void TcxGridTableController::ClearSelection() { view_.DataController().ClearSelection(); }
 void TcxGridTableController::SelectAll() { view_.DataController().SelectAll(); }
 
+// ---- footer summary ----------------------------------------------------------------------------
+
+Variant TcxDataSummary::FooterSummaryValues(int i) const {
+  const TcxGridTableSummaryItem& item = FooterSummaryItems.at(static_cast<size_t>(i));
+  int column = item.Column ? item.Column->Index() : -1;
+  if (column < 0 || item.Kind != skCount) return Variant::Null();
+  int64_t n = 0;
+  for (int r = 0, count = dc_.RecordCount(); r < count; ++r)
+    if (!dc_.Values(r, column).IsNull()) ++n;
+  return Variant(n);
+}
+
+std::string TcxDataSummary::FooterSummaryTexts(int i) const {
+  Variant v = FooterSummaryValues(i);
+  if (v.IsNull()) return "";
+  return FormatFloat(FooterSummaryItems.at(static_cast<size_t>(i)).Format, v.AsFloat());
+}
+
 // ---- columns --------------------------------------------------------------------------------
 
 TcxGridColumn::~TcxGridColumn() {
@@ -203,6 +222,8 @@ TcxGridColumn::~TcxGridColumn() {
     auto& v = view_->columns_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     if (view_->controller_.focusedColumn_ == this) view_->controller_.focusedColumn_ = nullptr;
+    for (auto& item : view_->DataController().Summary().FooterSummaryItems)
+      if (item.Column == this) item.Column = nullptr;
   }
 }
 

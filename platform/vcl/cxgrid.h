@@ -105,6 +105,33 @@ struct TcxGridBand {
   TColor HeaderTextColor = clWindowText;
 };
 
+enum class TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+using enum TcxSummaryKind;
+
+// A footer summary item: Kind over Column's values, shown with FormatFloat(Format, value).
+// Only counting is offered (the count of non-null values of the column).
+struct TcxGridTableSummaryItem {
+  TcxGridColumn* Column = nullptr;
+  TcxSummaryKind Kind = skNone;
+  std::string Format;
+};
+
+class TcxGridDataController;
+
+// The footer summary of a view's records, computed on demand from the current records.
+class TcxDataSummary {
+ public:
+  explicit TcxDataSummary(const TcxGridDataController& dc) : dc_(dc) {}
+  std::vector<TcxGridTableSummaryItem> FooterSummaryItems;
+  // Null for an item whose kind is not offered or whose column is gone.
+  Variant FooterSummaryValues(int i) const;
+  // What the footer shows: the value formatted with the item's format ("" when null).
+  std::string FooterSummaryTexts(int i) const;
+
+ private:
+  const TcxGridDataController& dc_;
+};
+
 // Records of a view: a plain view's own values, or a DB view's dataset rows.
 class TcxGridDataController {
  public:
@@ -141,6 +168,9 @@ class TcxGridDataController {
   void ClearSelection() { selected_.clear(); }
   void SelectAll();
 
+  TcxDataSummary& Summary() { return summary_; }
+  const TcxDataSummary& Summary() const { return summary_; }
+
  private:
   class Link;
   friend class Link;
@@ -152,6 +182,7 @@ class TcxGridDataController {
   std::vector<int> selected_;
   int locks_ = 0;
   mutable bool moving_ = false;  // our own navigation of the dataset
+  TcxDataSummary summary_{*this};
 };
 
 // A record as the controller hands it out.
@@ -204,6 +235,10 @@ struct TcxOptionsData {
   bool Appending = false;
 };
 
+struct TcxOptionsView {
+  bool Footer = false;  // the footer row with the summary items under the records
+};
+
 struct TcxOptionsBehavior {
   bool GoToNextCellOnEnter = false;
   bool FocusCellOnTab = false;
@@ -254,6 +289,7 @@ class TcxCustomGridTableView : public TComponent {
   TcxOptionsSelection OptionsSelection;
   TcxOptionsData OptionsData;
   TcxOptionsBehavior OptionsBehavior;
+  TcxOptionsView OptionsView;
   TcxGrid* Control() const { return grid_; }
 
   // Bands (banded views).

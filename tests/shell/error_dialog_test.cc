@@ -79,6 +79,12 @@ TEST_F(ErrorDialogTest, AccountingInconsistenciesAreListedPrintedAndCleared) {
               "Conta contabil nao encontrada");
     EXPECT_EQ(lista.sEmpresaContabil, "FRIGORIFICO MODELO");
     EXPECT_EQ(lista.sPeriodoContabil.find(" a "), 10u);
+    auto* tv = lista.cxGrid1DBTableView1;
+    EXPECT_TRUE(tv->OptionsView.Footer);
+    ASSERT_EQ(tv->DataController().Summary().FooterSummaryItems.size(), 1u);
+    EXPECT_EQ(tv->DataController().Summary().FooterSummaryItems[0].Column->DataBinding.FieldName,
+              "CODIGO_EMPRESA");
+    EXPECT_EQ(tv->DataController().Summary().FooterSummaryTexts(0), "Total:1");
     ui().Click("B_Imprime");
     ui().PressShortCut("Esc");
   });
