@@ -132,6 +132,10 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
   legenda("B_Print", "Imprime1", {"&Imprime", "&Imprime", "&Print"});
   legenda("B_Sair", "Sair1", {"&Sair", "&Salir", "E&xit"});
   t->AddString("IDS_0", {"Listagem ", "Listado", "Report"});
+  t->AddDialogCaption(TMsgDlgType::mtConfirmation, {"Confirmação"});
+  t->AddDialogCaption(TMsgDlgType::mtError, {"Erro", "Error", "Error"});
+  t->AddDialogCaption(TMsgDlgType::mtInformation, {"Informação", "Informacíon", "Information"});
+  t->AddDialogCaption(TMsgDlgType::mtWarning, {"Advertência"});
   t->SetLangDispatcher(siLangDispatcher_Main);
 
   OnCreate = [this](TComponent* s) { FormCreate(s); };

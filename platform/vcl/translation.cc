@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/text.h"
+#include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 
 TsiLangDispatcher::TsiLangDispatcher(TComponent* owner) : TComponent(owner) {}
@@ -66,9 +67,15 @@ std::string TsiLang::GetTextOrDefault(const std::string& key) const {
   return it == strings_.end() ? "" : Pick(it->second, active_);
 }
 
+void TsiLang::AddDialogCaption(TMsgDlgType kind, TLangTexts texts) {
+  dialogCaptions_.emplace_back(kind, std::move(texts));
+}
+
 void TsiLang::Apply() {
   TComponent* owner = Owner();
   if (!owner) return;
+  for (const auto& [kind, texts] : dialogCaptions_)
+    Application().SetDialogCaption(kind, Pick(texts, active_));
   for (const Entry& e : entries_) {
     TComponent* c = SameText(owner->Name(), e.component) ? owner : owner->FindComponent(e.component);
     if (!c) continue;

@@ -11,6 +11,7 @@
 
 #include "platform/core/component.h"
 #include "platform/vcl/controls.h"
+#include "platform/vcl/dialogs.h"
 
 class TsiLang;
 
@@ -53,6 +54,9 @@ class TsiLang : public TComponent {
   void AddCaption(const std::string& component, TLangTexts texts);
   void AddHint(const std::string& component, TLangTexts texts);
   void AddString(const std::string& key, TLangTexts texts);
+  // The caption of the application's message boxes of a kind; applied with the language, so
+  // the boxes shown afterwards carry the active language's caption.
+  void AddDialogCaption(TMsgDlgType kind, TLangTexts texts);
 
   // The text in the active language ("" when the key is unknown or its text empty).
   std::string GetText(const std::string& key) const;
@@ -73,4 +77,5 @@ class TsiLang : public TComponent {
   int active_ = 1;
   std::vector<Entry> entries_;
   std::map<std::string, TLangTexts> strings_;
+  std::vector<std::pair<TMsgDlgType, TLangTexts>> dialogCaptions_;
 };

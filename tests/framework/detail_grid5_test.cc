@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base_forms_fixture.h"
+#include "framework/lang.h"
 #include "platform/vcl/dbctrls.h"
 
 namespace {
@@ -145,6 +146,29 @@ TEST_F(DetailGrid5Test, DeleteAsksOrFollowsTheReturnCode) {
     EXPECT_FALSE(tabela->UpdatesPending());
     EXPECT_FALSE(database().InTransaction());
   }
+}
+
+TEST_F(DetailGrid5Test, MessagesAndCaptionsFollowTheDispatchersLanguage) {
+  TsiLangDispatcher idiomas(nullptr);
+  form->siLang_F_DetailGrid5->SetLangDispatcher(&idiomas);
+  struct Caso {
+    int idioma;
+    const char *pergunta, *novo, *grava, *adiciona;
+  } casos[] = {{1, "Deseja excluir registro?", "&Novo", "&Grava", "&Adiciona"},
+               {2, "Desea borrar el registro?", "&Nuevo", "&Grava", "&Añade"},
+               {3, "Do you delete record?", "&New", "&Grava", "&Adds"}};
+  for (const auto& c : casos) {
+    idiomas.SetActiveLanguage(c.idioma);
+    EXPECT_EQ(form->B_Novo->Caption(), c.novo);
+    EXPECT_EQ(form->Grava1->Caption(), c.grava);
+    EXPECT_EQ(form->Adiciona1->Caption(), c.adiciona);
+    ui().Answer(mrNo);
+    form->ExcluiRegistro(tabela, true, 0);
+    EXPECT_EQ(ui().LastMessage().Text, c.pergunta) << c.idioma;
+  }
+  EXPECT_EQ(form->siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"), "Do you save record?");
+  EXPECT_EQ(Linhas(), 2);
+  form->siLang_F_DetailGrid5->SetLangDispatcher(nullptr);
 }
 
 TEST_F(DetailGrid5Test, FailedDeleteIsRolledBackAndItsChangesCancelled) {

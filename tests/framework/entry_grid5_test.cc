@@ -222,4 +222,35 @@ TEST_F(EntryGrid5Test, PrintListsTheGridUnderTheTranslatedTitleAndAlwaysFreesThe
   siLangDispatcher_Main = nullptr;
 }
 
+TEST_F(EntryGrid5Test, CaptionsAndMessageBoxCaptionsFollowTheDispatchersLanguage) {
+  TsiLangDispatcher idiomas(nullptr);
+  siLangDispatcher_Main = &idiomas;
+  TF_Lista* f = Abre();
+  struct Caso {
+    int idioma;
+    const char *localiza, *sair, *erro, *informacao;
+  } casos[] = {{3, "&Find", "E&xit", "Error", "Information"},
+               {2, "En&contra", "&Salir", "Error", "Informacíon"},
+               {1, "&Localiza", "&Sair", "Erro", "Informação"}};
+  for (const auto& c : casos) {
+    idiomas.SetActiveLanguage(c.idioma);
+    EXPECT_EQ(f->B_Localiza->Caption(), c.localiza);
+    EXPECT_EQ(f->Sair1->Caption(), c.sair);
+    ui().ClearMessages();
+    MessageDlg("a", TMsgDlgType::mtError, mbOK);
+    MessageDlg("b", TMsgDlgType::mtInformation, mbOK);
+    ui().Answer(mrYes);
+    MessageDlg("c", TMsgDlgType::mtConfirmation, mbYesNo);
+    MessageDlg("d", TMsgDlgType::mtWarning, mbOK);
+    ASSERT_EQ(ui().Messages().size(), 4u);
+    EXPECT_EQ(ui().Messages()[0].Caption, c.erro) << c.idioma;
+    EXPECT_EQ(ui().Messages()[1].Caption, c.informacao) << c.idioma;
+    // Given in Portuguese only: every language shows it.
+    EXPECT_EQ(ui().Messages()[2].Caption, "Confirmação") << c.idioma;
+    EXPECT_EQ(ui().Messages()[3].Caption, "Advertência") << c.idioma;
+  }
+  f->Free();
+  siLangDispatcher_Main = nullptr;
+}
+
 }  // namespace
