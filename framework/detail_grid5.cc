@@ -102,6 +102,10 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* owner) : TForm(owner) {
   t->AddCaption("Adiciona1", {"&Adiciona", "&Añade", "&Adds"});
   t->AddCaption("Modifica1", {"&Modifica", "", ""});
   t->AddCaption("Exclui1", {"&Exclui", "&Borra", "&Delete"});
+  // Its box buttons were left in English in every language.
+  t->AddDialogButton(mbYes, {"&Yes"});
+  t->AddDialogButton(mbNo, {"&No"});
+  t->AddDialogButton(mbCancel, {"Cancel"});
   t->SetLangDispatcher(siLangDispatcher_Main);
 
   OnActivate = [this](TComponent* s) { FormActivate(s); };

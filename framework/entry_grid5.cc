@@ -136,6 +136,10 @@ TF_EntryGrid5::TF_EntryGrid5(TComponent* owner) : TForm(owner) {
   t->AddDialogCaption(TMsgDlgType::mtError, {"Erro", "Error", "Error"});
   t->AddDialogCaption(TMsgDlgType::mtInformation, {"Informação", "Informacíon", "Information"});
   t->AddDialogCaption(TMsgDlgType::mtWarning, {"Advertência"});
+  t->AddDialogButton(mbYes, {"&Sim", "&Si", "&Yes"});
+  t->AddDialogButton(mbNo, {"&Não", "&No", "&No"});
+  t->AddDialogButton(mbCancel, {"Cancela", "Cancela", "Cancel"});
+  t->AddDialogButton(mbAbort, {"&Aborta"});
   t->SetLangDispatcher(siLangDispatcher_Main);
 
   OnCreate = [this](TComponent* s) { FormCreate(s); };

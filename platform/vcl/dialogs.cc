@@ -109,6 +109,11 @@ TModalResult MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons
   m.Caption = type == TMsgDlgType::mtCustom ? app.Title() : app.DialogCaption(type);
   m.Kind = type;
   m.Buttons = buttons;
+  for (const auto& [bit, name] : kButtonNames)
+    if (buttons & bit) {
+      std::string c = app.ButtonCaption(bit);
+      m.ButtonCaptions.push_back(c.empty() ? name : c);
+    }
   m.Origin = "MessageDlg";
   return app.Responder().Answer(std::move(m));
 }

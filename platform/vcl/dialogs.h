@@ -50,6 +50,7 @@ struct TShownMessage {
   TMsgDlgType Kind = TMsgDlgType::mtCustom;
   TMsgDlgButtons Buttons = mbOK;
   TModalResult Result = mrNone;
+  std::vector<std::string> ButtonCaptions;  // MessageDlg: one per button, in ButtonsText order
   std::string Origin;  // "MessageDlg", "MessageBox", "ShowMessage"
 };
 

@@ -478,6 +478,15 @@ std::string TApplication::DialogCaption(TMsgDlgType t) const {
   return captions_[static_cast<int>(t)];
 }
 
+std::string TApplication::ButtonCaption(TMsgDlgButtons button) const {
+  auto it = buttonCaptions_.find(button);
+  return it == buttonCaptions_.end() ? "" : it->second;
+}
+
+void TApplication::SetButtonCaption(TMsgDlgButtons button, const std::string& caption) {
+  buttonCaptions_[button] = caption;
+}
+
 void TApplication::SetDialogCaption(TMsgDlgType t, const std::string& caption) {
   captions_[static_cast<int>(t)] = caption;
 }

@@ -18,6 +18,7 @@
 // derived form is still whole. Deleting a form directly skips OnDestroy.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,9 @@ class TApplication : public TComponent {
   // Captions of MessageDlg boxes by kind (warning, error, information, confirmation).
   std::string DialogCaption(TMsgDlgType t) const;
   void SetDialogCaption(TMsgDlgType t, const std::string& caption);
+  // Captions of MessageDlg buttons ("" = the platform's own).
+  std::string ButtonCaption(TMsgDlgButtons button) const;
+  void SetButtonCaption(TMsgDlgButtons button, const std::string& caption);
 
   void SetModalDriver(IModalDriver* d) { modalDriver_ = d; }
   IModalDriver* ModalDriver() const { return modalDriver_; }
@@ -277,6 +281,7 @@ class TApplication : public TComponent {
   std::string title_;
   int hintHidePause_ = 2500;
   std::string captions_[5] = {"Advertência", "Erro", "Informação", "Confirmação", ""};
+  std::map<TMsgDlgButtons, std::string> buttonCaptions_;
 };
 
 TApplication& Application();

@@ -71,11 +71,17 @@ void TsiLang::AddDialogCaption(TMsgDlgType kind, TLangTexts texts) {
   dialogCaptions_.emplace_back(kind, std::move(texts));
 }
 
+void TsiLang::AddDialogButton(TMsgDlgButtons button, TLangTexts texts) {
+  dialogButtons_.emplace_back(button, std::move(texts));
+}
+
 void TsiLang::Apply() {
   TComponent* owner = Owner();
   if (!owner) return;
   for (const auto& [kind, texts] : dialogCaptions_)
     Application().SetDialogCaption(kind, Pick(texts, active_));
+  for (const auto& [button, texts] : dialogButtons_)
+    Application().SetButtonCaption(button, Pick(texts, active_));
   for (const Entry& e : entries_) {
     TComponent* c = SameText(owner->Name(), e.component) ? owner : owner->FindComponent(e.component);
     if (!c) continue;

@@ -57,6 +57,8 @@ class TsiLang : public TComponent {
   // The caption of the application's message boxes of a kind; applied with the language, so
   // the boxes shown afterwards carry the active language's caption.
   void AddDialogCaption(TMsgDlgType kind, TLangTexts texts);
+  // The same for the message boxes' button captions.
+  void AddDialogButton(TMsgDlgButtons button, TLangTexts texts);
 
   // The text in the active language ("" when the key is unknown or its text empty).
   std::string GetText(const std::string& key) const;
@@ -78,4 +80,5 @@ class TsiLang : public TComponent {
   std::vector<Entry> entries_;
   std::map<std::string, TLangTexts> strings_;
   std::vector<std::pair<TMsgDlgType, TLangTexts>> dialogCaptions_;
+  std::vector<std::pair<TMsgDlgButtons, TLangTexts>> dialogButtons_;
 };

@@ -165,6 +165,7 @@ TEST_F(DetailGrid5Test, MessagesAndCaptionsFollowTheDispatchersLanguage) {
     ui().Answer(mrNo);
     form->ExcluiRegistro(tabela, true, 0);
     EXPECT_EQ(ui().LastMessage().Text, c.pergunta) << c.idioma;
+    EXPECT_EQ(ui().LastMessage().ButtonCaptions, (std::vector<std::string>{"&Yes", "&No"}));
   }
   EXPECT_EQ(form->siLang_F_DetailGrid5->GetTextOrDefault("IDS_1"), "Do you save record?");
   EXPECT_EQ(Linhas(), 2);

@@ -228,10 +228,10 @@ TEST_F(EntryGrid5Test, CaptionsAndMessageBoxCaptionsFollowTheDispatchersLanguage
   TF_Lista* f = Abre();
   struct Caso {
     int idioma;
-    const char *localiza, *sair, *erro, *informacao;
-  } casos[] = {{3, "&Find", "E&xit", "Error", "Information"},
-               {2, "En&contra", "&Salir", "Error", "Informacíon"},
-               {1, "&Localiza", "&Sair", "Erro", "Informação"}};
+    const char *localiza, *sair, *erro, *informacao, *sim, *nao;
+  } casos[] = {{3, "&Find", "E&xit", "Error", "Information", "&Yes", "&No"},
+               {2, "En&contra", "&Salir", "Error", "Informacíon", "&Si", "&No"},
+               {1, "&Localiza", "&Sair", "Erro", "Informação", "&Sim", "&Não"}};
   for (const auto& c : casos) {
     idiomas.SetActiveLanguage(c.idioma);
     EXPECT_EQ(f->B_Localiza->Caption(), c.localiza);
@@ -247,6 +247,7 @@ TEST_F(EntryGrid5Test, CaptionsAndMessageBoxCaptionsFollowTheDispatchersLanguage
     EXPECT_EQ(ui().Messages()[1].Caption, c.informacao) << c.idioma;
     // Given in Portuguese only: every language shows it.
     EXPECT_EQ(ui().Messages()[2].Caption, "Confirmação") << c.idioma;
+    EXPECT_EQ(ui().Messages()[2].ButtonCaptions, (std::vector<std::string>{c.sim, c.nao}));
     EXPECT_EQ(ui().Messages()[3].Caption, "Advertência") << c.idioma;
   }
   f->Free();
