@@ -63,7 +63,7 @@ std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
   auto conn = db::OpenSqlite(banco);
   hostdb::RegisterPackages(*conn);
   try {
-    conn->Execute("SELECT COUNT(*) FROM orvan.orvan_session WHERE 1 = 0");
+    conn->Execute("SELECT COUNT(*) FROM orvan.config_orvan WHERE 1 = 0");
   } catch (const Exception&) {
     throw Falha(naoEBanco);
   }

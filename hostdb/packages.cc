@@ -191,6 +191,10 @@ void RegisterPackages(db::Connection& conn) {
   // The routines live inside the connection, so a plain pointer to it never dangles.
   db::Connection* c = &conn;
   auto s = std::make_shared<SessionState>();
+  // Rows the host writes before handing its session to the library (names "*BDE*...").
+  conn.Execute(
+      "CREATE GLOBAL TEMPORARY TABLE ORVAN.ORVAN_SESSION (NAME VARCHAR2(100) NOT NULL, C_VALUE VARCHAR2(2000), "
+      "N_VALUE NUMBER) ON COMMIT PRESERVE ROWS");
 
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_EMPRESA", [s](const Args&) { return s->empresa; });
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.SET_EMPRESA", [s](const Args& a) {

@@ -1,13 +1,9 @@
 -- ORVAN: system tables of the host ERP (session hand-off, configuration, rights, logs).
 -- ORVAN.CLAUSULA_IN is not here: the engine makes it private to each session.
 
--- Rows the host writes before handing its session to the library (names "*BDE*...").
-CREATE TABLE ORVAN.ORVAN_SESSION (
-  NAME     VARCHAR2(100) NOT NULL,
-  C_VALUE  VARCHAR2(2000),
-  N_VALUE  NUMBER
-);
-CREATE INDEX ORVAN.IX_ORVAN_SESSION_NAME ON ORVAN.ORVAN_SESSION (NAME);
+-- ORVAN.ORVAN_SESSION (the rows the host writes before handing its session to the library)
+-- is private to each session too: the host packages declare it when a session opens, so
+-- opening a session writes nothing another workstation could wait for.
 
 -- System parameters: one row.
 CREATE TABLE ORVAN.CONFIG_ORVAN (

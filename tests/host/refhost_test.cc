@@ -1,7 +1,10 @@
 // refhost end to end: each command run as a process on a temporary folder, checked by its exit
 // code, its output and the files it leaves.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +168,29 @@ TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
   Saida n = Executa("run " + db + " " + (dir_ / "nome.script").string());
   EXPECT_EQ(n.codigo, 1);
   EXPECT_NE(n.err.find("line 2:"), std::string::npos) << n.err;
+}
+
+// Another workstation in the middle of a long write (here: a transaction left open by a second
+// process on the file): opening a session and the receiving list neither waits nor fails.
+TEST_F(RefhostTest, ASessionOpensAndListsWhileAnotherWorkstationWrites) {
+  const std::string db = Demo();
+  sqlite3* outra = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &outra), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outra, "BEGIN IMMEDIATE; UPDATE ORVAN_VEN__RECEPCAO_PRODUTO SET OBSERVACAO = 'x' "
+                                "WHERE ID_RECEPCAO_PRODUTO = 1001", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(outra);
+  Escreve(dir_ / "lista.script",
+          "open modal\n"
+          "  expect rows View_OrdemRecebimento 8\n"
+          "  click B_Sair\n"
+          "end\n");
+  const auto inicio = std::chrono::steady_clock::now();
+  Saida s = Executa("run " + db + " " + (dir_ / "lista.script").string());
+  const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  sqlite3_exec(outra, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(outra);
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_LT(segundos, 5.0) << "waited for the other workstation";
 }
 
 TEST_F(RefhostTest, PrintWritesTheCertificateAndMarksTheLots) {

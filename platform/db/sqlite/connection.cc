@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -271,122 +273,54 @@ class Lru {
 
 // --- sequences -----------------------------------------------------------------------------
 
-class SequenceStore {
- public:
-  virtual ~SequenceStore() = default;
-  // (Re)starts the counter: CREATE SEQUENCE.
-  virtual void Define(const std::string& name, int64_t start, int64_t increment) = 0;
-  // Creates the counter unless it exists (first draw of a sequence defined elsewhere).
-  virtual void Ensure(const std::string& name, int64_t start, int64_t increment) = 0;
-  // Draws the next value; false when the counter does not exist.
-  virtual bool Next(const std::string& name, int64_t& value) = 0;
-};
+// The catalog row of a sequence holds in NEXT_VALUE the first value no session has reserved.
+// A session reserves a block with one short write and hands its values out from memory, as a
+// sequence cache does: no disk write per draw, gaps when a session ends, never a value twice.
+// Blocks grow while a session keeps drawing, so a bulk run writes the catalog rarely.
+constexpr int64_t kFirstBlock = 16;
+constexpr int64_t kLargestBlock = 4096;
 
-class MemorySequences : public SequenceStore {
- public:
-  void Define(const std::string& name, int64_t start, int64_t increment) override {
-    seqs_[name] = {start, increment};
-  }
-  void Ensure(const std::string& name, int64_t start, int64_t increment) override {
-    seqs_.emplace(name, std::make_pair(start, increment));
-  }
-  bool Next(const std::string& name, int64_t& value) override {
-    auto it = seqs_.find(name);
-    if (it == seqs_.end()) return false;
-    value = it->second.first;
-    it->second.first += it->second.second;
-    return true;
-  }
-
- private:
-  std::map<std::string, std::pair<int64_t, int64_t>> seqs_;
-};
-
-// Counters in their own file and autocommit connection: a draw is durable at once and never
-// part of the session's transaction; two processes serialize on the file's write lock.
-class FileSequences : public SequenceStore {
- public:
-  FileSequences(const std::string& path, int busyMs) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      db_ = nullptr;
-      throw EDatabaseError("Cannot open sequence file " + path + ": " + msg);
-    }
-    try {
-      sqlite3_busy_timeout(db_, busyMs);
-      Exec("PRAGMA journal_mode=WAL");
-      Exec("CREATE TABLE IF NOT EXISTS SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL)");
-      next_ = Prepare("UPDATE SEQUENCES SET NEXT_VALUE = NEXT_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING NEXT_VALUE - INCREMENT_BY");
-      define_ = Prepare("INSERT OR REPLACE INTO SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)");
-      ensure_ = Prepare("INSERT OR IGNORE INTO SEQUENCES (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)");
-    } catch (...) {
-      Finalize();
-      throw;
-    }
-  }
-  ~FileSequences() override { Finalize(); }
-
-  void Define(const std::string& name, int64_t start, int64_t increment) override { Write(define_, name, start, increment); }
-  void Ensure(const std::string& name, int64_t start, int64_t increment) override { Write(ensure_, name, start, increment); }
-  bool Next(const std::string& name, int64_t& value) override {
-    sqlite3_reset(next_);
-    sqlite3_bind_text(next_, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(next_);
-    bool found = rc == SQLITE_ROW;
-    if (found) {
-      value = sqlite3_column_int64(next_, 0);
-      while ((rc = sqlite3_step(next_)) == SQLITE_ROW) {}
-    }
-    sqlite3_reset(next_);
-    if (rc != SQLITE_DONE) throw EDatabaseError(std::string("Sequence file: ") + sqlite3_errmsg(db_));
-    return found;
-  }
-
- private:
-  void Write(sqlite3_stmt* st, const std::string& name, int64_t a, int64_t b) {
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, a);
-    sqlite3_bind_int64(st, 3, b);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throw EDatabaseError(std::string("Sequence file: ") + sqlite3_errmsg(db_));
-  }
-  void Finalize() {
-    for (sqlite3_stmt* st : {next_, define_, ensure_}) sqlite3_finalize(st);
-    next_ = define_ = ensure_ = nullptr;
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  void Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string msg = err ? err : "error";
-      sqlite3_free(err);
-      throw EDatabaseError("Sequence file: " + msg);
-    }
-  }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-      throw EDatabaseError(std::string("Sequence file: ") + sqlite3_errmsg(db_));
-    return st;
-  }
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* next_ = nullptr;
-  sqlite3_stmt* define_ = nullptr;
-  sqlite3_stmt* ensure_ = nullptr;
+struct SequenceBlock {
+  int64_t next = 0;       // the next value to hand out
+  int64_t left = 0;       // values left in the block
+  int64_t increment = 1;
+  int64_t size = kFirstBlock;  // the size of the next block to reserve
+  bool verify = false;    // the catalog row went away in this session: look before drawing
 };
 
 // --- the connection ------------------------------------------------------------------------
 
 constexpr const char* kCatalogQuery = "SELECT NEXT_VALUE, INCREMENT_BY FROM main.ORACLE_SEQUENCES WHERE NAME = :1";
+constexpr const char* kReserveQuery =
+    "UPDATE main.ORACLE_SEQUENCES SET NEXT_VALUE = NEXT_VALUE + :2 * INCREMENT_BY WHERE NAME = :1 "
+    "RETURNING NEXT_VALUE, INCREMENT_BY";
+// Writes a reservation again after the transaction that held it was undone.
+constexpr const char* kRestoreQuery =
+    "UPDATE main.ORACLE_SEQUENCES SET NEXT_VALUE = :2 WHERE NAME = :1 "
+    "AND ((INCREMENT_BY > 0 AND NEXT_VALUE < :2) OR (INCREMENT_BY < 0 AND NEXT_VALUE > :2))";
+
+bool IsMemoryPath(const std::string& path) {
+  return path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
+}
 
 struct CachedText {
   std::shared_ptr<const oracle::Program> program;
-  StmtPtr stmt;  // single statements only
+  StmtPtr stmt;                        // single statements only
+  std::vector<std::string> sequences;  // drawn from by a single statement (NEXTVAL)
 };
+
+// The sequences a translated statement draws from: the names in oracle_nextval('NAME').
+std::vector<std::string> DrawnSequences(const std::string& sqliteSql) {
+  std::vector<std::string> out;
+  static const std::string kCall = "oracle_nextval('";
+  for (size_t at = sqliteSql.find(kCall); at != std::string::npos; at = sqliteSql.find(kCall, at + 1)) {
+    size_t from = at + kCall.size(), to = sqliteSql.find('\'', from);
+    if (to == std::string::npos) break;
+    std::string name = Upper(sqliteSql.substr(from, to - from));
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+  }
+  return out;
+}
 
 class SqliteConnection final : public Connection {
  public:
@@ -401,28 +335,38 @@ class SqliteConnection final : public Connection {
     try {
       sqlite3_busy_timeout(db_, opt.busyTimeoutMs);
       sqlite3_extended_result_codes(db_, 1);
-      bool memory = path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
-      if (!memory) ExecRaw("PRAGMA journal_mode=WAL");
+      sqlite3_commit_hook(db_, &OnCommit, this);
+      sqlite3_rollback_hook(db_, &OnRollback, this);
+      // Opening a session writes nothing to a database that has its objects already: a session
+      // opened while another workstation writes must not wait for it.
+      const bool memory = IsMemoryPath(path);
+      const bool fresh = QueryInt("SELECT COUNT(*) FROM sqlite_master") == 0;
+      if (!memory && Upper(QueryText("PRAGMA journal_mode")) != "WAL") ExecRaw("PRAGMA journal_mode=WAL");
       ExecRaw("PRAGMA foreign_keys=ON");
       RegisterEngineFunctions();
       oracle::RegisterFunctions(db_);
-      ExecRaw("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
-      ExecRaw("INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+      if (fresh) {
+        ExecRaw("BEGIN IMMEDIATE");
+        ExecRaw("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
+        ExecRaw("INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+        ExecRaw(oracle::kSequenceCatalogDdl);
+        ExecRaw("COMMIT");
+      }
       // Private to the session, as the key lists of two workstations must not mix.
       ExecRaw("CREATE TEMP TABLE IF NOT EXISTS ORVAN__CLAUSULA_IN (CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000))");
-      if (memory) sequences_ = std::make_unique<MemorySequences>();
-      else sequences_ = std::make_unique<FileSequences>(path + "-seq", opt.busyTimeoutMs);
-      // The catalog (CREATE/DROP SEQUENCE) lives in the database; its changes reach the
-      // counters through session triggers.
-      ExecRaw(oracle::kSequenceCatalogDdl);
-      ExecRaw("CREATE TEMP TRIGGER oracle_sequence_created AFTER INSERT ON main.ORACLE_SEQUENCES BEGIN "
-              "SELECT oracle_define_sequence(NEW.NAME, NEW.NEXT_VALUE, NEW.INCREMENT_BY); END");
-      catalog_ = PrepareStmt(kCatalogQuery, "sequence catalog");
+      if (QueryInt("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'ORACLE_SEQUENCES'") > 0) {
+        // CREATE and DROP SEQUENCE reach this session's blocks through session triggers.
+        ExecRaw("CREATE TEMP TRIGGER oracle_sequence_created AFTER INSERT ON main.ORACLE_SEQUENCES BEGIN "
+                "SELECT oracle_sequence_changed(NEW.NAME, 1); END");
+        ExecRaw("CREATE TEMP TRIGGER oracle_sequence_dropped AFTER DELETE ON main.ORACLE_SEQUENCES BEGIN "
+                "SELECT oracle_sequence_changed(OLD.NAME, 0); END");
+        if (!memory) TakeOverSequenceFile(path + "-seq");
+      }
       oracle::SetSessionUser(db_, user_);
     } catch (...) {
       texts_.Clear();
       stmts_.Clear();
-      catalog_.reset();
+      seqStmts_.Clear();
       sqlite3_close_v2(db_);
       throw;
     }
@@ -431,7 +375,7 @@ class SqliteConnection final : public Connection {
   ~SqliteConnection() override {
     texts_.Clear();
     stmts_.Clear();
-    catalog_.reset();
+    seqStmts_.Clear();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
   }
@@ -440,6 +384,15 @@ class SqliteConnection final : public Connection {
 
   ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params) override {
     if (trace_) trace_(sql, params);
+    struct Settle {
+      SqliteConnection& c;
+      ~Settle() {
+        try {
+          c.SettleReservations();
+        } catch (...) {  // kept for the next statement
+        }
+      }
+    } settle{*this};
     CachedText& ct = Lookup(sql);
     ResultSet rs;
     if (ct.program->IsBlock()) {
@@ -453,6 +406,7 @@ class SqliteConnection final : public Connection {
       ct.stmt = stmt;
     }
     if (stmt->busy) stmt = PrepareStmt(ct.program->Statement().sql, sql);  // re-entered from a routine
+    if (!ct.sequences.empty()) ReserveAhead(ct.sequences);
     RunStmt(*stmt, sql, [&](int idx, const std::string& name) -> int {
       for (const auto& p : params)
         if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return BindValue(stmt->st, idx, p.value, p.type);
@@ -463,7 +417,8 @@ class SqliteConnection final : public Connection {
 
   void StartTransaction() override {
     if (inTx_) throw EDatabaseError("A transaction is already active");
-    ExecRaw("BEGIN IMMEDIATE");
+    SettleReservations();
+    BeginWork();
     inTx_ = true;
     tx_ = std::make_shared<TransactionMark>();
   }
@@ -480,8 +435,9 @@ class SqliteConnection final : public Connection {
     } catch (...) {
       // A commit refused (deferred constraint, busy) must not leave the work open behind a
       // session that reports no transaction: it goes, as the server's failed commit does.
-      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      RollbackWork(true);
       tx->End(false);
+      SettleReservations();
       throw;
     }
     tx->End(true);
@@ -490,7 +446,8 @@ class SqliteConnection final : public Connection {
     inTx_ = false;
     if (tx_) tx_->End(false);
     tx_.reset();
-    if (!sqlite3_get_autocommit(db_)) ExecRaw("ROLLBACK");
+    RollbackWork(false);
+    SettleReservations();
   }
   bool InTransaction() const override { return inTx_; }
   TransactionMarkPtr CurrentTransaction() override {
@@ -529,20 +486,7 @@ class SqliteConnection final : public Connection {
   }
   int64_t NextSequenceValue(const std::string& name) override {
     std::string n = Upper(name);
-    // The catalog says whether the sequence exists (a DROP rolled back keeps it); the counter
-    // outside the transaction says where it stands.
-    std::vector<std::vector<Variant>> rows;
-    int64_t affected = 0;
-    StmtPtr st = catalog_->busy ? PrepareStmt(kCatalogQuery, "sequence catalog") : catalog_;
-    RunStmt(*st, "sequence catalog", [&](int idx, const std::string&) {
-      return sqlite3_bind_text(st->st, idx, n.c_str(), -1, SQLITE_TRANSIENT);
-    }, nullptr, rows, affected);
-    if (rows.empty()) throw EDatabaseError("ORA-02289: sequence does not exist: " + n);
-    int64_t v = 0;
-    if (!sequences_->Next(n, v)) {
-      sequences_->Ensure(n, rows[0][0].AsInteger(), rows[0][1].AsInteger());
-      if (!sequences_->Next(n, v)) throw EDatabaseError("ORA-02289: sequence does not exist: " + n);
-    }
+    const int64_t v = Draw(n);
     currval_[n] = v;
     return v;
   }
@@ -582,12 +526,15 @@ class SqliteConnection final : public Connection {
   // COMMIT or ROLLBACK inside a block ends the session's transaction, as on the server; the
   // rest of the block (and an explicit transaction the caller holds) goes on in a new one.
   void EndInBlock(bool commit) {
-    if (!sqlite3_get_autocommit(db_)) ExecRaw(commit ? "COMMIT" : "ROLLBACK");
+    if (!sqlite3_get_autocommit(db_)) {
+      if (commit) ExecRaw("COMMIT");
+      else RollbackWork(false);
+    }
     if (inTx_ && tx_) {
       tx_->End(commit);
       tx_ = std::make_shared<TransactionMark>();
     }
-    ExecRaw("BEGIN IMMEDIATE");
+    BeginWork();
     for (size_t i = 0; i < blockOwnsTx_.size(); ++i) {
       if (i == 0 && !inTx_) {
         blockOwnsTx_[i] = true;
@@ -609,7 +556,9 @@ class SqliteConnection final : public Connection {
     } catch (const std::exception& e) {
       throw EDatabaseError(std::string(e.what()) + "\n" + sql);
     }
-    return texts_.Put(sql, CachedText{std::move(program), nullptr});
+    std::vector<std::string> drawn;
+    if (!program->IsBlock()) drawn = DrawnSequences(program->Statement().sql);
+    return texts_.Put(sql, CachedText{std::move(program), nullptr, std::move(drawn)});
   }
 
   StmtPtr PrepareStmt(const std::string& sqliteSql, const std::string& original) {
@@ -644,9 +593,15 @@ class SqliteConnection final : public Connection {
                std::vector<std::vector<Variant>>& rows, int64_t& affected) {
     struct Guard {
       Stmt& s;
-      ~Guard() { sqlite3_reset(s.st); s.busy = false; }  // every parameter is rebound on each run
-    } guard{s};
+      int& running;
+      ~Guard() {  // every parameter is rebound on each run
+        sqlite3_reset(s.st);
+        s.busy = false;
+        --running;
+      }
+    } guard{s, running_};
     s.busy = true;
+    ++running_;
     for (size_t i = 0; i < s.paramNames.size(); ++i) {
       int idx = static_cast<int>(i) + 1;
       if (bind(idx, s.paramNames[i]) != SQLITE_OK) Fail(original);
@@ -688,15 +643,20 @@ class SqliteConnection final : public Connection {
     // A block is atomic, as one call of the server: all of it or (on error) none of it.
     bool own = sqlite3_get_autocommit(db_) != 0;
     blockOwnsTx_.push_back(own);
-    ExecRaw(own ? "BEGIN IMMEDIATE" : "SAVEPOINT oracle_block");
+    if (own) BeginWork();
+    else ExecRaw("SAVEPOINT oracle_block");
     int64_t before = sqlite3_total_changes64(db_);
     try {
       BlockExecutor ex(*this);
       program.Run(ex, param);
     } catch (...) {
       if (!sqlite3_get_autocommit(db_)) {
-        if (blockOwnsTx_.back()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        else sqlite3_exec(db_, "ROLLBACK TO oracle_block; RELEASE oracle_block", nullptr, nullptr, nullptr);
+        if (blockOwnsTx_.back()) {
+          RollbackWork(true);
+        } else {
+          sqlite3_exec(db_, "ROLLBACK TO oracle_block; RELEASE oracle_block", nullptr, nullptr, nullptr);
+          RestoreReservations(pending_);  // the work goes on in the caller's transaction
+        }
       }
       blockOwnsTx_.pop_back();
       try {
@@ -716,14 +676,21 @@ class SqliteConnection final : public Connection {
   void ExecRaw(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string msg = err ? err : sqlite3_errmsg(db_);
+      std::string msg = ErrorText(err ? err : sqlite3_errmsg(db_));
       sqlite3_free(err);
       throw EDatabaseError(msg + "\n" + sql);
     }
   }
 
-  [[noreturn]] void Fail(const std::string& original) {
-    throw EDatabaseError(std::string(sqlite3_errmsg(db_)) + "\n" + original);
+  [[noreturn]] void Fail(const std::string& original) { throw EDatabaseError(ErrorText(sqlite3_errmsg(db_)) + "\n" + original); }
+
+  // The engine's message, or the host's own where a user must understand it: a write that
+  // waited past the busy time-out for another workstation.
+  std::string ErrorText(const std::string& engine) const {
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY)
+      return "ORA-30006: resource busy; acquire with WAIT timeout expired (another session holds the lock; nothing "
+             "was written, try again)";
+    return engine;
   }
 
   static void CallRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -769,16 +736,171 @@ class SqliteConnection final : public Connection {
         sqlite3_result_int64(ctx, it->second);
       }
     });
-    reg("oracle_define_sequence", 3, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    // (name, created): a CREATE starts the sequence afresh; a DROP (which a rollback may undo)
+    // makes the next draw look at the catalog first.
+    reg("oracle_sequence_changed", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
       auto* self = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
-      try {
-        int64_t inc = sqlite3_value_int64(argv[2]);
-        self->sequences_->Define(ArgText(argv[0]), sqlite3_value_int64(argv[1]), inc == 0 ? 1 : inc);
-        sqlite3_result_null(ctx);
-      } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, e.what(), -1);
-      }
+      std::string name = ArgText(argv[0]);
+      if (sqlite3_value_int(argv[1])) self->blocks_.erase(name);
+      else if (auto it = self->blocks_.find(name); it != self->blocks_.end()) it->second.verify = true;
+      sqlite3_result_null(ctx);
     });
+  }
+
+  // --- sequence blocks ---
+
+  int64_t Draw(const std::string& name) {
+    auto it = blocks_.find(name);
+    if (it == blocks_.end()) it = blocks_.emplace(name, SequenceBlock{}).first;
+    SequenceBlock& b = it->second;
+    if (b.verify) {
+      if (QueryInt("SELECT COUNT(*) FROM main.ORACLE_SEQUENCES WHERE NAME = :1", name) == 0)
+        throw EDatabaseError("ORA-02289: sequence does not exist: " + name);
+      b.verify = false;
+    }
+    if (b.left == 0) Reserve(name, b);
+    const int64_t v = b.next;
+    b.next += b.increment;
+    --b.left;
+    return v;
+  }
+
+  // Takes the next block from the catalog. Outside any transaction the write commits by itself
+  // at once; inside one it is the transaction's, and stays pending until it commits: a rollback
+  // writes it again (RollbackWork), so no session reserves those values a second time.
+  void Reserve(const std::string& name, SequenceBlock& b) {
+    const bool alone = sqlite3_get_autocommit(db_) && running_ == 0;
+    std::vector<std::vector<Variant>> rows;
+    int64_t affected = 0;
+    StmtPtr st = SeqStmt(kReserveQuery);
+    RunStmt(*st, "sequence reservation", [&](int idx, const std::string& p) {
+      return p == "1" ? sqlite3_bind_text(st->st, idx, name.c_str(), -1, SQLITE_TRANSIENT)
+                      : sqlite3_bind_int64(st->st, idx, b.size);
+    }, nullptr, rows, affected);
+    if (rows.empty()) throw EDatabaseError("ORA-02289: sequence does not exist: " + name);
+    const int64_t high = rows[0][0].AsInteger();
+    b.increment = rows[0][1].AsInteger();
+    if (b.increment == 0) b.increment = 1;
+    b.next = high - b.size * b.increment;
+    b.left = b.size;
+    b.size = std::min(b.size * 2, kLargestBlock);
+    if (!alone) pending_[name] = high;
+  }
+
+  // Tops up, with writes of their own, the sequences a statement about to run outside any
+  // transaction draws from, so the statement does not reserve inside its own (undoable) work.
+  void ReserveAhead(const std::vector<std::string>& names) {
+    if (!sqlite3_get_autocommit(db_) || running_ != 0) return;
+    for (const std::string& n : names) {
+      auto it = blocks_.find(n);
+      if (it == blocks_.end()) it = blocks_.emplace(n, SequenceBlock{}).first;
+      if (it->second.left == 0 && !it->second.verify) Reserve(n, it->second);
+    }
+  }
+
+  void RestoreReservations(const std::map<std::string, int64_t>& which) {
+    for (const auto& [name, high] : which) {
+      std::vector<std::vector<Variant>> rows;
+      int64_t affected = 0;
+      StmtPtr st = SeqStmt(kRestoreQuery);
+      RunStmt(*st, "sequence reservation", [&](int idx, const std::string& p) {
+        return p == "1" ? sqlite3_bind_text(st->st, idx, name.c_str(), -1, SQLITE_TRANSIENT)
+                        : sqlite3_bind_int64(st->st, idx, high);
+      }, nullptr, rows, affected);
+    }
+  }
+
+  // Reservations lost with a transaction the engine undid by itself (a failed statement outside
+  // an explicit transaction, an I/O error) are written again as soon as no statement runs.
+  void SettleReservations() {
+    if (lost_.empty() || running_ != 0 || !sqlite3_get_autocommit(db_)) return;
+    std::map<std::string, int64_t> lost = std::move(lost_);
+    lost_.clear();
+    RestoreReservations(lost);
+  }
+
+  void BeginWork() { ExecRaw("BEGIN IMMEDIATE; SAVEPOINT oracle_tx"); }
+
+  // Undoes the open transaction. Blocks reserved inside it are kept: the work goes back to the
+  // transaction's start, the reservations are written again and only they commit. A quiet
+  // rollback (on a path already failing) swallows its own errors.
+  void RollbackWork(bool quiet) {
+    if (sqlite3_get_autocommit(db_)) return;
+    if (!pending_.empty()) {
+      std::map<std::string, int64_t> keep = pending_;
+      if (sqlite3_exec(db_, "ROLLBACK TO oracle_tx", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        try {
+          RestoreReservations(keep);
+          ExecRaw("COMMIT");
+          return;
+        } catch (...) {
+          for (const auto& [n, h] : keep) lost_[n] = h;
+        }
+      }
+    }
+    if (quiet) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    else ExecRaw("ROLLBACK");
+  }
+
+  static int OnCommit(void* self) {
+    static_cast<SqliteConnection*>(self)->pending_.clear();
+    return 0;
+  }
+  static void OnRollback(void* self) {
+    auto* c = static_cast<SqliteConnection*>(self);
+    for (const auto& [n, h] : c->pending_) c->lost_[n] = h;
+    c->pending_.clear();
+  }
+
+  // Counters of a "<db>-seq" file, where sessions kept them before the catalog did: a value
+  // drawn there must not come again.
+  void TakeOverSequenceFile(const std::string& file) {
+    if (access(file.c_str(), F_OK) != 0) return;
+    sqlite3* side = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &side, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(side);
+      return;
+    }
+    std::map<std::string, int64_t> counters;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(side, "SELECT NAME, NEXT_VALUE FROM SEQUENCES", -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW)
+        counters[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(side);
+    std::map<std::string, int64_t> behind;
+    for (const auto& [name, next] : counters) {
+      const int64_t n = QueryInt(
+          "SELECT COUNT(*) FROM main.ORACLE_SEQUENCES WHERE NAME = :1 AND ((INCREMENT_BY > 0 AND NEXT_VALUE < :2) "
+          "OR (INCREMENT_BY < 0 AND NEXT_VALUE > :2))", name, next);
+      if (n) behind[name] = next;
+    }
+    if (!behind.empty()) RestoreReservations(behind);
+  }
+
+  StmtPtr SeqStmt(const char* sql) {
+    StmtPtr* cached = seqStmts_.Find(sql);
+    StmtPtr st = cached ? *cached : seqStmts_.Put(sql, PrepareStmt(sql, "sequence catalog"));
+    return st->busy ? PrepareStmt(sql, "sequence catalog") : st;
+  }
+
+  int64_t QueryInt(const char* sql, const std::string& a = {}, int64_t b = 0) {
+    std::vector<std::vector<Variant>> rows;
+    int64_t affected = 0;
+    StmtPtr st = SeqStmt(sql);
+    RunStmt(*st, sql, [&](int idx, const std::string& p) {
+      return p == "1" ? sqlite3_bind_text(st->st, idx, a.c_str(), -1, SQLITE_TRANSIENT) : sqlite3_bind_int64(st->st, idx, b);
+    }, nullptr, rows, affected);
+    return rows.empty() || rows[0].empty() ? 0 : rows[0][0].AsInteger();
+  }
+  std::string QueryText(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) Fail(sql);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return out;
   }
 
   Options opt_;
@@ -792,9 +914,12 @@ class SqliteConnection final : public Connection {
   Lru<CachedText> texts_;
   Lru<StmtPtr> stmts_;
   std::unordered_map<std::string, std::unique_ptr<HostRoutine>> routines_;
-  std::unique_ptr<SequenceStore> sequences_;
+  Lru<StmtPtr> seqStmts_{16};
+  std::unordered_map<std::string, SequenceBlock> blocks_;
+  std::map<std::string, int64_t> pending_;  // reserved inside the open transaction: name -> catalog value
+  std::map<std::string, int64_t> lost_;     // reserved in a transaction the engine undid
+  int running_ = 0;                          // statements stepping now (routines re-enter)
   std::unordered_map<std::string, int64_t> currval_;
-  StmtPtr catalog_;
 };
 
 }  // namespace

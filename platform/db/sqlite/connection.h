@@ -2,9 +2,11 @@
 //
 // Each distinct statement text is translated from the host dialect once and prepared once
 // (an LRU cache keyed by the text); later runs reset, rebind and reuse the prepared statement.
-// Sequence counters live outside the session's transaction: in a sidecar file "<db>-seq" with
-// its own autocommit connection (an in-process table for ":memory:"), so a value drawn is never
-// drawn again, even after a rollback or from another process on the same file.
+// Sequences: the catalog row in the database file holds the first value no session reserved;
+// a session reserves blocks of values with one short write each and hands them out from memory
+// (gaps allowed, never a value twice: a rollback writes its reservations again). A draw inside
+// a write transaction of this session reserves inside it. Opening a session writes nothing to a
+// database that exists already; a write that waits past the busy time-out fails with ORA-30006.
 // ORVAN.CLAUSULA_IN is a TEMP table of each connection; DUAL is a real one-row table.
 #pragma once
 #include <cstddef>

@@ -133,7 +133,22 @@ std::shared_ptr<const Program> Translator::TranslateText() {
       return MakeStatementProgram(
           SqliteStatement{"DROP TRIGGER IF EXISTS " + MangleRoutineName(JoinUpper(c.parts, c.parts.size())), {}});
     }
-    if (what == "GLOBAL") Fail("GLOBAL TEMPORARY TABLE");
+    if (what == "GLOBAL" && head == "CREATE") {
+      // A table private to each session (ON COMMIT PRESERVE ROWS): a TEMP table made by every
+      // session that declares it.
+      size_t temporary = NextSig(l, k + 1), table = NextSig(l, temporary + 1);
+      if (table >= l.size() || !IsWord(l[temporary], "TEMPORARY") || !IsWord(l[table], "TABLE")) Fail("CREATE GLOBAL");
+      size_t body = NextSig(l, ReadChain(l, NextSig(l, table + 1)).end);
+      if (body >= l.size() || l[body].kind != T::Group) Fail("GLOBAL TEMPORARY TABLE without columns");
+      std::string tail;
+      for (size_t j = NextSig(l, body + 1); j < l.size(); j = NextSig(l, j + 1)) tail += " " + UpperAscii(l[j].text);
+      if (!tail.empty() && tail != " ON COMMIT PRESERVE ROWS") Fail("GLOBAL TEMPORARY TABLE" + tail);
+      l.erase(l.begin() + static_cast<std::ptrdiff_t>(body + 1), l.end());
+      l.insert(l.begin() + static_cast<std::ptrdiff_t>(table + 1), Tok(T::Ident, " IF NOT EXISTS"));
+      l.erase(l.begin() + static_cast<std::ptrdiff_t>(k + 1), l.begin() + static_cast<std::ptrdiff_t>(table));
+      l[k] = Tok(T::Ident, "TEMP ");
+      what = "TABLE";
+    }
     createTable_ = head == "CREATE" && what == "TABLE";
     createIndex_ = head == "CREATE" && what == "INDEX";
     if (what != "TABLE" && what != "INDEX" && what != "VIEW") Fail(head + " " + what);

@@ -99,8 +99,10 @@ void SetSessionUser(sqlite3* db, const std::string& user);
 // Sequence catalog. CREATE SEQUENCE S [START WITH n] [INCREMENT BY k] translates to
 //   INSERT INTO ORACLE_SEQUENCES(NAME, NEXT_VALUE, INCREMENT_BY) VALUES ('SCHEMA.S', n, k)
 // and DROP SEQUENCE S to DELETE FROM ORACLE_SEQUENCES WHERE NAME = 'SCHEMA.S'.
-// NAME is upper case, as oracle_nextval receives it. The engine owns the table (this DDL)
-// and the counters.
+// NAME is upper case, as oracle_nextval receives it. NEXT_VALUE is the first value no session
+// has reserved yet: the engine owns the table (this DDL) and hands values out in blocks.
+// CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT PRESERVE ROWS becomes CREATE TEMP TABLE IF NOT
+// EXISTS: each session that declares it gets a private table.
 inline constexpr const char* kSequenceCatalogTable = "ORACLE_SEQUENCES";
 inline constexpr const char* kSequenceCatalogDdl =
     "CREATE TABLE IF NOT EXISTS ORACLE_SEQUENCES(NAME TEXT PRIMARY KEY, "

@@ -262,20 +262,106 @@ TEST(EngineFileTest, TwoSessionsOnOneFileShareSequencesButNotKeyLists) {
   a->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
   auto b = db::OpenSqlite(file.path);
   std::set<int64_t> seen;
+  // Each session draws from a block of its own; a rollback keeps the block reserved.
   a->StartTransaction();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(seen.insert(a->NextSequenceValue("ORVAN.SQ_TESTE")).second);
+  a->Rollback();
+  for (int i = 0; i < 40; ++i) {
     EXPECT_TRUE(seen.insert(a->NextSequenceValue("ORVAN.SQ_TESTE")).second);
     EXPECT_TRUE(seen.insert(b->NextSequenceValue("ORVAN.SQ_TESTE")).second);
   }
-  a->Rollback();
   // Reopened, the counter goes on past every value drawn.
   a.reset();
   auto c = db::OpenSqlite(file.path);
-  EXPECT_EQ(c->NextSequenceValue("ORVAN.SQ_TESTE"), 11);
+  EXPECT_GT(c->NextSequenceValue("ORVAN.SQ_TESTE"), *seen.rbegin());
 
   b->Execute("INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 1)");
   EXPECT_EQ(c->Execute("SELECT COUNT(*) FROM ORVAN.CLAUSULA_IN").rows[0][0].AsInteger(), 0);
   EXPECT_EQ(b->Execute("SELECT COUNT(*) FROM ORVAN.CLAUSULA_IN").rows[0][0].AsInteger(), 1);
+}
+
+// Where a value may come back: a rollback of the transaction that reserved its block (explicit,
+// a failing block, a failing statement on its own), a database file copied alone, a session
+// that ended without closing. None of them hands a value out twice.
+TEST(EngineFileTest, SequenceValuesNeverComeBack) {
+  TempDbFile file;
+  std::set<int64_t> seen;
+  auto draw = [&](db::Connection& c, const std::string& sql) {
+    int64_t v = c.Execute(sql).rows[0][0].AsInteger();
+    EXPECT_TRUE(seen.insert(v).second) << v << " handed out twice";
+    return v;
+  };
+  {
+    auto a = db::OpenSqlite(file.path);
+    a->Execute("CREATE SEQUENCE ORVAN.SQ_T START WITH 1");
+    a->Execute("CREATE TABLE ORVAN.T (ID NUMBER PRIMARY KEY)");
+    // A block reserved inside a transaction that rolls back.
+    a->StartTransaction();
+    for (int i = 0; i < 3; ++i) draw(*a, "SELECT ORVAN.SQ_T.NEXTVAL FROM DUAL");
+    a->Execute("INSERT INTO ORVAN.T (ID) VALUES (ORVAN.SQ_T.CURRVAL)");
+    a->Rollback();
+    EXPECT_EQ(a->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 0);  // the work is gone
+    // A failing block that reserves a block of its own (blocks are 16, 32, 64... values), then a
+    // failing statement that reserves in the middle of its rows.
+    for (int i = 0; i < 13; ++i) draw(*a, "SELECT ORVAN.SQ_T.NEXTVAL FROM DUAL");
+    EXPECT_THROW(a->Execute("BEGIN INSERT INTO ORVAN.T (ID) VALUES (ORVAN.SQ_T.NEXTVAL); "
+                            "INSERT INTO ORVAN.T (ID) VALUES (ORVAN.SQ_T.CURRVAL); END;"), EDatabaseError);
+    seen.insert(a->Execute("SELECT ORVAN.SQ_T.CURRVAL FROM DUAL").rows[0][0].AsInteger());
+    for (int i = 0; i < 30; ++i) draw(*a, "SELECT ORVAN.SQ_T.NEXTVAL FROM DUAL");
+    a->Execute("INSERT INTO ORVAN.T (ID) VALUES (-1)");
+    EXPECT_THROW(a->Execute("INSERT INTO ORVAN.T (ID) SELECT ORVAN.SQ_T.NEXTVAL * 0 - 1 FROM "
+                            "(SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL "
+                            "UNION ALL SELECT 4 FROM DUAL) ORDER BY 1"), EDatabaseError);
+    const int64_t last = a->Execute("SELECT ORVAN.SQ_T.CURRVAL FROM DUAL").rows[0][0].AsInteger();
+    EXPECT_EQ(last, 51);  // the statement drew 48 to 51, crossing into a new block
+    for (int64_t v = 48; v <= last; ++v) seen.insert(v);
+    // Another session, and this one ended without a clean close of its block.
+    auto b = db::OpenSqlite(file.path);
+    for (int i = 0; i < 50; ++i) {
+      draw(*a, "SELECT ORVAN.SQ_T.NEXTVAL FROM DUAL");
+      draw(*b, "SELECT ORVAN.SQ_T.NEXTVAL FROM DUAL");
+    }
+  }
+  // The file copied alone, without anything beside it.
+  TempDbFile copy;
+  std::filesystem::copy_file(file.path, copy.path);
+  for (const std::string& path : {file.path, copy.path}) {
+    auto c = db::OpenSqlite(path);
+    EXPECT_GT(c->Execute("SELECT ORVAN.SQ_T.NEXTVAL FROM DUAL").rows[0][0].AsInteger(), *seen.rbegin()) << path;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(copy.dir), {}), 1) << "the copy grew a sidecar";
+}
+
+// A session opened while another workstation holds a long write reads at once; its own write
+// waits for the busy time-out and then fails with the host's error, losing nothing.
+TEST(EngineFileTest, OpeningAndReadingNeverWaitForAWriter) {
+  TempDbFile file;
+  {
+    auto setup = db::OpenSqlite(file.path);
+    setup->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+    setup->Execute("CREATE SEQUENCE ORVAN.SQ_T");
+    setup->Execute("INSERT INTO ORVAN.T (ID) VALUES (1)");
+  }
+  auto writer = db::OpenSqlite(file.path);
+  writer->StartTransaction();
+  writer->Execute("INSERT INTO ORVAN.T (ID) VALUES (2)");
+  db::sqlite::Options quick;
+  quick.busyTimeoutMs = 200;
+  auto t0 = std::chrono::steady_clock::now();
+  auto reader = db::sqlite::Open(file.path, quick);
+  EXPECT_EQ(reader->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(150));
+  try {
+    reader->Execute("INSERT INTO ORVAN.T (ID) VALUES (3)");
+    FAIL() << "wrote past another session's lock";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ORA-30006"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(reader->StartTransaction(), EDatabaseError);
+  EXPECT_FALSE(reader->InTransaction());
+  writer->Commit();
+  reader->Execute("INSERT INTO ORVAN.T (ID) VALUES (3)");
+  EXPECT_EQ(reader->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 3);
 }
 
 TEST(EngineFileTest, ASecondWriterWaitsInsteadOfFailing) {
