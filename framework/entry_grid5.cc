@@ -6,8 +6,15 @@
 #include "framework/user_rights.h"
 #include "framework/lang.h"
 
-std::function<IFiltroGlobal2*(TComponent* Owner)> CriaFiltroGlobal2;
-std::function<IListagem5*(TComponent* Owner)> CriaListagem5;
+std::function<IFiltroGlobal2*(TComponent* Owner)>& CriaFiltroGlobal2() {
+  static std::function<IFiltroGlobal2*(TComponent* Owner)> fabrica;
+  return fabrica;
+}
+
+std::function<IListagem5*(TComponent* Owner)>& CriaListagem5() {
+  static std::function<IListagem5*(TComponent* Owner)> fabrica;
+  return fabrica;
+}
 
 namespace {
 
@@ -198,8 +205,8 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
 }
 
 void TF_EntryGrid5::B_FiltroClick(TComponent*) {
-  if (!CriaFiltroGlobal2) throw Exception("Filtro indisponível: módulo do filtro não carregado.");
-  F_FiltroGlobal2 = CriaFiltroGlobal2(this);
+  if (!CriaFiltroGlobal2()) throw Exception("Filtro indisponível: módulo do filtro não carregado.");
+  F_FiltroGlobal2 = CriaFiltroGlobal2()(this);
   try {
     CopiaCriterios(Q_Criterio_Filtro2, F_FiltroGlobal2->CriteriosFiltro());
     F_FiltroGlobal2->Filtro(MainTable);
@@ -216,8 +223,8 @@ void TF_EntryGrid5::B_FiltroClick(TComponent*) {
 
 void TF_EntryGrid5::B_PrintClick(TComponent*) {
   if (!Grid && !cxGridTV && !cxGridBandTV) return;
-  if (!CriaListagem5) throw Exception("Listagem indisponível: módulo da listagem não carregado.");
-  IListagem5* listagem = CriaListagem5(&App());
+  if (!CriaListagem5()) throw Exception("Listagem indisponível: módulo da listagem não carregado.");
+  IListagem5* listagem = CriaListagem5()(&App());
   try {
     if (Grid)
       listagem->CriaRelatorio(Grid);

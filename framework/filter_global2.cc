@@ -341,7 +341,7 @@ void TF_FiltroGlobal2::Filtro(TQuery* MTable) {
 }
 
 void RegistraFiltroGlobal2() {
-  CriaFiltroGlobal2 = [](TComponent* owner) -> IFiltroGlobal2* {
+  CriaFiltroGlobal2() = [](TComponent* owner) -> IFiltroGlobal2* {
     return TForm::Create<TF_FiltroGlobal2>(owner);
   };
 }

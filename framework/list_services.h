@@ -3,6 +3,8 @@
 // Both live in modules of their own; the list base does not include their headers. Each module
 // installs its factory at start-up (CriaFiltroGlobal2, CriaListagem5); a list form whose
 // factory is not installed raises an error naming the missing module instead of doing nothing.
+// The factories are reached through functions: the library's start-up code installs them before
+// a variable of this module would be initialised (which would wipe the assignment).
 #pragma once
 #include <functional>
 #include <string>
@@ -48,5 +50,5 @@ class IListagem5 {
 };
 
 // Factories: the filter form owned by the list form, the listing owned by the application.
-extern std::function<IFiltroGlobal2*(TComponent* Owner)> CriaFiltroGlobal2;
-extern std::function<IListagem5*(TComponent* Owner)> CriaListagem5;
+std::function<IFiltroGlobal2*(TComponent* Owner)>& CriaFiltroGlobal2();
+std::function<IListagem5*(TComponent* Owner)>& CriaListagem5();

@@ -83,5 +83,5 @@ void TF_Listagem5::CriaRelatorio(TcxGridDBTableView* View) { CriaRelatorioCx(Vie
 void TF_Listagem5::CriaRelatorio(TcxGridDBBandedTableView* View) { CriaRelatorioCx(View, true); }
 
 void RegistraListagem5() {
-  CriaListagem5 = [](TComponent* owner) -> IListagem5* { return new TF_Listagem5(owner); };
+  CriaListagem5() = [](TComponent* owner) -> IListagem5* { return new TF_Listagem5(owner); };
 }

@@ -13,8 +13,11 @@
 
 TF_OrdemRecebimento* F_OrdemRecebimento = nullptr;
 
+// The list's own conditions stay inside the outer select, so the filter's "WHERE" block after
+// the marker applies to the list as shown.
 const char* const kSqlOrdemRecebimento =
-    "SELECT R.*,\n"
+    "SELECT *\n"
+    "  FROM (SELECT R.*,\n"
     "       NVL(R.NUMERO_NOTA_ENTRADA, R.NUMERO_ROMANEIO) DOCUMENTO\n"
     "  FROM (SELECT RP.ID_RECEPCAO_PRODUTO, RP.CODIGO_EMPRESA, RP.ID_ENTIDADE, RP.SERIE,\n"
     "               RP.DATA_RECEPCAO, RP.TIPO_RECEPCAO, RP.CODIGO_MOTIVO_DEVOLUCAO_VENDA,\n"
@@ -115,10 +118,10 @@ const char* const kSqlOrdemRecebimento =
     " WHERE ((R.SITUACAO = 'Aberta' AND :abertos = 1)\n"
     "     OR (R.SITUACAO = 'Encerrada' AND :encerrados = 1)\n"
     "     OR (R.SITUACAO = 'Liberada' AND :liberadas = 1)\n"
-    "     OR (R.SITUACAO = 'Finalizada' AND :finalizados = 1))\n"
+    "     OR (R.SITUACAO = 'Finalizada' AND :finalizados = 1)))\n"
     "/* Clausula WHERE */\n"
     "/* Clausula ORDER BY */\n"
-    "ORDER BY R.DATA_RECEPCAO DESC, R.ID_RECEPCAO_PRODUTO DESC";
+    "ORDER BY DATA_RECEPCAO DESC, ID_RECEPCAO_PRODUTO DESC";
 
 namespace {
 

@@ -48,7 +48,11 @@ const char* const kInformacaoMascara =
   "                  'F', 'Texto Fixo', 'J', 'JSON', 'E', 'Excel',\n"                 \
   "                  'I', 'Texto delimitado por Pipe (|)') DESC_FORMATO"
 
+// The list's own condition stays inside the outer select, so the filter's "WHERE" block after
+// the marker applies to the list as shown.
 const char* const kSqlLayoutArquivo =
+    "SELECT *\n"
+    "  FROM (\n"
     "SELECT L.ID_LAYOUT_ARQUIVO_EXP_REC, L.DESCRICAO, L.EXPEDICAO, L.RECEPCAO, L.FORMATO,\n"
     "       L.ATIVO, L.USO_INTERNO,\n"
     "       CASE WHEN L.EXPEDICAO = 1 AND L.RECEPCAO = 1 THEN 'Expedição/Recepção'\n"
@@ -58,10 +62,10 @@ const char* const kSqlLayoutArquivo =
     "       " DESC_FORMATO("L.FORMATO") ",\n"
     "       DECODE(L.USO_INTERNO, 1, 'Sim', 0, 'Não') DESC_USO_INTERNO\n"
     "  FROM ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC L\n"
-    " WHERE L.ATIVO = :PARAMETRO\n"
+    " WHERE L.ATIVO = :PARAMETRO)\n"
     "/* Clausula WHERE */\n"
     "/* Clausula ORDER BY */\n"
-    "ORDER BY L.ID_LAYOUT_ARQUIVO_EXP_REC";
+    "ORDER BY ID_LAYOUT_ARQUIVO_EXP_REC";
 
 const char* const kSqlFichaLayout =
     "SELECT L.DESCRICAO DESCRICAO_LAYOUT, L.EXPEDICAO TIPO_EXPEDICAO, L.RECEPCAO TIPO_RECPCAO,\n"

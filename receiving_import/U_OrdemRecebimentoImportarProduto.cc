@@ -4,7 +4,11 @@
 #include "platform/core/exceptions.h"
 #include "receiving_import/U_OrdemRecebimentoImportarProdutoDetalhe.h"
 
+// The list's own conditions stay inside the outer select, so the filter's "WHERE" block after
+// the marker applies to the list as shown.
 const char* const kSqlImportacaoProduto =
+    "SELECT *\n"
+    "  FROM (\n"
     "SELECT IP.ID_IMPORTACAO_PRODUTO, IP.DATA_CRIACAO, IP.DATA_IMPORTACAO, IP.USUARIO_CRIACAO,\n"
     "       IP.USUARIO_PROCESSAMENTO, IP.CODIGO_EMPRESA, IP.CODIGO_FORNECEDOR,\n"
     "       IP.SEQUENCIAL_ROMANEIO, IP.STATUS, IP.LAYOUT, IP.ID_LAYOUT_ARQUIVO_EXP_REC, IP.ORIGEM,\n"
@@ -27,9 +31,10 @@ const char* const kSqlImportacaoProduto =
     "/*CRITERIO-IMPORTADO(I)*/\n"
     "   AND IP.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
     "/*CRITERIO-IMPORTADO(F)*/\n"
+    ")\n"
     "/* Clausula WHERE */\n"
     "/* Clausula ORDER BY */\n"
-    "ORDER BY IP.ID_IMPORTACAO_PRODUTO";
+    "ORDER BY ID_IMPORTACAO_PRODUTO";
 
 std::function<void()> AtualizaConsistenciaRecepcao;
 

@@ -1,5 +1,9 @@
 // The shared library's load and unload. Each service client module's start-up code registers its
-// interfaces and types first; then the start block runs. Unloading finalizes in reverse order.
+// interfaces and types, the filter and listing modules install their factories in the list base;
+// then the start block runs. Unloading finalizes in reverse order.
+#include "framework/filter_global2.h"
+#include "framework/list_services.h"
+#include "framework/listing5.h"
 #include "integrations/misc/ATMWebSvr.h"
 #include "integrations/misc/LeitorCarnes.h"
 #include "integrations/misc/U_SDM.h"
@@ -37,13 +41,21 @@ constexpr ClientModule kClientes[] = {
     {integrations::RegisterLeitorCarnesService, integrations::FinalizeLeitorCarnesService},
 };
 
+// The framework's modules with start-up code: the list base reaches them through factories.
+constexpr ClientModule kModulosBase[] = {
+    {RegistraFiltroGlobal2, [] { CriaFiltroGlobal2() = nullptr; }},
+    {RegistraListagem5, [] { CriaListagem5() = nullptr; }},
+};
+
 __attribute__((constructor)) void AoCarregar() {
   for (const auto& m : kClientes) m.registra();
+  for (const auto& m : kModulosBase) m.registra();
   IniciaBiblioteca();
 }
 
 __attribute__((destructor)) void AoDescarregar() {
   FinalizaBiblioteca();
+  for (auto it = std::rbegin(kModulosBase); it != std::rend(kModulosBase); ++it) it->finaliza();
   for (auto it = std::rbegin(kClientes); it != std::rend(kClientes); ++it) it->finaliza();
 }
 

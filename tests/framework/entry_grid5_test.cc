@@ -30,8 +30,8 @@ class EntryGrid5Test : public BaseFormsTest {
     Exec("CREATE TABLE ORVAN.TESTE_LISTA (ID NUMBER NOT NULL PRIMARY KEY, NOME VARCHAR2(40))");
   }
   ~EntryGrid5Test() override {
-    CriaFiltroGlobal2 = nullptr;
-    CriaListagem5 = nullptr;
+    CriaFiltroGlobal2() = nullptr;
+    CriaListagem5() = nullptr;
   }
   void Linhas() {
     Exec("INSERT INTO ORVAN.TESTE_LISTA (ID, NOME) VALUES (1, 'Zeta')");
@@ -162,7 +162,7 @@ TEST_F(EntryGrid5Test, CancelledFilterKeepsTheLastAcceptedCriteria) {
   int liberados = 0;
   std::vector<std::pair<std::string, bool>> roteiro = {{"A", true}, {"B", false}, {"C", true}};
   size_t passo = 0;
-  CriaFiltroGlobal2 = [&](TComponent* owner) -> IFiltroGlobal2* {
+  CriaFiltroGlobal2() = [&](TComponent* owner) -> IFiltroGlobal2* {
     auto [valor, aceita] = roteiro.at(passo++);
     return new FiltroRoteirizado(owner, valor, aceita, vistos, liberados);
   };
@@ -203,7 +203,7 @@ TEST_F(EntryGrid5Test, PrintListsTheGridUnderTheTranslatedTitleAndAlwaysFreesThe
   siLangDispatcher_Main = &idiomas;
   TF_Lista* f = Abre();
   std::vector<std::string> log;
-  CriaListagem5 = [&](TComponent*) -> IListagem5* { return new ListagemGravada(log); };
+  CriaListagem5() = [&](TComponent*) -> IListagem5* { return new ListagemGravada(log); };
   ui().Click("B_Print");
   EXPECT_EQ(log, (std::vector<std::string>{"grade G_Lista", "titulo Listagem Ordens", "visualiza",
                                            "libera"}));

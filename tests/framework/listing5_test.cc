@@ -59,7 +59,7 @@ class ListingTest : public BaseFormsTest {
     TReportPrinter::Default().ClearJobs();
   }
   ~ListingTest() override {
-    CriaListagem5 = nullptr;
+    CriaListagem5() = nullptr;
     TReport::SetPreviewHandler(nullptr);
     TReportPrinter::Default().SetOutputFile("");
     TReportPrinter::Default().ClearJobs();

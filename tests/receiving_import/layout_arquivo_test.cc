@@ -382,7 +382,7 @@ TEST_F(LayoutArquivoTest, PrintShowsTheListingThenTheSheetOfTheCurrentLayout) {
   ASSERT_TRUE(f.MainTable->Locate("ID_LAYOUT_ARQUIVO_EXP_REC", Variant(15)));
   ui().Click("B_Print");
   TReport::SetPreviewHandler(nullptr);
-  CriaListagem5 = nullptr;
+  CriaListagem5() = nullptr;
   EXPECT_EQ(listagens, 1);
   EXPECT_EQ(formato, "Excel");
   EXPECT_FALSE(f.Q_ReatorioLayoutEtiqExpedRecp->Active());
