@@ -82,11 +82,10 @@ class RodapeMarvek {
   explicit RodapeMarvek(TF_CertificadoInspecao* form) : f_(*form) {}
 
   void Imprime() {
-    // Totals.
-    if (MetodoC()) {
-      f_.QuantidadeRodape = f_.TotalQuantidade;
-      f_.PesoRodape = f_.TotalPeso;
-    }
+    // Totals: the page's, in both layouts. Copied only under "METODO_C", the other layout
+    // printed whatever the host had left in the footer fields (0 on a fresh form).
+    f_.QuantidadeRodape = f_.TotalQuantidade;
+    f_.PesoRodape = f_.TotalPeso;
     const LayoutMarvek* L = &Layout();
     Imp(L->rotuloTotais, "Totais");
     Imp(L->peso, FormataPeso(f_.PesoRodape, 15));

@@ -40,7 +40,7 @@ TEST_F(MarvekFooterTest, LayoutAWithCompanyData) {
   Imprime();
 
   PaginaEsperada p(44);
-  p.Em(23, 30, "1001 a 1003").Em(23, 60, "S1").Em(23, 77, "      1.500,250").Em(23, 97, "     42,00")
+  p.Em(23, 30, "1001 a 1003").Em(23, 60, "S1").Em(23, 77, "        300,000").Em(23, 97, "      7,50")
       .Em(23, 113, "-18 GRAUS");
   p.Em(25, 15, "OBS GERAL");
   p.Em(26, 37, "CAMPO VERDE - MT").Em(26, 103, "FRIGORIFICO BOLVANE LTDA");
@@ -61,9 +61,9 @@ TEST_F(MarvekFooterTest, LayoutAWithCompanyData) {
     }
   }
   EXPECT_EQ(lista, (std::vector<int>{52, 57, 62}));
-  // Layout A prints the footer totals as they stand.
-  EXPECT_DOUBLE_EQ(form_->QuantidadeRodape, 42);
-  EXPECT_DOUBLE_EQ(form_->PesoRodape, 1500.25);
+  // Layout A, too, prints the page totals it copies into the footer fields first.
+  EXPECT_DOUBLE_EQ(form_->QuantidadeRodape, 7.5);
+  EXPECT_DOUBLE_EQ(form_->PesoRodape, 300);
   EXPECT_EQ(form_->ColunaBase, 0);
 }
 

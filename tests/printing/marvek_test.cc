@@ -99,6 +99,32 @@ TEST_F(MarvekCertificadoTest, ElevenRecordsContinueAndMarkTheEnd) {
   EXPECT_DOUBLE_EQ(form_->TotalPeso, 11);  // the last page's record alone
 }
 
+// Whatever the billing method, every page's footer shows the totals of that page's records
+// (without "METODO_C" they once printed 0,000 and 0,00 under real body lines).
+TEST_F(MarvekCertificadoTest, EveryFooterShowsItsPagesTotalsUnderBothBillingMethods) {
+  struct Caso {
+    const char* metodo;
+    int linha, colPeso, colQuantidade, largura;  // the footer's totals, as printed
+  };
+  const Caso casos[] = {{"", 23, 77, 97, 10}, {"METODO_C", 22, 88, 107, 12}};
+  for (const Caso& c : casos) {
+    TearDown();
+    SetUp();
+    Configuracao(c.metodo);
+    Relatorio(Registros(11));
+    Imprime();
+    ASSERT_EQ(form_->RDprint1->Paginas().size(), 2u) << c.metodo;
+    auto totais = [&](int pagina) {
+      const std::string l = Linha(Pagina(pagina), c.linha);
+      return l.substr(static_cast<size_t>(c.colPeso - 1), 15) + "|" +
+             l.substr(static_cast<size_t>(c.colQuantidade - 1), static_cast<size_t>(c.largura));
+    };
+    const std::string branco(static_cast<size_t>(c.largura - 5), ' ');
+    EXPECT_EQ(totais(1), "         55,000|" + branco + "10,00") << c.metodo;  // records 1 to 10
+    EXPECT_EQ(totais(2), "         11,000|" + branco + " 1,00") << c.metodo;  // record 11
+  }
+}
+
 TEST_F(MarvekCertificadoTest, OneCharacterMemoPrintsNoLineAndLotsAreMarkedOnce) {
   Relatorio(Registros(2));
   form_->Memo1->SetText(" Z ");
