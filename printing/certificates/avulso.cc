@@ -63,7 +63,9 @@ class Avulso {
     }
 
     if (linha_ - kPrimeira < kLinhas) {
+      AvancoDoLaco avanco(linha_, CharLength(obs_));
       while (CharLength(obs_) > 1 || linha_ - kPrimeira < kLinhas) {
+        if (linha_ - kPrimeira == kLinhas) avanco.NovaPagina(CharLength(obs_));
         TestaQuebraPagina();
         if (CharLength(obs_) < kTressalLarguraObs) obs_ = PadRightChars(obs_, kTressalLarguraObs, U'X');
         const std::string fatia = Trim(CharCopy(obs_, 1, kTressalLarguraObs));
@@ -71,6 +73,7 @@ class Avulso {
                           kEstiloPadrao, clNone);
         obs_ = CharDelete(obs_, 1, kTressalLarguraObs);
         ++linha_;
+        avanco.Passo(linha_, CharLength(obs_));
       }
     }
     ImprimeRodape();

@@ -50,11 +50,13 @@ class Ferdal : public EdicaoFerdal {
     const int64_t conta = CharLength(
         Trim(f.Memo1->Text()) + Trim(f.Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString()));
     if (conta < 2) return;
+    AvancoDoLaco avanco(linha_, CharLength(texto));
     while (!Trim(texto).empty()) {
       TestaQuebra(LugarFerdal::QuebraObservacao);
       ImpF(linha_, kColObs, SubstituiQuebrasDeLinha(&f, Trim(CharCopy(texto, 1, kLarguraObs))));
       texto = CharDelete(texto, 1, kLarguraObs);
       ++linha_;
+      avanco.Passo(linha_, CharLength(texto));
     }
   }
 

@@ -131,17 +131,22 @@ class Norvika {
 
   // The slices, then 'X' rows to the end of the page.
   void ImprimeObservacao() {
+    AvancoDoLaco avanco(linha_, CharLength(obs_));
     while (CharLength(obs_) > 1 || linha_ - kPrimeira < kLinhas) {
       // A text longer than the page's free lines would run over the footer rows and leave the
       // line count past the page-break test, so every later record would print below the page:
       // it continues on a new page instead.
-      if (linha_ - kPrimeira >= kLinhas) QuebraPagina(linha_);
+      if (linha_ - kPrimeira >= kLinhas) {
+        avanco.NovaPagina(CharLength(obs_));
+        QuebraPagina(linha_);
+      }
       if (CharLength(obs_) < kTressalLarguraObs) obs_ = PadRightChars(obs_, kTressalLarguraObs, U'X');
       const std::string fatia = Trim(CharCopy(obs_, 1, kTressalLarguraObs));
       Impressora().ImpF(linha_, kTressalColObs, SubstituiQuebrasDeLinha(&Form(), fatia),
                         kEstiloPadrao, clNone);
       obs_ = CharDelete(obs_, 1, kTressalLarguraObs);
       ++linha_;
+      avanco.Passo(linha_, CharLength(obs_));
     }
   }
 

@@ -120,14 +120,16 @@ std::string SubstituiQuebrasDeLinhaAvulso(TF_CertificadoInspecaoAvulsa* /*form*/
 
 namespace certificados {
 
-const char* const kSqlProdutosPedido =
-    "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL \r\n"
-    "  FROM ORVAN_MAT.NOTA_SAIDA NOTA \r\n"
-    "     , ORVAN_VEN.ITEM_SAIDA_PRODUTO ITEM \r\n"
-    "     , ORVAN_VEN.PRODUTO PROD\r\n"
-    " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA\r\n"
-    "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO \r\n"
-    "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO\r\n";
+std::string SqlProdutosPedido(const std::string& marcador) {
+  return "SELECT " + (marcador.empty() ? std::string() : marcador + " ") +
+         "DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL \r\n"
+         "  FROM ORVAN_MAT.NOTA_SAIDA NOTA \r\n"
+         "     , ORVAN_VEN.ITEM_SAIDA_PRODUTO ITEM \r\n"
+         "     , ORVAN_VEN.PRODUTO PROD\r\n"
+         " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA\r\n"
+         "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO \r\n"
+         "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO\r\n";
+}
 
 std::string SqlProdutosPedidos(const std::string& marcador) {
   return "SELECT " + marcador + " DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL \r\n" +
@@ -158,8 +160,8 @@ int VerificaProdutosPedidos(const std::string& marcador) {
   return static_cast<int>(q->FieldByName("COMESTIVEL")->AsInteger());
 }
 
-bool VerificaProdutosPedido(int64_t sequencialPedido) {
-  auto q = NovaQuery(kSqlProdutosPedido);
+bool VerificaProdutosPedido(int64_t sequencialPedido, const std::string& marcador) {
+  auto q = NovaQuery(SqlProdutosPedido(marcador));
   q->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(sequencialPedido);
   q->Open();
   if (q->IsEmpty()) RecusaSemProdutos();
@@ -223,13 +225,38 @@ std::vector<std::string> FatiasObservacao(const std::string& texto, int largura,
                                           const std::string& enchimento) {
   std::vector<std::string> fatias;
   std::string resto = texto;
+  AvancoDoLaco avanco(0, CharLength(resto));
   while (!resto.empty()) {
     std::string fatia = CharCopy(resto, 1, largura);
     resto = CharDelete(resto, 1, largura);
+    avanco.Passo(0, CharLength(resto));
     if (!enchimento.empty()) fatia = PadRightChars(fatia, largura, ToU32(enchimento)[0]);
     fatias.push_back(std::move(fatia));
   }
   return fatias;
+}
+
+namespace {
+
+[[noreturn]] void SemAvanco(int linha, int64_t texto) {
+  throw EImpressaoSemAvanco("Impressão interrompida: o fechamento da página não avança (linha " +
+                            std::to_string(linha) + ", " + std::to_string(texto) +
+                            " caracteres a imprimir).");
+}
+
+}  // namespace
+
+void AvancoDoLaco::Passo(int linha, int64_t texto) {
+  if (!quebrou_ && linha <= linha_ && texto >= texto_) SemAvanco(linha, texto);
+  quebrou_ = false;
+  linha_ = linha;
+  texto_ = texto;
+}
+
+void AvancoDoLaco::NovaPagina(int64_t texto) {
+  if (textoNaQuebra_ >= 0 && texto >= textoNaQuebra_) SemAvanco(linha_, texto);
+  textoNaQuebra_ = texto;
+  quebrou_ = true;
 }
 
 std::string HoraLacre(const TF_CertificadoInspecao& form) {

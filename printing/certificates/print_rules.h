@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
 
 class TF_CertificadoInspecao;
 class TF_CertificadoInspecaoAvulsa;
@@ -48,8 +49,9 @@ char TipoDocumento(const TF_CertificadoInspecao& form);
 // row shows "Não há produtos para imprimir!" and raises the silent abort. `marcador` is the
 // edition's marker comment placed after SELECT (e.g. "/*PRG#8641*/").
 int VerificaProdutosPedidos(const std::string& marcador);
-// The same for one order (Quintor family). Returns true for the edible model.
-bool VerificaProdutosPedido(int64_t sequencialPedido);
+// The same for one order (Quintor family). Returns true for the edible model. `marcador`, when
+// given, goes after SELECT.
+bool VerificaProdutosPedido(int64_t sequencialPedido, const std::string& marcador = "");
 
 // Marks every entry lot of the orders of key 0 (only lots of the order company's SIF) with the
 // form's document type and NumeroDocumento. Callers run it only when the report has rows.
@@ -64,7 +66,7 @@ void MarcaLotesItem(const TF_CertificadoInspecao& form, int64_t sequencialPedido
 
 // Statement texts, kept exactly as the host database expects them.
 std::string SqlProdutosPedidos(const std::string& marcador);
-extern const char* const kSqlProdutosPedido;
+std::string SqlProdutosPedido(const std::string& marcador = "");
 std::string SqlMarcaLotesPedidos(const std::string& marcador);
 std::string SqlMarcaLotesItem();
 // The line form with an edition's marker after SELECT and, when given, after UPDATE.
@@ -93,5 +95,30 @@ std::vector<std::string> FatiasObservacao(const std::string& texto, int largura,
 
 // Seal time as printed (time-to-text), or "" when the time is zero.
 std::string HoraLacre(const TF_CertificadoInspecao& form);
+
+// Raised by a filler or closing loop that stopped advancing; the pages printed so far stay in
+// the host's job.
+class EImpressaoSemAvanco : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Keeps a filler or closing loop from running on without end. The loop reports the row it
+// stands on and the characters it has still to print after every pass, and each page break
+// just before it makes it. A pass that neither reached a later row nor printed text, or a page
+// break with no text printed since the loop's previous break, raises EImpressaoSemAvanco
+// before anything more is printed: such a loop would print rows or pages of filler for ever.
+class AvancoDoLaco {
+ public:
+  AvancoDoLaco(int linha, int64_t texto) : linha_(linha), texto_(texto) {}
+  void Passo(int linha, int64_t texto);
+  void NovaPagina(int64_t texto);
+
+ private:
+  int linha_;
+  int64_t texto_;
+  bool quebrou_ = false;        // the current pass began a page
+  int64_t textoNaQuebra_ = -1;  // characters left at the loop's last page break
+};
 
 }  // namespace certificados

@@ -22,7 +22,8 @@ std::string EdicaoQuintor::Campo(const char* nome) const {
 }
 
 void EdicaoQuintor::Imprime() {
-  comestivel_ = VerificaProdutosPedido(Relatorio().FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+  comestivel_ = VerificaProdutosPedido(Relatorio().FieldByName("SEQUENCIAL_PEDIDO")->AsInteger(),
+                                       layout_.marcadorProdutos);
   AposVerificacao();
   modelo_ = comestivel_ ? &layout_.comestivel : &layout_.outro;
   const int P = modelo_->primeiraLinha;
@@ -52,8 +53,10 @@ void EdicaoQuintor::Imprime() {
     ++linha_;
     AvaliaConsignatarioDestinoDiversos(&Form());
     // The record that fills the lines above the reserved ones prints the observation there.
+    AvancoDoLaco avanco(linha_, CharLength(obs_));
     while (!obs_.empty() && registros_ == N - reservadas_ && linha_ > limite_ && linha_ - P < N) {
       ImprimeFatiaObs();
+      avanco.Passo(linha_, CharLength(obs_));
     }
   }
 
@@ -65,8 +68,10 @@ void EdicaoQuintor::Imprime() {
     if (!obs_.empty() && reservadas_ == 0 && limite_ == P + N - 1) Reserva(CharLength(obs_));
   }
 
+  AvancoDoLaco avanco(linha_, CharLength(obs_));
   while (!obs_.empty() || linha_ - P < N) {
     if (!obs_.empty() && linha_ - P == N) {
+      avanco.NovaPagina(CharLength(obs_));
       QuebraPagina(LugarRodape::QuebraFechamento);
       if (reservadas_ > 0) limite_ = P + N - 1 - reservadas_;
     }
@@ -75,6 +80,7 @@ void EdicaoQuintor::Imprime() {
       ++linha_;
     }
     if (linha_ > limite_ && linha_ - P < N) ImprimeFatiaObs();
+    avanco.Passo(linha_, CharLength(obs_));
   }
   ImprimeRodape(LugarRodape::Fim);
 }
@@ -136,9 +142,9 @@ void EdicaoQuintor::ImprimeCorpo() {
 }
 
 void EdicaoQuintor::ImprimeFatiaObs() {
-  // Once the text is used up the remaining reserved lines get an empty slice.
+  // Once the text is used up the remaining reserved lines stay empty.
   const std::string fatia = Trim(CharCopy(obs_, 1, layout_.larguraObs));
-  ImpF({linha_, layout_.colObs}, SubstituiQuebrasDeLinha(&Form(), fatia));
+  if (!fatia.empty()) ImpF({linha_, layout_.colObs}, SubstituiQuebrasDeLinha(&Form(), fatia));
   obs_ = CharDelete(obs_, 1, layout_.larguraObs);
   ++linha_;
 }

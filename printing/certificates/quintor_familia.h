@@ -49,6 +49,7 @@ struct LayoutQuintor {
   const char* campoPlacas;  // report column printed after "ROD: " in the footer
   const char* marcadorLotes;            // marker after SELECT in the lot-marking block
   const char* marcadorLotesUpdate = "";  // marker after UPDATE, when the edition has one
+  const char* marcadorProdutos = "";     // marker after SELECT in the edible check, when it has one
   // Without a typed date: DATA_EMISSAO of the first row (true) or the workstation's date.
   bool dataEmissaoDoRelatorio = false;
   // An observation of one character reserves no line and follows the records directly.

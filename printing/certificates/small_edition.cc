@@ -58,9 +58,11 @@ void EdicaoPequena::ImprimeFechamento() {
     ImpF(linha_, layout_.colObs, fatia);
     ++linha_;
   }
+  AvancoDoLaco avanco(linha_, 0);
   while (linha_ - modelo_.primeiraLinha < modelo_.linhasPorPagina) {
     ImpF(linha_, layout_.colObs, ReplicaTexto(layout_.enchimento, layout_.larguraObs));
     ++linha_;
+    avanco.Passo(linha_, 0);
   }
   ImprimeRodape();
 }

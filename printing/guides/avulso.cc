@@ -52,11 +52,16 @@ class GuiaAvulso {
     std::string obs = Trim(Form().Memo1->Text());
     if (!obs.empty()) obs = "OBS:" + obs;
     if (linha_ - F < kLinhasObs) {
+      certificados::AvancoDoLaco avanco(linha_, CharLength(obs));
       while (!obs.empty() || linha_ - F < kLinhasObs) {
-        if (linha_ - F == kLinhasObs) QuebraPagina();
+        if (linha_ - F == kLinhasObs) {
+          avanco.NovaPagina(CharLength(obs));
+          QuebraPagina();
+        }
         Impressora().ImpF(linha_, kPaginaNorvikaColObs,
                           SubstituiQuebrasDeLinhaAvulso(&Form(), TiraFatiaX(obs)), kEstiloPadrao, clNone);
         ++linha_;
+        avanco.Passo(linha_, CharLength(obs));
       }
     }
     ImprimeRodape();

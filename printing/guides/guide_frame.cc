@@ -160,9 +160,11 @@ void GuiaFatiada::Imprime() {
     ImpF(linha_, L.colObs, fatia);
     ++linha_;
   }
+  AvancoDoLaco avanco(linha_, 0);
   while (linha_ < L.limiteObservacao) {
     ImpF(linha_, L.colObs, ReplicaCaractere(U'*', L.larguraObs));
     ++linha_;
+    avanco.Passo(linha_, 0);
   }
   ImprimeRodape();
 }

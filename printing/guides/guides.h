@@ -1,8 +1,7 @@
 // Transit guide editions of the frame family. Each takes the address of the host's variable
 // that holds its certificate form, prints on the print job the host opened on the printer the
 // edition uses (RDprint2: Holvast, Ferdal, Ferdal Para; RDprint1: the others), and returns; the
-// host closes the job. Failures, and the silent abort after "Não há produtos para imprimir!"
-// (Quintor Brisota), travel to the host with the pages printed so far.
+// host closes the job. Failures travel to the host with the pages printed so far.
 #pragma once
 
 class TF_CertificadoInspecao;
@@ -14,15 +13,16 @@ void ImprimeGuiaTransitoRavenzo(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoRavenzoQuelinda(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoBrisota(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoMarvek(TF_CertificadoInspecao** form);
-void ImprimeGuiaTransitoQuintorBrisota(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoSelvori(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoZandel(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoKelvora(TF_CertificadoInspecao** form);
 
-// The Quintor family's guides print on RDprint1 and mark the lots of every printed line;
-// Durmel first sets RDprint1 to 48 lines of 136 columns at 8 lines per inch and 17 cpi and
-// leaves it so, also when the print is refused.
+// The Quintor family's guides print on RDprint1 and mark the lots of every printed line; with
+// no product for the first order they show "Não há produtos para imprimir!" and raise the
+// silent abort before anything is printed. Durmel first sets RDprint1 to 48 lines of 136
+// columns at 8 lines per inch and 17 cpi and leaves it so, also when the print is refused.
 void ImprimeGuiaTransitoQuintor(TF_CertificadoInspecao** form);
+void ImprimeGuiaTransitoQuintorBrisota(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoQuintorLoreda(TF_CertificadoInspecao** form);
 void ImprimeGuiaTransitoDurmel(TF_CertificadoInspecao** form);
 

@@ -150,7 +150,11 @@ class GuiaTressal {
       ImprimeFechamentoPaginaNorvika(Impressora(), linha_);
       ++linha_;
     }
-    while (CharLength(memo) >= 2 && linha_ - F < N) ImprimeFatia();
+    certificados::AvancoDoLaco avanco(linha_, 0);
+    while (CharLength(memo) >= 2 && linha_ - F < N) {
+      ImprimeFatia();
+      avanco.Passo(linha_, 0);
+    }
     ImprimeRodape();
   }
 

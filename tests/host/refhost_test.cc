@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <vector>
 
 #include "host/refhost_fixture.h"
 
@@ -137,6 +138,47 @@ TEST_F(RefhostTest, PrintWritesTheCertificateAndMarksTheLots) {
   Escreve(dir_ / "l.sql",
           "SELECT COUNT(*) N FROM ORVAN_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 7 AND TIPO_DOCUMENTO = 'G';\n");
   EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "l.sql").string()).out, "N\n4\n");
+}
+
+// The lines of a printed text file.
+std::vector<std::string> Linhas(const fs::path& arquivo) {
+  std::vector<std::string> linhas;
+  std::istringstream texto(Le(arquivo));
+  for (std::string l; std::getline(texto, l);) linhas.push_back(l);
+  return linhas;
+}
+
+// Only the last printed order carries an observation: the Quintor Brisota guide once filled
+// page after page with 'x' without end; it now reserves the observation's row on the page.
+TEST_F(RefhostTest, QuintorBrisotaGuideEndsWhenOnlyTheLastOrderHasAnObservation) {
+  const std::string db = Demo();
+  Sql(db, "UPDATE ORVAN_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = NULL WHERE SEQUENCIAL_PEDIDO = 5002;\n"
+          "UPDATE ORVAN_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'Sebo destinado a uso industrial.' "
+          "WHERE SEQUENCIAL_PEDIDO = 5004;\n");
+  const fs::path saida = dir_ / "out";
+  Saida s = Executa("print " + db + " ex_ImpressaoGuiaTransitoQuintorBrisota --orders 5002,5004 --out " +
+                    saida.string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out.rfind("ex_ImpressaoGuiaTransitoQuintorBrisota: 1 page(s)", 0), 0u) << s.out;
+  const std::vector<std::string> linhas = Linhas(saida / "ex_ImpressaoGuiaTransitoQuintorBrisota.txt");
+  ASSERT_GE(linhas.size(), 33u);
+  // The last body row of the page holds the observation, under the rows of 'x'.
+  EXPECT_EQ(linhas[33 - 1].substr(7, 32), "Sebo destinado a uso industrial.");
+  EXPECT_EQ(linhas[32 - 1].substr(7, 3), "xxx");
+}
+
+// Without the billing method "METODO_C" the Marvek footer printed 0,000 and 0,00 under the
+// body's lines; it shows the page's totals.
+TEST_F(RefhostTest, MarvekCertificateFooterShowsThePageTotals) {
+  const std::string db = Demo();
+  const fs::path saida = dir_ / "out";
+  Saida s = Executa("print " + db + " ex_impressao_certificado_sanitario_marvek --orders 5001,5002 --out " +
+                    saida.string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  const std::vector<std::string> linhas = Linhas(saida / "ex_impressao_certificado_sanitario_marvek.txt");
+  ASSERT_GE(linhas.size(), 23u);
+  // Body: 2.264,000 + 902,100 + 1.201,350 + 598,400 kg; 8 + 45 + 60 + 30 pieces.
+  EXPECT_EQ(linhas[23 - 1].substr(76, 30), "      4.965,850         143,00");
 }
 
 TEST_F(RefhostTest, PrintsTheStandAloneFormFromTypedItems) {

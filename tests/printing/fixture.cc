@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <stdexcept>
+
+#include "platform/print/rdprint.h"
 #include "printing/host_certificate_form.h"
 
 namespace certs_test {
@@ -46,6 +49,16 @@ const char* const kSeed[] = {
 };
 
 }  // namespace
+
+void LimitaPaginas(TRDprint& impressora, int maximo) {
+  auto anterior = impressora.OnNewPage;
+  impressora.OnNewPage = [anterior, maximo](TRDprint& sender, int pagina) {
+    if (pagina > maximo) {
+      throw std::runtime_error("página " + std::to_string(pagina) + " além do limite do teste");
+    }
+    if (anterior) anterior(sender, pagina);
+  };
+}
 
 void CertificadoTest::SetUp() {
   settings_ = FormatSettings();

@@ -55,6 +55,10 @@ class PaginaEsperada {
   std::vector<std::u32string> linhas_;
 };
 
+// Bounds a print job in a test: a page beyond `maximo` raises, so a print that would run on
+// without end fails at once instead of filling memory.
+void LimitaPaginas(TRDprint& impressora, int maximo);
+
 class CertificadoTest : public ::testing::Test {
  protected:
   void SetUp() override;

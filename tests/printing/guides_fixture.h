@@ -9,6 +9,7 @@
 
 namespace guides_test {
 
+using certs_test::LimitaPaginas;
 using certs_test::PaginaEsperada;
 
 // One report row; every column differs from the others.

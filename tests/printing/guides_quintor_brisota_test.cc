@@ -166,6 +166,27 @@ TEST_F(QuintorBrisotaTest, AnObservationBeyondEightRowsRunsOnAndTheGuideEnds) {
   EXPECT_EQ(LinhasX(2), std::vector<int>{16});
 }
 
+// The memo empty, the first order without an observation and the last one with one: nothing
+// was reserved for it, so the closing phase once filled page after page with 'x' and never
+// ended. It reserves its rows at the foot of the page instead, as the Quintor family does.
+TEST_F(QuintorBrisotaTest, AnObservationOnlyTheLastOrderCarriesIsPrintedAtTheFoot) {
+  ComProdutos(0);
+  LimitaPaginas(*form_->RDprint1, 3);
+  const std::string obs = std::string(120, 'Q') + std::string(10, 'R');
+  std::vector<Linha> linhas = Itens(2);
+  linhas[1].pedido = 502;
+  linhas[1].observacao = obs;
+  Relatorio(linhas);
+  Imprime();
+  ASSERT_EQ(Paginas1(), 1);
+  EXPECT_EQ(LinhasX(1), De(18, 31));
+  EXPECT_EQ(LinhasObservacao(1), (std::vector<int>{32, 33}));
+  const auto p = Pagina(1);
+  EXPECT_EQ(p[32 - 1].substr(7), std::string(120, 'Q'));
+  EXPECT_EQ(p[33 - 1].substr(7), std::string(10, 'R'));
+  EXPECT_EQ(p[35 - 1].substr(79, 33), "        300,000" + std::string(8, ' ') + "      3,00");
+}
+
 TEST_F(QuintorBrisotaTest, EdibleCopyMovesTheClosingBreakDateAndTheLastYear) {
   ComProdutos(1);
   ImprimeDados(1);
@@ -195,6 +216,25 @@ TEST_F(QuintorBrisotaTest, EveryRowMarksTheBatchesOfItsOwnOrderAndProduct) {
   EXPECT_EQ(Marca(801), "G4321");
   EXPECT_EQ(Marca(803), "G4321");
   EXPECT_EQ(Marca(802), "");
+}
+
+TEST_F(QuintorBrisotaTest, TheProductQueryAndEveryMarkingRunCarryTheEditionsMarker) {
+  ComProdutos(0);
+  Relatorio(Itens(3));
+  std::vector<std::string> produtos, marcas;
+  conn_->SetTraceHook([&](const std::string& sql, const std::vector<db::BoundParam>&) {
+    if (sql.find("COMESTIVEL") != std::string::npos) produtos.push_back(sql);
+    if (sql.find("LOTE_ENTRADA") != std::string::npos) marcas.push_back(sql);
+  });
+  Imprime();
+  conn_->SetTraceHook(nullptr);
+  ASSERT_EQ(produtos.size(), 1u);
+  EXPECT_EQ(produtos[0].rfind("SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL \r\n", 0), 0u);
+  ASSERT_EQ(marcas.size(), 3u);  // one run per report row
+  for (const std::string& m : marcas) {
+    EXPECT_NE(m.find("FOR REG IN (SELECT /*PRG# 8273*/ LE.ID_LOTE_ENTRADA\r\n"), std::string::npos);
+    EXPECT_NE(m.find("   UPDATE /*PRG# 8273*/ ORVAN_PCP.LOTE_ENTRADA\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(QuintorBrisotaTest, FooterOverridesDiversosAndTheTypedEstablishment) {

@@ -32,6 +32,32 @@ TEST(FatiasObservacao, CutsFromTheLeftAndPadsTheLastSlice) {
   EXPECT_EQ(FatiasObservacao("ÁÉÍÓÚÇ", 5, ""), (std::vector<std::string>{"ÁÉÍÓÚ", "Ç"}));
 }
 
+// Filler loops (rows down to a fixed row): every pass must reach a later row.
+TEST(AvancoDoLaco, AFillerPassThatStaysOnItsRowStops) {
+  certificados::AvancoDoLaco avanco(20, 0);
+  for (int linha = 21; linha <= 23; ++linha) avanco.Passo(linha, 0);
+  try {
+    avanco.Passo(23, 0);
+    ADD_FAILURE() << "a pass on the same row went on";
+  } catch (const certificados::EImpressaoSemAvanco& e) {
+    EXPECT_EQ(e.Message(),
+              "Impressão interrompida: o fechamento da página não avança (linha 23, 0 caracteres a imprimir).");
+  }
+}
+
+// Slice loops (a text cut from the left): every pass must use some of the text, whatever rows
+// and page breaks it went through.
+TEST(AvancoDoLaco, ASlicePassThatUsesNoTextStops) {
+  certificados::AvancoDoLaco avanco(30, 250);
+  avanco.Passo(31, 130);
+  avanco.NovaPagina(130);
+  avanco.Passo(15, 10);  // a new page, and the text went on shrinking
+  avanco.Passo(15, 0);   // the same row, less text
+  EXPECT_THROW(avanco.Passo(15, 0), certificados::EImpressaoSemAvanco);
+  // The slices of a text with a width that takes nothing are refused at once.
+  EXPECT_THROW(certificados::FatiasObservacao("ABC", 0, "*"), certificados::EImpressaoSemAvanco);
+}
+
 class AvaliaDiversosTest : public CertificadoTest {};
 
 TEST_F(AvaliaDiversosTest, EvaluatesOnceFromThePreviousAndCurrentValues) {

@@ -9,6 +9,7 @@
 #include "printing/certificates/dovrana.h"
 #include "printing/certificates/orsana.h"
 #include "printing/certificates/quintor_brisota.h"
+#include "printing/certificates/quintor_familia.h"
 #include "printing/certificates/quintor_loreda.h"
 #include "printing/certificates/quintor_sunvale.h"
 
@@ -133,6 +134,29 @@ TEST_F(QuintorFamiliaTest, AFullPageBreaksWithItsOwnTotals) {
     EXPECT_EQ(TextoEm(p2, g.P + 1, g.colCorpo), kX) << Onde(g);
     EXPECT_EQ(Peso(2, g), Total(g.N + 1)) << Onde(g);
   }
+}
+
+// Closing loops (text and rows, with page breaks): a loop that would open page after page
+// without printing what is left of its text stops with an error at its second page instead.
+// A layout whose slices take no character never uses its observation up.
+TEST_F(QuintorFamiliaTest, AClosingLoopThatPrintsNothingOfItsTextStopsAtItsSecondPage) {
+  certificados::LayoutQuintor semFatias = {.comestivel = certificados::kPaginaQuintorComestivel,
+                                           .outro = certificados::kPaginaQuintorComestivel,
+                                           .larguraObs = 0,
+                                           .campoPlacas = "PLACAS",
+                                           .marcadorLotes = ""};
+  ComProdutos(1);
+  Relatorio(Registros(1, "OBS", "OBS"));
+  LimitaPaginas(*form_->RDprint1, 4);
+  try {
+    certificados::EdicaoQuintor(&form_, semFatias).Imprime();
+    ADD_FAILURE() << "the loop ended";
+  } catch (const certificados::EImpressaoSemAvanco& e) {
+    EXPECT_EQ(e.Message(),
+              "Impressão interrompida: o fechamento da página não avança (linha 34, 3 caracteres a imprimir).");
+  }
+  // The records' page and the one page the loop opened, each with its footer.
+  EXPECT_EQ(form_->RDprint1->Paginas().size(), 2u);
 }
 
 }  // namespace
