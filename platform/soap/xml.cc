@@ -1,8 +1,12 @@
 #include "platform/soap/xml.h"
 
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
 #include <map>
 
 #include "platform/soap/types.h"
+#include "platform/xml/reader.h"
 
 namespace soap {
 
@@ -31,260 +35,8 @@ const XmlNode* XmlNode::Child(std::string_view name, std::string_view ns) const 
 
 namespace {
 
-void Escape(std::string& out, std::string_view s, bool attr) {
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += attr ? "&quot;" : "\""; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
-    }
-  }
-}
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
-struct Writer {
-  std::string out;
-  std::vector<std::map<std::string, std::string>> scopes;  // ns -> prefix
-  int next = 1;
-
-  std::string Lookup(const std::string& ns) {
-    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
-      auto f = it->find(ns);
-      if (f != it->end()) return f->second;
-    }
-    return {};
-  }
-
-  // Returns the qualified name, declaring the namespace on this element when not in scope.
-  std::string Qualify(const std::string& ns, const std::string& name, std::string& decls) {
-    if (ns.empty()) return name;
-    std::string p = Lookup(ns);
-    if (p.empty()) {
-      p = "q" + std::to_string(next++);
-      scopes.back()[ns] = p;
-      decls += " xmlns:" + p + "=\"";
-      Escape(decls, ns, true);
-      decls += '"';
-    }
-    return p + ":" + name;
-  }
-
-  void Node(const XmlNode& n, const std::vector<std::pair<std::string, std::string>>* fixed) {
-    scopes.emplace_back();
-    std::string decls;
-    if (fixed) {
-      for (const auto& [ns, prefix] : *fixed) {
-        scopes.back()[ns] = prefix;
-        decls += " xmlns:" + prefix + "=\"";
-        Escape(decls, ns, true);
-        decls += '"';
-      }
-    }
-    std::string qname = Qualify(n.NS, n.Name, decls);
-    std::string attrs;
-    for (const auto& a : n.Attrs) {
-      attrs += ' ' + Qualify(a.NS, a.Name, decls) + "=\"";
-      Escape(attrs, a.Value, true);
-      attrs += '"';
-    }
-    out += '<' + qname + decls + attrs;
-    if (n.Children.empty() && n.Text.empty()) {
-      out += "/>";
-    } else {
-      out += '>';
-      Escape(out, n.Text, false);
-      for (const auto& c : n.Children) Node(*c, nullptr);
-      out += "</" + qname + '>';
-    }
-    scopes.pop_back();
-  }
-};
-
-struct Parser {
-  std::string_view s;
-  size_t p = 0;
-  std::vector<std::map<std::string, std::string>> scopes;  // prefix -> ns ("" = default)
-
-  [[noreturn]] void Fail(const std::string& what) {
-    throw ESOAPError("Malformed XML at offset " + std::to_string(p) + ": " + what);
-  }
-  bool Starts(std::string_view t) const { return s.substr(p, t.size()) == t; }
-  void SkipWs() {
-    while (p < s.size() && (s[p] == ' ' || s[p] == '\t' || s[p] == '\n' || s[p] == '\r')) ++p;
-  }
-  void SkipMisc() {
-    for (;;) {
-      SkipWs();
-      if (Starts("<?")) {
-        size_t e = s.find("?>", p);
-        if (e == std::string_view::npos) Fail("unterminated declaration");
-        p = e + 2;
-      } else if (Starts("<!--")) {
-        size_t e = s.find("-->", p);
-        if (e == std::string_view::npos) Fail("unterminated comment");
-        p = e + 3;
-      } else if (Starts("<!DOCTYPE")) {  // SOAP forbids them; refusing also shuts out entity bombs
-        Fail("document type declarations are not accepted");
-      } else {
-        return;
-      }
-    }
-  }
-  std::string Name() {
-    size_t b = p;
-    while (p < s.size() && std::string_view(" \t\r\n/>=").find(s[p]) == std::string_view::npos) ++p;
-    if (b == p) Fail("name expected");
-    return std::string(s.substr(b, p - b));
-  }
-  static void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += char(0xF0 | (cp >> 18));
-      out += char(0x80 | ((cp >> 12) & 0x3F));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    }
-  }
-  void Unescape(std::string& out, std::string_view raw) {
-    for (size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        out += raw[i];
-        continue;
-      }
-      size_t semi = raw.find(';', i);
-      if (semi == std::string_view::npos) Fail("unterminated entity");
-      std::string_view ent = raw.substr(i + 1, semi - i - 1);
-      if (ent == "amp") out += '&';
-      else if (ent == "lt") out += '<';
-      else if (ent == "gt") out += '>';
-      else if (ent == "quot") out += '"';
-      else if (ent == "apos") out += '\'';
-      else if (ent.size() > 1 && ent[0] == '#') {
-        unsigned long cp = ent[1] == 'x' ? std::stoul(std::string(ent.substr(2)), nullptr, 16)
-                                         : std::stoul(std::string(ent.substr(1)));
-        if (cp == 0 || cp > 0x10FFFF) Fail("bad character reference");
-        AppendUtf8(out, cp);
-      } else {
-        Fail("unknown entity &" + std::string(ent) + ";");
-      }
-      i = semi;
-    }
-  }
-  std::string Resolve(const std::string& prefix, bool attr) {
-    if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
-    if (prefix.empty() && attr) return "";
-    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
-      auto f = it->find(prefix);
-      if (f != it->end()) return f->second;
-    }
-    if (prefix.empty()) return "";
-    Fail("undeclared prefix " + prefix);
-  }
-  static void Split(const std::string& q, std::string& prefix, std::string& local) {
-    size_t c = q.find(':');
-    if (c == std::string::npos) {
-      prefix.clear();
-      local = q;
-    } else {
-      prefix = q.substr(0, c);
-      local = q.substr(c + 1);
-    }
-  }
-
-  std::unique_ptr<XmlNode> Element(int depth) {
-    if (depth > 200) Fail("nesting too deep");
-    if (!Starts("<")) Fail("element expected");
-    ++p;
-    std::string qname = Name();
-    std::vector<std::pair<std::string, std::string>> raw;
-    scopes.emplace_back();
-    for (;;) {
-      SkipWs();
-      if (p >= s.size()) Fail("unterminated tag");
-      if (s[p] == '/' || s[p] == '>') break;
-      std::string an = Name();
-      SkipWs();
-      if (p >= s.size() || s[p] != '=') Fail("'=' expected");
-      ++p;
-      SkipWs();
-      if (p >= s.size() || (s[p] != '"' && s[p] != '\'')) Fail("quoted value expected");
-      char q = s[p++];
-      size_t e = s.find(q, p);
-      if (e == std::string_view::npos) Fail("unterminated value");
-      std::string v;
-      Unescape(v, s.substr(p, e - p));
-      p = e + 1;
-      if (an == "xmlns") scopes.back()[""] = v;
-      else if (an.rfind("xmlns:", 0) == 0) scopes.back()[an.substr(6)] = v;
-      else raw.emplace_back(an, v);
-    }
-    auto node = std::make_unique<XmlNode>();
-    std::string prefix, local;
-    Split(qname, prefix, local);
-    node->NS = Resolve(prefix, false);
-    node->Name = local;
-    for (auto& [an, v] : raw) {
-      Split(an, prefix, local);
-      node->Attrs.push_back(XmlAttr{Resolve(prefix, true), local, v});
-    }
-    if (s[p] == '/') {
-      if (!Starts("/>")) Fail("'/>' expected");
-      p += 2;
-      scopes.pop_back();
-      return node;
-    }
-    ++p;
-    for (;;) {
-      if (p >= s.size()) Fail("unterminated element " + qname);
-      if (Starts("</")) {
-        p += 2;
-        std::string close = Name();
-        if (close != qname) Fail("</" + qname + "> expected");
-        SkipWs();
-        if (p >= s.size() || s[p] != '>') Fail("'>' expected");
-        ++p;
-        break;
-      }
-      if (Starts("<!--")) {
-        size_t e = s.find("-->", p);
-        if (e == std::string_view::npos) Fail("unterminated comment");
-        p = e + 3;
-      } else if (Starts("<![CDATA[")) {
-        size_t e = s.find("]]>", p);
-        if (e == std::string_view::npos) Fail("unterminated CDATA");
-        node->Text += s.substr(p + 9, e - p - 9);
-        p = e + 3;
-      } else if (Starts("<?")) {
-        size_t e = s.find("?>", p);
-        if (e == std::string_view::npos) Fail("unterminated processing instruction");
-        p = e + 2;
-      } else if (s[p] == '<') {
-        node->Children.push_back(Element(depth + 1));
-      } else {
-        size_t e = s.find('<', p);
-        if (e == std::string_view::npos) Fail("unterminated element " + qname);
-        Unescape(node->Text, s.substr(p, e - p));
-        p = e;
-      }
-    }
-    scopes.pop_back();
-    return node;
-  }
-};
-
-}  // namespace
-
-namespace {
 void Collect(const XmlNode& n, std::vector<std::pair<std::string, std::string>>& all, int& next) {
   auto add = [&](const std::string& ns) {
     if (ns.empty()) return;
@@ -296,6 +48,56 @@ void Collect(const XmlNode& n, std::vector<std::pair<std::string, std::string>>&
   for (const auto& a : n.Attrs) add(a.NS);
   for (const auto& c : n.Children) Collect(*c, all, next);
 }
+
+xmlNodePtr Build(xmlDocPtr doc, const XmlNode& n, const std::map<std::string, xmlNsPtr>& ns,
+                 const std::vector<std::pair<std::string, std::string>>* declare) {
+  xmlNodePtr e = xmlNewDocNode(doc, nullptr, X(n.Name), nullptr);
+  std::map<std::string, xmlNsPtr> scope = ns;
+  if (declare)
+    for (const auto& [uri, prefix] : *declare) scope[uri] = xmlNewNs(e, X(uri), X(prefix));
+  auto find = [&](const std::string& uri) { return uri.empty() ? nullptr : scope.at(uri); };
+  xmlSetNs(e, find(n.NS));
+  for (const auto& a : n.Attrs) xmlNewNsProp(e, find(a.NS), X(a.Name), X(a.Value));
+  // Text is raw: the serializer escapes it.
+  if (!n.Text.empty()) xmlAddChild(e, xmlNewDocTextLen(doc, X(n.Text), static_cast<int>(n.Text.size())));
+  for (const auto& c : n.Children) xmlAddChild(e, Build(doc, *c, scope, nullptr));
+  return e;
+}
+
+struct DocFree {
+  void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
+};
+struct BufferFree {
+  void operator()(xmlBufferPtr b) const { xmlBufferFree(b); }
+};
+
+// Builds the tree as the reader delivers it; namespace declarations are not attributes.
+class TreeBuilder : public xml::Handler {
+ public:
+  std::unique_ptr<XmlNode> root;
+
+  void StartElement(std::string_view ns, std::string_view name, std::span<const xml::Attribute> attrs) override {
+    XmlNode* n;
+    if (open_.empty()) {
+      root = std::make_unique<XmlNode>();
+      n = root.get();
+      n->NS = ns;
+      n->Name = name;
+    } else {
+      n = open_.back()->Add(std::string(ns), std::string(name));
+    }
+    for (const auto& a : attrs) n->SetAttr(std::string(a.NS), std::string(a.Name), std::string(a.Value));
+    open_.push_back(n);
+  }
+  void EndElement() override { open_.pop_back(); }
+  void Characters(std::string_view text) override {
+    if (!open_.empty()) open_.back()->Text += text;
+  }
+
+ private:
+  std::vector<XmlNode*> open_;
+};
+
 }  // namespace
 
 std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::string, std::string>>& prefixes) {
@@ -304,21 +106,28 @@ std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::strin
   auto all = prefixes;
   int next = 1;
   Collect(root, all, next);
-  Writer w;
-  w.out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-  w.Node(root, &all);
-  return w.out;
+  std::unique_ptr<xmlDoc, DocFree> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+  xmlNodePtr r = Build(doc.get(), root, {}, &all);
+  xmlDocSetRootElement(doc.get(), r);
+  std::unique_ptr<xmlBuffer, BufferFree> buf(xmlBufferCreate());
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buf.get(), "UTF-8", XML_SAVE_NO_DECL);
+  if (!save) throw ESOAPError("XML writer could not be created");
+  const long rc = xmlSaveTree(save, r);
+  xmlSaveClose(save);
+  if (rc < 0) throw ESOAPError("XML could not be written");
+  // The declaration is ours so that it names the encoding as the services expect it.
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" +
+         std::string(reinterpret_cast<const char*>(xmlBufferContent(buf.get())), xmlBufferLength(buf.get()));
 }
 
 std::unique_ptr<XmlNode> ParseXml(std::string_view text) {
-  Parser ps;
-  ps.s = text;
-  if (ps.Starts("\xEF\xBB\xBF")) ps.p = 3;
-  ps.SkipMisc();
-  auto root = ps.Element(0);
-  ps.SkipMisc();
-  if (ps.p != text.size()) ps.Fail("content after the document element");
-  return root;
+  TreeBuilder tree;
+  try {
+    xml::Parse(text, tree, xml::Limits{kMaxXmlBytes, kMaxXmlDepth});
+  } catch (const xml::EXmlError& e) {
+    throw ESOAPError(e.Message());
+  }
+  return std::move(tree.root);
 }
 
 }  // namespace soap

@@ -1,6 +1,6 @@
-// A small namespace-aware XML tree: enough to write and read SOAP envelopes. Names are held
-// resolved (namespace URI + local name); prefixes are made up when writing and resolved when
-// reading. Text is UTF-8.
+// A namespace-aware XML tree: enough to write and read SOAP envelopes, over libxml2. Names are
+// held resolved (namespace URI + local name); prefixes are made up when writing and resolved
+// when reading. Text is UTF-8.
 #pragma once
 #include <memory>
 #include <string>
@@ -33,7 +33,13 @@ struct XmlNode {
 // the prefixes of well-known ones, the others get q1, q2, ... in document order.
 std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::string, std::string>>& prefixes);
 
-// Parses a document. Raises ESOAPError with the offset on malformed input.
+// Limits of a document read: answers carry at most a few embedded files.
+constexpr size_t kMaxXmlBytes = size_t{32} << 20;
+constexpr int kMaxXmlDepth = 200;
+
+// Parses a document in the encoding it declares (UTF-8 without a declaration). Raises
+// ESOAPError with the line on malformed input, a document type declaration, an entity other
+// than the predefined ones, a namespace error, or a document over the limits above.
 std::unique_ptr<XmlNode> ParseXml(std::string_view text);
 
 }  // namespace soap

@@ -459,3 +459,21 @@ TEST(SoapSerializer, ByteStreamTravelsAsBase64) {
   EXPECT_FALSE(ValueFits(TypeBytes(), TSOAPValue("TWFu")));
   EXPECT_EQ(BuiltinType("TByteDynArray"), &TypeBytes());
 }
+
+// A service that answers in ISO-8859-1 (as the insurance registration service is registered)
+// is read in that encoding; prefixes are the answer's own, whatever they are called.
+TEST(SoapClient, AnswerInItsDeclaredEncoding) {
+  Schema s;
+  TSOAPClient client(s.intf, nullptr, s.inv, s.reg);
+  const std::string latin1 =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+      "<env:Envelope xmlns:env='http://schemas.xmlsoap.org/soap/envelope/'><env:Body>"
+      "<r:EnviarResponse xmlns:r='http://svc.test/'><r:EnviarResult xmlns:r='http://data.test/2004/07/Loja'>"
+      "<r:Obs>Emiss\xe3o conclu\xed" "da, a\xe7\xe3o n\xba 3</r:Obs></r:EnviarResult></r:EnviarResponse></env:Body>"
+      "</env:Envelope>";
+  TSOAPValue v = client.ParseResponse("Enviar", latin1);
+  EXPECT_EQ(std::get<std::unique_ptr<TRemotable>>(v.V)->AsString("Obs"), "Emissão concluída, ação nº 3");
+  // Latin-1 bytes in an answer that declares nothing are not UTF-8: refused, not garbled.
+  std::string undeclared = latin1.substr(latin1.find("?>") + 2);
+  EXPECT_THROW(client.ParseResponse("Enviar", undeclared), ESOAPError);
+}
