@@ -42,6 +42,9 @@ TSOAPRequest TSOAPClient::BuildRequest(const std::string& method, const std::vec
     std::string name = pe && !pe->ExternalName.empty() ? pe->ExternalName : p.Name;
     std::string item = pe ? OptionValue(pe->Options, "ArrayItemName") : "";
     int flags = pe ? pe->Flags : 0;
+    // Leaving a required element out would send a request the service reads as some default.
+    if (args[i].IsEmpty() && !(flags & (pfNillable | pfOptional)))
+      throw ESOAPError(method + ": argument " + p.Name + " is required and has no value");
     ser_.WriteValue(*op, (flags & pfUnqualified) ? std::string() : ns, name, *p.Type, args[i], flags, item);
   }
   TSOAPRequest r;

@@ -35,8 +35,10 @@ class TSOAPClient {
   TSOAPClient(const TInterfaceInfo& intf, TSOAPTransport transport = nullptr,
               const TInvokableClassRegistry& inv = InvRegistry(), const TRemotableTypeRegistry& types = RemClassRegistry());
 
-  // Arguments in parameter order; the caller keeps its request objects. Raises ESOAPError for
-  // an unknown operation, a wrong argument count or a value that does not fit its parameter.
+  // Arguments in parameter order; the caller keeps its request objects. A nil argument (no
+  // value) is written nil-marked where the parameter is nillable. Raises ESOAPError for an
+  // unknown operation, a wrong argument count, a value that does not fit its parameter, or a
+  // nil argument of a parameter that is neither nillable nor optional.
   TSOAPRequest BuildRequest(const std::string& method, const std::vector<TSOAPValue>& args) const;
   // The returned value of an answer (no value when the answer omits it). Without method info
   // the result is "<operation>Result", else "Result", else "Return". Raises ESOAPFault for

@@ -103,7 +103,8 @@ void TXSDateTime::XSToNative(std::string_view text) {
 bool ValueFits(const TTypeInfo& type, const TSOAPValue& value) {
   const auto& v = value.V;
   switch (type.Kind) {
-    case TypeKind::String: return std::holds_alternative<std::string>(v);
+    // A string may be nil (no value); whether nil may go out is the element's flags' matter.
+    case TypeKind::String: return value.IsEmpty() || std::holds_alternative<std::string>(v);
     case TypeKind::Integer: {
       if (!std::holds_alternative<int32_t>(v)) return false;
       int32_t i = std::get<int32_t>(v);
@@ -228,7 +229,11 @@ T* Ptr(const TSOAPValue& v, const TClassInfo& cls, std::string_view prop) {
 }
 }  // namespace
 
-const std::string& TRemotable::AsString(std::string_view prop) const { return Need<std::string>(Get(prop), *cls_, prop); }
+const std::string& TRemotable::AsString(std::string_view prop) const {
+  static const std::string nil;
+  const TSOAPValue& v = Get(prop);
+  return v.IsEmpty() ? nil : Need<std::string>(v, *cls_, prop);
+}
 int32_t TRemotable::AsInteger(std::string_view prop) const { return Need<int32_t>(Get(prop), *cls_, prop); }
 int64_t TRemotable::AsInt64(std::string_view prop) const { return Need<int64_t>(Get(prop), *cls_, prop); }
 bool TRemotable::AsBoolean(std::string_view prop) const { return Need<bool>(Get(prop), *cls_, prop); }

@@ -105,7 +105,7 @@ class TRemotable {
   TSOAPValue Set(std::string_view prop, TSOAPValue value);
   TSOAPValue Set(int index, TSOAPValue value);
 
-  // Typed conveniences over Get.
+  // Typed conveniences over Get. A nil string reads as "".
   const std::string& AsString(std::string_view prop) const;
   int32_t AsInteger(std::string_view prop) const;
   int64_t AsInt64(std::string_view prop) const;
@@ -132,7 +132,7 @@ class TRemotable {
 // Creates an empty contract of the class.
 std::unique_ptr<TRemotable> NewRemotable(const TClassInfo& cls);
 
-// Whether a value fits a type (nil fits every object and array type).
+// Whether a value fits a type (nil fits strings and every object and array type).
 bool ValueFits(const TTypeInfo& type, const TSOAPValue& value);
 
 }  // namespace soap

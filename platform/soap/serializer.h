@@ -2,8 +2,8 @@
 // A contract is written as one child element per property whose stored test holds, in
 // declaration order, qualified in the contract class's registered namespace; an array as one
 // item element per slot, named by the property's ArrayItemName (else the element type's XML
-// name), in the array's namespace. An object slot without an object is written nil-marked when
-// the element is nillable and left out otherwise. Reading builds the classes that the declared
+// name), in the array's namespace. A slot without a value (a nil string or object) is written
+// nil-marked when the element is nillable and left out otherwise. Reading builds the classes that the declared
 // types name, whatever the item elements are called; unknown elements are skipped.
 #pragma once
 #include <memory>

@@ -196,3 +196,44 @@ TEST_F(CargasWireTest, WrapperMembersAndFlags) {
   ret->Set("Status", true);
   EXPECT_NE(Contents(ret).find(":Itens><q2:Protocolos"), std::string::npos) << Contents(ret);
 }
+
+// A string parameter goes out nil-marked when it has no value; a decimal the service does not
+// declare nullable must have one, and is refused before anything is sent.
+TEST_F(CargasWireTest, NilParametersFollowTheirElements) {
+  int sent = 0;
+  TSOAPClient client(ICargas(), [&](const std::string&, const std::string&) {
+    ++sent;
+    return Answer("CriarFaixaTemperatura", "<a:Status>true</a:Status>");
+  });
+  std::vector<TSOAPValue> encerrar;
+  encerrar.push_back(15);
+  encerrar.emplace_back();
+  TSOAPRequest r = client.BuildRequest("EncerrarCarga", encerrar);
+  EXPECT_NE(r.Envelope.find("<q1:protocoloIntegracaoCarga>15</q1:protocoloIntegracaoCarga>"
+                            "<q1:ObservacaoEncerramento xsi:nil=\"true\"/></q1:EncerrarCarga>"),
+            std::string::npos)
+      << r.Envelope;
+
+  auto faixa = [](bool inicial) {
+    std::vector<TSOAPValue> a;
+    a.push_back("FX1");
+    a.push_back("Resfriado");
+    if (inicial) a.push_back(std::make_unique<TXSDecimal>("-2.5")); else a.emplace_back();
+    a.push_back(std::make_unique<TXSDecimal>("4"));
+    return a;
+  };
+  try {
+    client.Invoke("CriarFaixaTemperatura", faixa(false));
+    ADD_FAILURE() << "a nil faixaInicial was sent";
+  } catch (const ESOAPError& e) {
+    EXPECT_EQ(e.Message(), "CriarFaixaTemperatura: argument faixaInicial is required and has no value");
+  }
+  EXPECT_EQ(sent, 0);
+  EXPECT_NE(client.BuildRequest("CriarFaixaTemperatura", faixa(true))
+                .Envelope.find("<q1:faixaInicial>-2.5</q1:faixaInicial><q1:faixaFinal>4</q1:faixaFinal>"),
+            std::string::npos);
+  // Only the update may send the range's ends as nil.
+  EXPECT_NE(client.BuildRequest("AtualizarFaixaTemperatura", faixa(false))
+                .Envelope.find("<q1:faixaInicial xsi:nil=\"true\"/>"),
+            std::string::npos);
+}

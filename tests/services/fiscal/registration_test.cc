@@ -315,6 +315,9 @@ TEST(FiscalContracts, PropertyCountsAndNillableValues) {
   EXPECT_EQ(nillableValues(fiscal::CTeModel(), "Porto2"), (S{"DiasAntesDoPodParaEnvioDaDocumentacao"}));
   EXPECT_EQ(nillableValues(fiscal::CTeModel(), "CTe4").count("DataCancelamento"), 1u);
   EXPECT_EQ(nillableValues(fiscal::CTeModel(), "CTe4").count("DataEmissao"), 0u);
+  // The toll voucher's purchase kind is a nullable member in both clients that register it.
+  EXPECT_EQ(nillableValues(fiscal::NFeModel(), "ValePedagio2"), (S{"TipoCompra"}));
+  EXPECT_EQ(nillableValues(fiscal::MDFeModel(), "ValePedagio2"), (S{"TipoCompra"}));
 }
 
 // The start-up routines fill the process registries once; the listing client registers only
