@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/core/text.h"
+#include "platform/core/variant.h"
 
 namespace {
 
@@ -19,10 +20,12 @@ std::string Extensao(const std::string& arquivo) {
 }
 
 // One CSV record per line; quoted cells may hold separators, doubled quotes and line breaks.
+// Every record counts in the used range, a record of separators only included; trailing empty
+// lines do not.
 ole::Grade LeCsv(const std::string& texto) {
   const size_t fimLinha1 = texto.find('\n');
   const char sep = texto.substr(0, fimLinha1).find(';') != std::string::npos ? ';' : ',';
-  ole::Grade g;
+  std::vector<std::vector<std::string>> linhas;
   std::vector<std::string> linha;
   std::string cel;
   bool aspas = false, temDados = false;
@@ -39,7 +42,7 @@ ole::Grade LeCsv(const std::string& texto) {
     } else if (c == '\n' || c == '\r') {
       if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
       linha.push_back(std::move(cel)), cel.clear();
-      g.push_back(std::move(linha)), linha.clear();
+      linhas.push_back(std::move(linha)), linha.clear();
       temDados = false;
       continue;
     } else {
@@ -49,43 +52,71 @@ ole::Grade LeCsv(const std::string& texto) {
   }
   if (temDados || !linha.empty() || !cel.empty()) {
     linha.push_back(std::move(cel));
-    g.push_back(std::move(linha));
+    linhas.push_back(std::move(linha));
   }
-  // A workbook's used range ends at its last row that holds anything, separators included.
-  while (!g.empty() && g.back().size() == 1 && g.back()[0].empty()) g.pop_back();
+  while (!linhas.empty() && linhas.back().size() == 1 && linhas.back()[0].empty()) linhas.pop_back();
+  ole::Grade g;
+  for (size_t r = 0; r < linhas.size(); ++r)
+    for (size_t c = 0; c < linhas[r].size(); ++c) {
+      const int lr = static_cast<int>(r) + 1, lc = static_cast<int>(c) + 1;
+      if (linhas[r][c].empty()) g.Usa(lr, lc);
+      else g.Poe(lr, lc, Variant(std::move(linhas[r][c])));
+    }
   return g;
 }
 
-const std::string& Celula(const ole::Grade& g, int row0, int col0) {
-  static const std::string vazio;
-  if (row0 < 0 || col0 < 0 || static_cast<size_t>(row0) >= g.size()) return vazio;
-  const auto& l = g[static_cast<size_t>(row0)];
-  return static_cast<size_t>(col0) < l.size() ? l[static_cast<size_t>(col0)] : vazio;
-}
+bool Comeca(const std::string& s, std::string_view prefixo) { return s.compare(0, prefixo.size(), prefixo) == 0; }
 
 }  // namespace
 
 namespace ole {
 
+const Variant& Grade::Valor(int linha, int coluna) const {
+  static const Variant vazio = Variant::Null();
+  auto it = celulas_.find({linha, coluna});
+  return it == celulas_.end() ? vazio : it->second;
+}
+
+void Grade::Usa(int linha, int coluna) {
+  if (linha < 1 || coluna < 1 || linha > kMaxRow || coluna > kMaxColumn)
+    throw EOleError("Planilha com célula fora dos limites: linha " + std::to_string(linha) + ", coluna " +
+                    std::to_string(coluna) + ".");
+  linhas_ = std::max(linhas_, linha);
+  colunas_ = std::max(colunas_, coluna);
+}
+
+void Grade::Poe(int linha, int coluna, Variant valor) {
+  Usa(linha, coluna);
+  if (celulas_.size() >= kMaxCells && !celulas_.count({linha, coluna}))
+    throw EOleError("Planilha com mais de " + std::to_string(kMaxCells) + " células.");
+  celulas_[{linha, coluna}] = std::move(valor);
+}
+
 Grade LePlanilha(const std::string& arquivo) {
   const std::string ext = Extensao(arquivo);
-  std::ifstream f(arquivo, std::ios::binary);
+  if (ext != "xls" && ext != "xlsx" && ext != "xlsm" && ext != "csv")
+    throw EOleError("Formato de planilha não suportado: '" + arquivo + "'.");
+  std::ifstream f(arquivo, std::ios::binary | std::ios::ate);
   if (!f) throw EOleError("Não foi possível abrir o arquivo '" + arquivo + "'.");
-  std::ostringstream s;
-  s << f.rdbuf();
-  if (ext == "xlsx" || ext == "xlsm") return LeXlsx(s.str());
-  if (ext != "csv") throw EOleError("Formato de planilha não suportado: '" + arquivo + "'.");
-  return LeCsv(DecodeSupplierText(s.str()));
+  const std::streamoff tamanho = f.tellg();
+  if (tamanho < 0 || static_cast<unsigned long long>(tamanho) > kMaxBytes)
+    throw EOleError("O arquivo '" + arquivo + "' excede o tamanho máximo de uma planilha.");
+  std::string bytes(static_cast<size_t>(tamanho), '\0');
+  f.seekg(0);
+  if (!f.read(bytes.data(), tamanho)) throw EOleError("Não foi possível ler o arquivo '" + arquivo + "'.");
+  if (ext == "csv") return LeCsv(DecodeSupplierText(bytes));
+  // Excel opens a workbook by what it holds, not by its name.
+  if (Comeca(bytes, "PK\x03\x04")) return LeXlsx(bytes);
+  if (Comeca(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LeXls(bytes);
+  throw EOleError("O arquivo '" + arquivo + "' não é uma pasta de trabalho do Excel.");
 }
 
 TExcelRange TExcelRange::SpecialCells(int tipo) const {
   if (tipo != 11 || !g_) throw EOleError("SpecialCells: tipo não suportado");
-  size_t cols = 0;
-  for (const auto& l : *g_) cols = std::max(cols, l.size());
-  return TExcelRange(g_, std::max<int>(1, static_cast<int>(g_->size())), std::max<int>(1, static_cast<int>(cols)));
+  return TExcelRange(g_, std::max(1, g_->UltimaLinha()), std::max(1, g_->UltimaColuna()));
 }
 
-std::string TExcelRange::Value() const { return g_ ? Celula(*g_, row_ - 1, col_ - 1) : ""; }
+std::string TExcelRange::Value() const { return g_ ? VarToStr(g_->Valor(row_, col_)) : ""; }
 
 void TExcelWorkbooks::open(const std::string& arquivo) {
   grade_ = LePlanilha(arquivo);
@@ -93,7 +124,7 @@ void TExcelWorkbooks::open(const std::string& arquivo) {
 }
 
 void TExcelWorkbooks::Close() {
-  grade_.clear();
+  grade_ = Grade();
   aberto_ = false;
 }
 
@@ -102,7 +133,7 @@ TExcelWorksheet TExcelApplication::WorkSheets(int indice) {
   return TExcelWorksheet(&books_.grade_);
 }
 
-TOoCell TOoSheet::getCellByPosition(int col, int row) const { return TOoCell(Celula(*g_, row, col)); }
+TOoCell TOoSheet::getCellByPosition(int col, int row) const { return TOoCell(VarToStr(g_->Valor(row + 1, col + 1))); }
 
 std::shared_ptr<TOoDocument> TOoDesktop::loadComponentFromURL(const std::string& url, const std::string&, int,
                                                               const std::vector<TPropertyValue>& props) {

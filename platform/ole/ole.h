@@ -1,19 +1,28 @@
 // Spreadsheet automation stand-in: the two OLE servers the traceability import drives,
 // "Excel.Application" and "com.sun.star.ServiceManager", with the calls their readers make.
 //
-// Both read the same workbooks: .xlsx/.xlsm (first worksheet) and .csv files (";" separated
-// when the first line holds a ";", else ","; double quotes around a cell keep separators and
-// doubled quotes inside it; supplier text: UTF-8 with a byte order mark, else CP1252). Every
-// cell is handed over as text. The binary .xls format is not read.
+// Both read the same workbooks, the first worksheet of each: .xls (Excel 97-2003, BIFF8, and
+// Excel 5/95) through libfreexl, .xlsx/.xlsm through libzip and libxml2, and .csv files (";"
+// separated when the first line holds a ";", else ","; double quotes around a cell keep
+// separators and doubled quotes inside it; supplier text: UTF-8 with a byte order mark, else
+// CP1252). An Excel file is recognised by its content, whichever of the three extensions it
+// bears. Cells keep their kind (text, number, date, Boolean); a server hands them over as text
+// in the workstation's format, as Excel converts a cell's value.
+// Every size a file states is checked against the limits below before it is used: a damaged
+// or hostile file raises EOleError, never a crash or an allocation beyond them.
 // Which servers are "installed" is a setting: ORVAN_OLE_SERVERS (prog ids separated by ";"),
 // else both; tests replace the list. Creating a server that is not installed, or opening a
 // file that is missing or of another kind, raises EOleError.
 #pragma once
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/variant.h"
 
 class EOleError : public Exception {
  public:
@@ -22,13 +31,38 @@ class EOleError : public Exception {
 
 namespace ole {
 
-using Grade = std::vector<std::vector<std::string>>;
+// A workbook file, and each part of an .xlsx once uncompressed.
+constexpr size_t kMaxBytes = size_t{64} << 20;
+// Cells a sheet may hold (the used range of an .xls, the cells written in an .xlsx or .csv).
+constexpr size_t kMaxCells = 1000000;
+// The largest sheet of the formats: 1048576 rows by 16384 columns.
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+
+// One worksheet: sparse cells and the used range (cells that exist without a value count, as
+// Excel's last used cell does). Rows and columns from 1.
+class Grade {
+ public:
+  // The cell's value; Null when the sheet has none there.
+  const Variant& Valor(int linha, int coluna) const;
+  int UltimaLinha() const { return linhas_; }
+  int UltimaColuna() const { return colunas_; }
+  // Sets a cell (raises EOleError past kMaxRow, kMaxColumn or kMaxCells).
+  void Poe(int linha, int coluna, Variant valor);
+  // Extends the used range to the cell.
+  void Usa(int linha, int coluna);
+
+ private:
+  std::map<std::pair<int, int>, Variant> celulas_;
+  int linhas_ = 0, colunas_ = 0;
+};
 
 // Reads a workbook's first sheet. Raises EOleError.
 Grade LePlanilha(const std::string& arquivo);
-// The first worksheet of an .xlsx/.xlsm file's bytes: shared and inline strings as written,
-// numbers as text in the workstation's format (FloatToStr). Raises EOleError.
+// The first worksheet of an .xlsx/.xlsm file's bytes. Raises EOleError.
 Grade LeXlsx(const std::string& bytes);
+// The first worksheet of an .xls file's bytes. Raises EOleError.
+Grade LeXls(const std::string& bytes);
 
 class TOleObject {
  public:

@@ -1,270 +1,418 @@
-// A small .xlsx reader: the zip container (stored or deflated entries, through zlib), the shared
-// strings and the first worksheet's cells. Only what the traceability readers need: each cell's
-// text and the extent of the used range (cells that exist without a value count, as Excel's
-// last used cell does).
-#include <zlib.h>
+// The .xlsx/.xlsm reader: the package through libzip, its parts through the XML reader. The
+// first worksheet is the workbook's first sheet of worksheet type, found through the package's
+// relationships; its cells become text, numbers, Booleans and dates (numbers whose style shows
+// a date), as Excel hands them over.
+#include <zip.h>
 
-#include <cctype>
-#include <cstdint>
-#include <cstring>
+#include <charconv>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/core/format.h"
+#include "platform/core/datetime.h"
 #include "platform/ole/ole.h"
+#include "platform/xml/reader.h"
 
 namespace ole {
 namespace {
 
-uint32_t Le32(const std::string& b, size_t p) {
-  if (p + 4 > b.size()) throw EOleError("Arquivo xlsx corrompido.");
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[p])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[p + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[p + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[p + 3])) << 24;
+constexpr std::string_view kRelsNS = "http://schemas.openxmlformats.org/package/2006/relationships";
+// Transitional and strict namespaces of the sheet markup and of relationship ids.
+bool MainNS(std::string_view ns) {
+  return ns == "http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+         ns == "http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
-uint16_t Le16(const std::string& b, size_t p) {
-  if (p + 2 > b.size()) throw EOleError("Arquivo xlsx corrompido.");
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[p]) | static_cast<unsigned char>(b[p + 1]) << 8);
-}
-
-// Entry name -> its uncompressed bytes.
-std::map<std::string, std::string> LeZip(const std::string& z) {
-  if (z.size() < 22) throw EOleError("Arquivo xlsx corrompido.");
-  size_t fim = std::string::npos;
-  for (size_t p = z.size() - 22 + 1; p-- > 0 && z.size() - p <= 22 + 65535;)
-    if (Le32(z, p) == 0x06054b50) {
-      fim = p;
-      break;
-    }
-  if (fim == std::string::npos) throw EOleError("Arquivo xlsx corrompido.");
-  const uint16_t total = Le16(z, fim + 10);
-  size_t p = Le32(z, fim + 16);
-  std::map<std::string, std::string> r;
-  for (uint16_t i = 0; i < total; ++i) {
-    if (Le32(z, p) != 0x02014b50) throw EOleError("Arquivo xlsx corrompido.");
-    const uint16_t metodo = Le16(z, p + 10);
-    const uint32_t comprimido = Le32(z, p + 20), tamanho = Le32(z, p + 24);
-    const uint16_t nlen = Le16(z, p + 28), xlen = Le16(z, p + 30), clen = Le16(z, p + 32);
-    const uint32_t local = Le32(z, p + 42);
-    const std::string nome = z.substr(p + 46, nlen);
-    p += 46u + nlen + xlen + clen;
-    if (Le32(z, local) != 0x04034b50) throw EOleError("Arquivo xlsx corrompido.");
-    const size_t dados = local + 30u + Le16(z, local + 26) + Le16(z, local + 28);
-    if (dados + comprimido > z.size()) throw EOleError("Arquivo xlsx corrompido.");
-    if (metodo == 0) {
-      r[nome] = z.substr(dados, comprimido);
-    } else if (metodo == 8) {
-      std::string out(tamanho, '\0');
-      z_stream s{};
-      if (inflateInit2(&s, -MAX_WBITS) != Z_OK) throw EOleError("Arquivo xlsx corrompido.");
-      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data() + dados));
-      s.avail_in = comprimido;
-      s.next_out = reinterpret_cast<Bytef*>(out.data());
-      s.avail_out = tamanho;
-      const int rc = inflate(&s, Z_FINISH);
-      inflateEnd(&s);
-      if (rc != Z_STREAM_END) throw EOleError("Arquivo xlsx corrompido.");
-      r[nome] = std::move(out);
-    } else {
-      throw EOleError("Arquivo xlsx com compressão não suportada.");
-    }
-  }
-  return r;
+bool RelIdNS(std::string_view ns) {
+  return ns == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+         ns == "http://purl.oclc.org/ooxml/officeDocument/relationships";
 }
 
-std::string Desescapa(const std::string& s) {
-  std::string r;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '&') {
-      r += s[i];
-      continue;
-    }
-    const size_t f = s.find(';', i);
-    if (f == std::string::npos) {
-      r += s[i];
-      continue;
-    }
-    const std::string e = s.substr(i + 1, f - i - 1);
-    if (e == "amp") r += '&';
-    else if (e == "lt") r += '<';
-    else if (e == "gt") r += '>';
-    else if (e == "quot") r += '"';
-    else if (e == "apos") r += '\'';
-    else if (!e.empty() && e[0] == '#') {
-      const unsigned long c = e.size() > 1 && (e[1] == 'x' || e[1] == 'X') ? std::stoul(e.substr(2), nullptr, 16)
-                                                                            : std::stoul(e.substr(1));
-      if (c < 0x80) r += static_cast<char>(c);
-      else if (c < 0x800) r += static_cast<char>(0xC0 | (c >> 6)), r += static_cast<char>(0x80 | (c & 0x3F));
-      else if (c < 0x10000)
-        r += static_cast<char>(0xE0 | (c >> 12)), r += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-            r += static_cast<char>(0x80 | (c & 0x3F));
-      else
-        r += static_cast<char>(0xF0 | (c >> 18)), r += static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-            r += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), r += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      r += '&' + e + ';';
-    }
-    i = f;
-  }
-  return r;
+[[noreturn]] void Corrompido(const std::string& detalhe) {
+  throw EOleError("Arquivo xlsx corrompido: " + detalhe + ".");
 }
 
-// One element at a time: name (with '/' first for an end tag), attributes text, and the text
-// up to the next tag.
-struct Elemento {
-  std::string nome, atributos, texto;
-  bool vazio = false;
+std::string_view Atributo(std::span<const xml::Attribute> attrs, std::string_view nome) {
+  for (const auto& a : attrs)
+    if (a.NS.empty() && a.Name == nome) return a.Value;
+  return {};
+}
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+int Inteiro(std::string_view s, const char* oQue) {
+  int v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) Corrompido(std::string(oQue) + " '" + std::string(s) + "'");
+  return v;
+}
+
+struct ZipFree {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileFree {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-template <class F>
-void Percorre(const std::string& xml, F&& f) {
-  size_t p = 0;
-  while ((p = xml.find('<', p)) != std::string::npos) {
-    const size_t q = xml.find('>', p);
-    if (q == std::string::npos) break;
-    std::string tag = xml.substr(p + 1, q - p - 1);
-    Elemento e;
-    if (!tag.empty() && (tag[0] == '?' || tag[0] == '!')) {
-      p = q + 1;
-      continue;
+// The package: parts read whole, each bounded by kMaxBytes whatever its entry declares.
+class Pacote {
+ public:
+  explicit Pacote(const std::string& bytes) {
+    zip_error_t erro;
+    zip_error_init(&erro);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &erro);
+    if (!src) Corrompido(zip_error_strerror(&erro));
+    zip_.reset(zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &erro));
+    if (!zip_) {
+      zip_source_free(src);
+      const std::string msg = zip_error_strerror(&erro);
+      zip_error_fini(&erro);
+      Corrompido(msg);
     }
-    if (!tag.empty() && tag.back() == '/') e.vazio = true, tag.pop_back();
-    const size_t sp = tag.find_first_of(" \t\r\n");
-    e.nome = tag.substr(0, sp);
-    if (sp != std::string::npos) e.atributos = tag.substr(sp);
-    const size_t prox = xml.find('<', q + 1);
-    e.texto = xml.substr(q + 1, (prox == std::string::npos ? xml.size() : prox) - q - 1);
-    f(e);
-    p = q + 1;
+    zip_error_fini(&erro);
+  }
+
+  // The part's bytes, or nothing when the package has no such part.
+  std::optional<std::string> Parte(const std::string& nome) {
+    const zip_int64_t i = zip_name_locate(zip_.get(), nome.c_str(), ZIP_FL_NOCASE);
+    if (i < 0) return std::nullopt;
+    zip_stat_t st;
+    if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0) Corrompido(nome);
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxBytes) Corrompido(nome + " excede o tamanho máximo");
+    std::unique_ptr<zip_file_t, ZipFileFree> f(zip_fopen_index(zip_.get(), static_cast<zip_uint64_t>(i), 0));
+    if (!f) Corrompido(nome + ": " + zip_strerror(zip_.get()));
+    std::string out;
+    char buf[65536];
+    for (;;) {
+      const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
+      if (n < 0) Corrompido(nome + ": " + zip_file_strerror(f.get()));
+      if (n == 0) break;
+      // The size in the directory may lie; what is inflated is bounded on its own.
+      if (out.size() + static_cast<size_t>(n) > kMaxBytes) Corrompido(nome + " excede o tamanho máximo");
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  std::unique_ptr<zip_t, ZipFree> zip_;
+};
+
+void Le(const std::string& parte, const std::string& texto, xml::Handler& h) {
+  try {
+    xml::Parse(texto, h, xml::Limits{kMaxBytes, 100});
+  } catch (const xml::EXmlError& e) {
+    Corrompido(parte + ": " + e.Message());
   }
 }
 
-std::string Atributo(const std::string& attrs, const std::string& nome) {
-  size_t p = 0;
-  while ((p = attrs.find(nome + "=\"", p)) != std::string::npos) {
-    if (p == 0 || attrs[p - 1] == ' ' || attrs[p - 1] == '\t' || attrs[p - 1] == '\n' || attrs[p - 1] == '\r') {
-      const size_t i = p + nome.size() + 2;
-      return Desescapa(attrs.substr(i, attrs.find('"', i) - i));
-    }
-    p += nome.size();
+// "xl/workbook.xml" and "worksheets/sheet1.xml" -> "xl/worksheets/sheet1.xml"; an absolute
+// target starts at the package's root.
+std::string Resolve(const std::string& origem, std::string alvo) {
+  std::vector<std::string> partes;
+  if (!alvo.empty() && alvo[0] == '/') {
+    alvo.erase(0, 1);
+  } else {
+    size_t b = 0, p;
+    while ((p = origem.find('/', b)) != std::string::npos) partes.push_back(origem.substr(b, p - b)), b = p + 1;
   }
-  return "";
-}
-
-// "BC12" -> row 12, column 55 (both 1-based).
-void Referencia(const std::string& r, int& linha, int& coluna) {
-  coluna = 0;
-  size_t i = 0;
-  for (; i < r.size() && std::isalpha(static_cast<unsigned char>(r[i])); ++i)
-    coluna = coluna * 26 + (std::toupper(static_cast<unsigned char>(r[i])) - 'A' + 1);
-  linha = i < r.size() ? std::stoi(r.substr(i)) : 0;
-}
-
-// Per cell style index: whether its number format shows a date (built-in ids 14-22, 45-47, or a
-// custom format with day, month or year codes outside quoted text).
-std::vector<bool> EstilosData(const std::map<std::string, std::string>& z) {
-  std::vector<bool> r;
-  auto it = z.find("xl/styles.xml");
-  if (it == z.end()) return r;
-  std::map<int, bool> personalizados;
-  bool emXfs = false;
-  Percorre(it->second, [&](const Elemento& e) {
-    if (e.nome == "numFmt") {
-      const std::string codigo = Atributo(e.atributos, "formatCode");
-      bool data = false, aspas = false;
-      for (char c : codigo) {
-        if (c == '"') aspas = !aspas;
-        else if (!aspas && (c == 'd' || c == 'D' || c == 'y' || c == 'Y')) data = true;
-      }
-      const std::string id = Atributo(e.atributos, "numFmtId");
-      if (!id.empty()) personalizados[std::stoi(id)] = data;
-    } else if (e.nome == "cellXfs") {
-      emXfs = !e.vazio;
-    } else if (e.nome == "/cellXfs") {
-      emXfs = false;
-    } else if (e.nome == "xf" && emXfs) {
-      const std::string id = Atributo(e.atributos, "numFmtId");
-      const int n = id.empty() ? 0 : std::stoi(id);
-      auto p = personalizados.find(n);
-      r.push_back(p != personalizados.end() ? p->second : (n >= 14 && n <= 22) || (n >= 45 && n <= 47));
+  size_t b = 0;
+  for (;;) {
+    const size_t p = alvo.find('/', b);
+    const std::string seg = alvo.substr(b, p == std::string::npos ? std::string::npos : p - b);
+    if (seg == "..") {
+      if (!partes.empty()) partes.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      partes.push_back(seg);
     }
-  });
+    if (p == std::string::npos) break;
+    b = p + 1;
+  }
+  std::string r;
+  for (const auto& s : partes) r += (r.empty() ? "" : "/") + s;
   return r;
 }
+
+// The relationships part of a part: Id -> (type, target resolved against the part).
+struct Relacao {
+  std::string tipo, alvo;
+};
+class Relacoes : public xml::Handler {
+ public:
+  std::map<std::string, Relacao> porId;
+  std::vector<Relacao> todas;
+  explicit Relacoes(std::string origem) : origem_(std::move(origem)) {}
+  void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
+    if (ns != kRelsNS || nome != "Relationship" || Atributo(a, "TargetMode") == "External") return;
+    Relacao r{std::string(Atributo(a, "Type")), Resolve(origem_, std::string(Atributo(a, "Target")))};
+    porId[std::string(Atributo(a, "Id"))] = r;
+    todas.push_back(std::move(r));
+  }
+  void EndElement() override {}
+  void Characters(std::string_view) override {}
+
+ private:
+  std::string origem_;
+};
+
+std::string RelsDe(const std::string& parte) {
+  const size_t p = parte.rfind('/');
+  return p == std::string::npos ? "_rels/" + parte + ".rels"
+                                : parte.substr(0, p) + "/_rels/" + parte.substr(p + 1) + ".rels";
+}
+
+class Pasta : public xml::Handler {
+ public:
+  std::vector<std::string> folhas;  // relationship ids, in the workbook's order
+  bool data1904 = false;
+  void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
+    if (!MainNS(ns)) return;
+    if (nome == "workbookPr") {
+      const auto v = Atributo(a, "date1904");
+      data1904 = v == "1" || v == "true";
+    } else if (nome == "sheet") {
+      for (const auto& at : a)
+        if (RelIdNS(at.NS) && at.Name == "id") folhas.emplace_back(at.Value);
+    }
+  }
+  void EndElement() override {}
+  void Characters(std::string_view) override {}
+};
+
+// Text of <si> items (or of one <is>): the <t> runs, phonetic guides (<rPh>) left out.
+class Textos : public xml::Handler {
+ public:
+  std::vector<std::string> itens;
+  void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute>) override {
+    ++nivel_;
+    if (!MainNS(ns)) return;
+    if (nome == "si") {
+      if (itens.size() >= kMaxCells) Corrompido("textos compartilhados demais");
+      itens.emplace_back();
+    } else if (nome == "rPh" && !foneticaEm_) {
+      foneticaEm_ = nivel_;
+    } else if (nome == "t" && !foneticaEm_ && !itens.empty()) {
+      emTexto_ = nivel_;
+    }
+  }
+  void EndElement() override {
+    if (nivel_ == emTexto_) emTexto_ = 0;
+    if (nivel_ == foneticaEm_) foneticaEm_ = 0;
+    --nivel_;
+  }
+  void Characters(std::string_view t) override {
+    if (emTexto_) itens.back() += t;
+  }
+
+ private:
+  int nivel_ = 0, emTexto_ = 0, foneticaEm_ = 0;
+};
+
+// Per cell style (index into cellXfs): whether its number format shows a date. Built-in ids
+// 14-22 and 45-47 do; a custom format does when it has day or year codes outside quoted text,
+// escapes and [brackets] (m alone may be minutes).
+class Estilos : public xml::Handler {
+ public:
+  std::vector<bool> data;
+  void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
+    if (!MainNS(ns)) return;
+    if (nome == "numFmt") {
+      const auto id = Atributo(a, "numFmtId");
+      if (!id.empty()) formatos_[Inteiro(id, "formato")] = FormatoDeData(Atributo(a, "formatCode"));
+    } else if (nome == "cellXfs") {
+      emXfs_ = true;
+    } else if (nome == "xf" && emXfs_) {
+      if (data.size() >= kMaxCells) Corrompido("estilos demais");
+      const auto id = Atributo(a, "numFmtId");
+      const int n = id.empty() ? 0 : Inteiro(id, "formato");
+      auto p = formatos_.find(n);
+      data.push_back(p != formatos_.end() ? p->second : (n >= 14 && n <= 22) || (n >= 45 && n <= 47));
+    }
+    pilha_.emplace_back(nome);
+  }
+  void EndElement() override {
+    if (!pilha_.empty()) {
+      if (pilha_.back() == "cellXfs") emXfs_ = false;
+      pilha_.pop_back();
+    }
+  }
+  void Characters(std::string_view) override {}
+
+ private:
+  static bool FormatoDeData(std::string_view codigo) {
+    bool aspas = false;
+    int colchete = 0;
+    for (size_t i = 0; i < codigo.size(); ++i) {
+      const char c = codigo[i];
+      if (aspas) {
+        aspas = c != '"';
+      } else if (c == '"') {
+        aspas = true;
+      } else if (c == '\\') {
+        ++i;
+      } else if (c == '[') {
+        ++colchete;
+      } else if (c == ']') {
+        colchete = colchete > 0 ? colchete - 1 : 0;
+      } else if (!colchete && (c == 'd' || c == 'D' || c == 'y' || c == 'Y')) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::map<int, bool> formatos_;
+  std::vector<std::string> pilha_;  // only elements of the main namespace
+  bool emXfs_ = false;
+};
+
+// "BC12" -> row 12, column 55; false when it is not a cell reference.
+bool Referencia(std::string_view r, int& linha, int& coluna) {
+  size_t i = 0;
+  coluna = 0;
+  for (; i < r.size() && i < 4 && ((r[i] >= 'A' && r[i] <= 'Z') || (r[i] >= 'a' && r[i] <= 'z')); ++i)
+    coluna = coluna * 26 + ((r[i] | 0x20) - 'a' + 1);
+  if (i == 0 || coluna > kMaxColumn) return false;
+  auto res = std::from_chars(r.data() + i, r.data() + r.size(), linha);
+  return res.ec == std::errc() && res.ptr == r.data() + r.size() && linha >= 1 && linha <= kMaxRow;
+}
+
+class Folha : public xml::Handler {
+ public:
+  Folha(const std::vector<std::string>& textos, const std::vector<bool>& datas, bool data1904)
+      : textos_(textos), datas_(datas), data1904_(data1904) {}
+  Grade grade;
+
+  void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
+    ++nivel_;
+    if (!MainNS(ns)) return;
+    if (nome == "row") {
+      const auto r = Atributo(a, "r");
+      linha_ = r.empty() ? linha_ + 1 : Inteiro(r, "linha");
+      coluna_ = 0;
+    } else if (nome == "c") {
+      // A cell without a reference follows the one before it.
+      const auto r = Atributo(a, "r");
+      if (r.empty()) {
+        ++coluna_;
+      } else if (!Referencia(r, linha_, coluna_)) {
+        Corrompido("referência de célula '" + std::string(r) + "'");
+      }
+      tipo_ = std::string(Atributo(a, "t"));
+      const auto s = Atributo(a, "s");
+      const int estilo = s.empty() ? 0 : Inteiro(s, "estilo");
+      data_ = estilo >= 0 && static_cast<size_t>(estilo) < datas_.size() && datas_[static_cast<size_t>(estilo)];
+      valor_.clear();
+      temValor_ = false;
+      emCelula_ = nivel_;
+      grade.Usa(linha_, coluna_);  // part of the used range even without a value
+    } else if (emCelula_ && (nome == "v" || (nome == "t" && tipo_ == "inlineStr"))) {
+      if (nome == "t" && foneticaEm_) return;
+      emValor_ = nivel_;
+      temValor_ = true;
+    } else if (emCelula_ && nome == "rPh") {
+      foneticaEm_ = nivel_;
+    }
+  }
+
+  void EndElement() override {
+    if (nivel_ == emValor_) emValor_ = 0;
+    if (nivel_ == foneticaEm_) foneticaEm_ = 0;
+    if (nivel_ == emCelula_) {
+      emCelula_ = 0;
+      if (temValor_) grade.Poe(linha_, coluna_, Valor());
+    }
+    --nivel_;
+  }
+
+  void Characters(std::string_view t) override {
+    if (emValor_) {
+      if (valor_.size() + t.size() > 32767 * 4) Corrompido("célula com texto longo demais");
+      valor_ += t;
+    }
+  }
+
+ private:
+  Variant Valor() const {
+    if (tipo_ == "s") {
+      const int i = Inteiro(valor_, "índice de texto");
+      if (i < 0 || static_cast<size_t>(i) >= textos_.size()) Corrompido("índice de texto " + valor_);
+      return Variant(textos_[static_cast<size_t>(i)]);
+    }
+    if (tipo_ == "inlineStr" || tipo_ == "str" || tipo_ == "e") return Variant(valor_);
+    if (tipo_ == "b") return Variant(valor_ == "1" || valor_ == "true");
+    if (tipo_ == "d") {
+      // ISO 8601, as strict files and some writers put dates.
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+      if (std::sscanf(valor_.c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3) Corrompido("data " + valor_);
+      TDateTime dt = 0, t = 0;
+      if (!TryEncodeDate(y, mo, d, dt) || !TryEncodeTime(h, mi, s, 0, t)) Corrompido("data " + valor_);
+      return Variant::FromDateTime(dt + t);
+    }
+    double v = 0;
+    auto r = std::from_chars(valor_.data(), valor_.data() + valor_.size(), v);
+    if (r.ec != std::errc() || r.ptr != valor_.data() + valor_.size()) return Variant(valor_);
+    // Date cells hold day serials counted as TDateTime is (from 1904 in such workbooks).
+    if (data_) return Variant::FromDateTime(data1904_ ? v + 1462 : v);
+    return Variant(v);
+  }
+
+  const std::vector<std::string>& textos_;
+  const std::vector<bool>& datas_;
+  bool data1904_;
+  int nivel_ = 0, emCelula_ = 0, emValor_ = 0, foneticaEm_ = 0;
+  int linha_ = 0, coluna_ = 0;
+  std::string tipo_;
+  bool data_ = false, temValor_ = false;
+  std::string valor_;
+};
 
 }  // namespace
 
 Grade LeXlsx(const std::string& bytes) {
-  auto z = LeZip(bytes);
-  const std::vector<bool> datas = EstilosData(z);
-  std::vector<std::string> compartilhadas;
-  if (auto it = z.find("xl/sharedStrings.xml"); it != z.end()) {
-    std::string atual;
-    bool dentro = false, texto = false;
-    Percorre(it->second, [&](const Elemento& e) {
-      if (e.nome == "si") dentro = true, atual.clear();
-      else if (e.nome == "/si") dentro = false, compartilhadas.push_back(atual);
-      else if (e.nome == "t" && dentro && !e.vazio) texto = true, atual += Desescapa(e.texto);
-      else if (e.nome == "/t") texto = false;
-      (void)texto;
-    });
-  }
-  auto folha = z.find("xl/worksheets/sheet1.xml");
-  if (folha == z.end())
-    for (auto it = z.begin(); it != z.end(); ++it)
-      if (it->first.rfind("xl/worksheets/sheet", 0) == 0) {
-        folha = it;
-        break;
-      }
-  if (folha == z.end()) throw EOleError("Planilha sem folhas.");
-  Grade g;
-  int linha = 0, coluna = 0;
-  std::string tipo, valor;
-  bool emCelula = false, data = false;
-  auto grava = [&](const std::string& texto) {
-    if (linha <= 0 || coluna <= 0) return;
-    if (g.size() < static_cast<size_t>(linha)) g.resize(static_cast<size_t>(linha));
-    auto& l = g[static_cast<size_t>(linha) - 1];
-    if (l.size() < static_cast<size_t>(coluna)) l.resize(static_cast<size_t>(coluna));
-    l[static_cast<size_t>(coluna) - 1] = texto;
+  Pacote pacote(bytes);
+  auto le = [&](const std::string& parte, xml::Handler& h) {
+    auto texto = pacote.Parte(parte);
+    if (!texto) return false;
+    Le(parte, *texto, h);
+    return true;
   };
-  Percorre(folha->second, [&](const Elemento& e) {
-    if (e.nome == "c") {
-      Referencia(Atributo(e.atributos, "r"), linha, coluna);
-      tipo = Atributo(e.atributos, "t");
-      const std::string estilo = Atributo(e.atributos, "s");
-      const size_t i = estilo.empty() ? 0 : std::stoul(estilo);
-      data = !estilo.empty() && i < datas.size() && datas[i];
-      valor.clear();
-      grava("");  // the cell is part of the used range even without a value
-      emCelula = !e.vazio;
-    } else if (e.nome == "/c" && emCelula) {
-      emCelula = false;
-      std::string texto = valor;
-      if (tipo == "s" && !valor.empty()) {
-        const size_t i = std::stoul(valor);
-        texto = i < compartilhadas.size() ? compartilhadas[i] : "";
-      } else if ((tipo.empty() || tipo == "n") && !valor.empty()) {
-        // A number's value as text in the workstation's format, as Excel hands it over.
-        TFormatSettings ponto;
-        ponto.DecimalSeparator = '.';
-        ponto.ThousandSeparator = ',';
-        double d = 0;
-        // Date cells hold day serials counted as TDateTime is; Excel hands them over as dates.
-        if (!TryStrToFloat(valor, d, ponto)) texto = valor;
-        else if (!data) texto = FloatToStr(d);
-        else texto = d == static_cast<double>(static_cast<long long>(d)) ? DateToStr(d) : DateTimeToStr(d);
-      } else if (tipo == "b") {
-        texto = valor == "1" ? "True" : "False";
-      }
-      grava(texto);
-    } else if ((e.nome == "v" || e.nome == "t") && emCelula && !e.vazio) {
-      valor += Desescapa(e.texto);
+
+  std::string livro = "xl/workbook.xml";
+  Relacoes raiz("");
+  le("_rels/.rels", raiz);
+  for (const auto& r : raiz.todas)
+    if (EndsWith(r.tipo, "/officeDocument")) livro = r.alvo;
+
+  Pasta pasta;
+  if (!le(livro, pasta)) Corrompido("sem " + livro);
+  Relacoes rels(livro);
+  le(RelsDe(livro), rels);
+
+  std::string folha;
+  for (const auto& id : pasta.folhas) {
+    auto it = rels.porId.find(id);
+    if (it != rels.porId.end() && EndsWith(it->second.tipo, "/worksheet")) {
+      folha = it->second.alvo;
+      break;
     }
-  });
-  return g;
+  }
+  if (folha.empty()) throw EOleError("Planilha sem folhas.");
+
+  Textos textos;
+  Estilos estilos;
+  for (const auto& r : rels.todas) {
+    if (EndsWith(r.tipo, "/sharedStrings")) le(r.alvo, textos);
+    else if (EndsWith(r.tipo, "/styles")) le(r.alvo, estilos);
+  }
+  Folha f(textos.itens, estilos.data, pasta.data1904);
+  if (!le(folha, f)) Corrompido("sem " + folha);
+  return std::move(f.grade);
 }
 
 }  // namespace ole

@@ -332,6 +332,67 @@ TEST_F(RefhostTest, RunClosesAnOrderFromItsSuppliersFile) {
   EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, "N\n6\n");
 }
 
+// Order 1008 (slaughter traceability) imports a workbook in the format its file dialog offers
+// first, "Excel 97-2003", written by LibreOffice: rows with their dates, numbers and accented
+// registers, and the file kept with the order. A hostile workbook before it changes nothing.
+TEST_F(RefhostTest, RunImportsATraceabilitySpreadsheetOfExcel97) {
+  const std::string db = Demo();
+  // The import is offered while the order holds no manual rows.
+  Escreve(dir_ / "prep.sql", "DELETE FROM ORVAN_PCP.RECEPCAO_ITEM_RASTREADO WHERE ID_RECEPCAO_PRODUTO = 1008;\n");
+  ASSERT_EQ(Executa("sql " + db + " " + (dir_ / "prep.sql").string()).codigo, 0);
+  const std::string xls = std::string(SOURCE_DIR) + "/tests/fixtures/spreadsheets/rastreados.xls";
+  // The same workbook with its sheet's DIMENSION record declaring 65536 rows by 256 columns.
+  std::string grande = Le(std::string(SOURCE_DIR) + "/tests/fixtures/spreadsheets/rastreados-writeexcel.xls");
+  const size_t d = grande.find(std::string("\x00\x02\x0e\x00", 4));
+  ASSERT_NE(d, std::string::npos);
+  grande.replace(d + 8, 6, std::string("\x00\x00\x01\x00\x00\x00", 6));
+  grande.replace(d + 14, 2, std::string("\x00\x01", 2));
+  Escreve(dir_ / "grande.xls", grande);
+  auto roteiro = [&](const std::string& arquivo, const std::string& depois) {
+    return "open modal\n"
+           "  row View_OrdemRecebimento 1\n"
+           "  when F_OrdemRecebimentoDetalhe\n"
+           "    expect value DBEdt_OrdemRecebimento 1008\n"
+           "    select PageControl1 tsRastreabilidade\n"
+           "    answer yes\n"
+           "    file " + arquivo + "\n" + depois +
+           "    click B_Sair\n"
+           "  end\n"
+           "  click B_Altera\n"
+           "  click B_Sair\n"
+           "end\n";
+  };
+  Escreve(dir_ / "grande.script", roteiro((dir_ / "grande.xls").string(),
+                                          "    when F_Erro\n"
+                                          "      expect value Memo1 Planilha com mais de 1000000 células.\n"
+                                          "    end\n"
+                                          "    click Btn_ImportarPlanilha\n"));
+  Saida g = Executa("run " + db + " " + (dir_ / "grande.script").string());
+  ASSERT_EQ(g.codigo, 0) << g.err;
+  Escreve(dir_ / "c.sql",
+          "SELECT SEQUENCIA_ABATE, BANDA, SEQUENCIAL_PRODUTO, SIF, TO_CHAR(DATA_ABATE, 'DD/MM/YYYY HH24:MI:SS') D,\n"
+          "       ID_ESPECIE, ID_IDADE, VALOR_PH, ID_RACA, SEXO, DIA, MATURACAO_SANITARIA, MOTIVO_DESCLASSIFICACAO, ORIGEM\n"
+          "  FROM ORVAN_PCP.RECEPCAO_ITEM_RASTREADO WHERE ID_RECEPCAO_PRODUTO = 1008 ORDER BY SEQUENCIA_ABATE;\n");
+  Escreve(dir_ / "arquivo.sql",
+          "SELECT ARQUIVO_RASTREADOS FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1008;\n");
+  const std::string cabecalho =
+      "SEQUENCIA_ABATE|BANDA|SEQUENCIAL_PRODUTO|SIF|D|ID_ESPECIE|ID_IDADE|VALOR_PH|ID_RACA|SEXO|DIA|"
+      "MATURACAO_SANITARIA|MOTIVO_DESCLASSIFICACAO|ORIGEM\n";
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, cabecalho);
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "arquivo.sql").string()).out, "ARQUIVO_RASTREADOS\n\n");
+
+  Escreve(dir_ / "importa.script", roteiro(xls, "    click Btn_ImportarPlanilha\n"));
+  Saida s = Executa("run " + db + " " + (dir_ / "importa.script").string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  // Empty cells: SIF from the order (4127), the rest null.
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out,
+            cabecalho +
+                "21|1|1|1711|10/03/2026 00:00:00|2|1|5.8|1|F|SEG|24|CON|I\n"
+                "22|2|2|4127|10/03/2026 14:30:00|1|3|6.125|4|M|TER|||I\n"
+                "23|||4127||||||||||I\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "arquivo.sql").string()).out, "ARQUIVO_RASTREADOS\n" + Le(xls) + "\n");
+}
+
 TEST_F(RefhostTest, RunReportsFailuresInsideNestedScreensByTheirLine) {
   const std::string db = Demo();
   struct Caso {

@@ -1,28 +1,7 @@
 // The spreadsheet servers read a CSV workbook as the traceability import drives them.
-#include "platform/ole/ole.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
+#include "platform/ole/ole_fixture.h"
 
 namespace {
-
-class OleTest : public ::testing::Test {
- protected:
-  void SetUp() override { salvos_ = ServidoresOleInstalados(); }
-  void TearDown() override {
-    ServidoresOleInstalados() = salvos_;
-    for (auto& a : arquivos_) std::remove(a.c_str());
-  }
-  std::string Arquivo(const std::string& nome, const std::string& bytes) {
-    std::string p = ::testing::TempDir() + nome;
-    std::ofstream(p, std::ios::binary) << bytes;
-    arquivos_.push_back(p);
-    return p;
-  }
-  std::vector<std::string> salvos_, arquivos_;
-};
 
 TEST_F(OleTest, ExcelReadsCellsAndTheLastUsedRow) {
   // CP1252 "Espécie", a quoted cell with the separator and a row of separators only.
