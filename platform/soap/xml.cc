@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/core/text.h"
 #include "platform/soap/types.h"
 #include "platform/xml/reader.h"
 
@@ -49,18 +50,31 @@ void Collect(const XmlNode& n, std::vector<std::pair<std::string, std::string>>&
   for (const auto& c : n.Children) Collect(*c, all, next);
 }
 
-xmlNodePtr Build(xmlDocPtr doc, const XmlNode& n, const std::map<std::string, xmlNsPtr>& ns,
+// Text an XML 1.0 document can carry: UTF-8 without control characters other than tab and
+// line breaks. Anything else would go out as a document the service cannot read.
+const std::string& Representable(const XmlNode& n, const std::string& text) {
+  bool ok = IsValidUtf8(text);
+  for (unsigned char c : text) ok = ok && (c >= 0x20 || c == '\t' || c == '\n' || c == '\r');
+  if (!ok) throw ESOAPError("Element " + n.Name + ": text that XML cannot carry (not UTF-8, or a control character)");
+  return text;
+}
+
+// Each node joins the document as soon as it exists, so the document frees it on any failure.
+xmlNodePtr Build(xmlDocPtr doc, xmlNodePtr parent, const XmlNode& n, const std::map<std::string, xmlNsPtr>& ns,
                  const std::vector<std::pair<std::string, std::string>>* declare) {
   xmlNodePtr e = xmlNewDocNode(doc, nullptr, X(n.Name), nullptr);
+  if (parent) xmlAddChild(parent, e);
+  else xmlDocSetRootElement(doc, e);
   std::map<std::string, xmlNsPtr> scope = ns;
   if (declare)
     for (const auto& [uri, prefix] : *declare) scope[uri] = xmlNewNs(e, X(uri), X(prefix));
   auto find = [&](const std::string& uri) { return uri.empty() ? nullptr : scope.at(uri); };
   xmlSetNs(e, find(n.NS));
-  for (const auto& a : n.Attrs) xmlNewNsProp(e, find(a.NS), X(a.Name), X(a.Value));
+  for (const auto& a : n.Attrs) xmlNewNsProp(e, find(a.NS), X(a.Name), X(Representable(n, a.Value)));
   // Text is raw: the serializer escapes it.
-  if (!n.Text.empty()) xmlAddChild(e, xmlNewDocTextLen(doc, X(n.Text), static_cast<int>(n.Text.size())));
-  for (const auto& c : n.Children) xmlAddChild(e, Build(doc, *c, scope, nullptr));
+  if (!n.Text.empty())
+    xmlAddChild(e, xmlNewDocTextLen(doc, X(Representable(n, n.Text)), static_cast<int>(n.Text.size())));
+  for (const auto& c : n.Children) Build(doc, e, *c, scope, nullptr);
   return e;
 }
 
@@ -107,8 +121,9 @@ std::string WriteXml(const XmlNode& root, const std::vector<std::pair<std::strin
   int next = 1;
   Collect(root, all, next);
   std::unique_ptr<xmlDoc, DocFree> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
-  xmlNodePtr r = Build(doc.get(), root, {}, &all);
-  xmlDocSetRootElement(doc.get(), r);
+  // With the document's encoding known, attribute values keep their characters as text too.
+  doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+  xmlNodePtr r = Build(doc.get(), nullptr, root, {}, &all);
   std::unique_ptr<xmlBuffer, BufferFree> buf(xmlBufferCreate());
   xmlSaveCtxtPtr save = xmlSaveToBuffer(buf.get(), "UTF-8", XML_SAVE_NO_DECL);
   if (!save) throw ESOAPError("XML writer could not be created");

@@ -477,3 +477,25 @@ TEST(SoapClient, AnswerInItsDeclaredEncoding) {
   std::string undeclared = latin1.substr(latin1.find("?>") + 2);
   EXPECT_THROW(client.ParseResponse("Enviar", undeclared), ESOAPError);
 }
+
+// Text XML 1.0 cannot carry is refused before anything is sent; any other text goes out as
+// characters, escaped where XML needs it.
+TEST(SoapXml, WriterRefusesTextXmlCannotCarry) {
+  for (const std::string& bad : {std::string("a\xff" "b"), std::string("a\x01" "b"), std::string("\xc3")}) {
+    XmlNode n;
+    n.Name = "x";
+    n.Text = bad;
+    EXPECT_THROW(WriteXml(n, {}), ESOAPError);
+    XmlNode a;
+    a.Name = "x";
+    a.SetAttr("urn:a", "k", bad);
+    EXPECT_THROW(WriteXml(a, {}), ESOAPError);
+  }
+  XmlNode n;
+  n.Name = "x";
+  n.Text = "ação\r\n\t<&>\"'";
+  n.SetAttr("urn:a", "k", "ação\"<&");
+  EXPECT_EQ(WriteXml(n, {}), "<?xml version=\"1.0\" encoding=\"utf-8\"?><x xmlns:q1=\"urn:a\" q1:k=\"ação&quot;&lt;&amp;\">"
+                             "ação&#13;\n\t&lt;&amp;&gt;\"'</x>");
+  EXPECT_EQ(ParseXml(WriteXml(n, {}))->Text, "ação\r\n\t<&>\"'");
+}
