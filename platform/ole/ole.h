@@ -77,6 +77,7 @@ class TExcelRange {
   TExcelRange SpecialCells(int tipo) const;
   int Row() const { return row_; }
   int Column() const { return col_; }
+  // The cell's value as text (VarToStr): "" for an empty cell.
   std::string Value() const;
 
  private:
@@ -144,6 +145,7 @@ class TOoSheet {
  public:
   explicit TOoSheet(const Grade* g) : g_(g) {}
   TOoRows Rows() const { return {}; }
+  // The cell's text as shown, taken as the value's text in the workstation's format.
   TOoCell getCellByPosition(int col, int row) const;
 
  private:

@@ -149,6 +149,7 @@ Grade LeXls(const std::string& bytes) {
   const void* h = nullptr;
   const int rc = freexl_open(arquivo.Caminho().c_str(), &h);
   std::unique_ptr<const void, FreexlClose> livro(h);
+  if (rc == FREEXL_FILE_NOT_FOUND) throw EOleError("Não foi possível preparar a leitura da planilha (/proc).");
   if (rc != FREEXL_OK) Corrompido("libfreexl " + std::to_string(rc));
   unsigned int senha = 0;
   if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &senha) == FREEXL_OK && senha == FREEXL_BIFF_OBFUSCATED)
