@@ -1,6 +1,7 @@
 // TPixCDLoc: the PIX component. Holds the receiver, automation data, proxy, time-out and
 // environment; is linked two-way to one PSP (not owned); keeps the chain's log; builds static
-// and dynamic BR Code payloads. Every log line passes the credential mask first.
+// and dynamic BR Code payloads (valid ones: see br_code.h; a dynamic payload carries no TxId).
+// Every log line passes the credential mask first.
 // One thread at a time.
 #pragma once
 #include <cstdint>
@@ -29,6 +30,7 @@ class TPixCDLoc : public TComponent {
   void SetDadosAutomacao(const TPagPixDadosAutomacao& v) { fDadosAutomacao.Assign(v); }
   TPagHttpProxy& Proxy() { return fProxy; }
   void SetProxy(const TPagHttpProxy& v) { fProxy.Assign(v); }
+  // Milliseconds per exchange; 0 leaves the HTTP client's own, finite, time-out in force.
   int TimeOut() const { return fTimeOut; }
   void SetTimeOut(int v) { fTimeOut = v; }
   TPagPixCDAmbienteLoc Ambiente() const { return fAmbiente; }

@@ -2,6 +2,9 @@
 // cycle (manual authentication, own authentication, renewal after expiry) and the request
 // machinery: URL from the environment's base, path and query parameters, headers, redirects,
 // compressed answers, error answers into the problem record, events and leveled logging.
+// The bearer and sandbox tokens go only to the address a request was made for, over TLS:
+// redirects elsewhere are followed without them (not at all for a body with the client
+// secret), and a redirect off TLS is not followed; the redirect answer is then the last.
 // A failed exchange is no exception: it returns false with status 500. Linked two-way to one
 // TPixCDLoc (not owned), through which it logs. One thread at a time.
 #pragma once
@@ -139,7 +142,10 @@ class TPixCDPSP : public TComponent {
  private:
   friend class TPixCDLoc;
   void EsquecerPixCD(TComponent* removido);
-  bool ExecutarEnvioHttp(std::string& method, std::string& url, const std::string& body);
+  // One exchange; the credential headers go only to `origemCredenciais` (scheme and authority,
+  // lower case), over TLS.
+  bool ExecutarEnvioHttp(std::string& method, std::string& url, const std::string& body,
+                         const std::string& origemCredenciais);
   void ChamarEventoQuandoAcessarEndPoint(const std::string& endPoint, std::string& url, std::string& method);
   void ChamarEventoQuandoTransmitirHttp(std::string& url, std::string& method);
   void ChamarEventoQuandoReceberRespostaHttp(const std::string& url, const std::string& method,

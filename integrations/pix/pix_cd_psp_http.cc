@@ -1,6 +1,9 @@
 // The request machinery of TPixCDPSP: one endpoint call, one transmission with its
 // redirects, the events, error answers and the leveled log lines.
 #include "integrations/pix/pix_cd_psp.h"
+
+#include <algorithm>
+
 #include "integrations/pix/pix_texts.h"
 #include "platform/core/text.h"
 #include "platform/http/decompress.h"
@@ -213,26 +216,37 @@ bool TPixCDPSP::TransmitirHttp(const std::string& method0, const std::string& ur
   std::string method = method0, url = url0;
   auto headers = fHttpSend->Headers;
   std::string body = fHttpSend->Document, mime = fHttpSend->MimeType;
-  bool ok = ExecutarEnvioHttp(method, url, body);
+  // The token goes only to the address the request was made for.
+  const std::string origem = LowerCase(OrigemDaUrl(url0));
+  bool ok = ExecutarEnvioHttp(method, url, body, origem);
   int n = 0;
   while (ok && n <= 10 && CodigoDeRedirecionamento(fHttpSend->ResultCode)) {
     ++n;
     RegistrarLog("  Redirect: " + std::to_string(n), 3);
     std::string alvo = ValorDoCabecalho("Location:", fHttpSend->Headers);
     alvo = Trim(alvo.substr(0, alvo.find(';')));
+    std::string destino;
     if (EnderecoAbsoluto(alvo))
-      url = alvo;
+      destino = alvo;
     else if (!alvo.empty() && alvo[0] == '/')
-      url = OrigemDaUrl(url) + alvo;  // a path from the root, not from the current folder
+      destino = OrigemDaUrl(url) + alvo;  // a path from the root, not from the current folder
     else
-      url = PastaDaUrl(url) + alvo;
+      destino = PastaDaUrl(url) + alvo;
+    // Not followed, its answer standing as the last: a redirect off TLS, and one to another
+    // address of a request whose body carries the client secret.
+    if (!StartsText("https://", destino) ||
+        (LowerCase(OrigemDaUrl(destino)) != origem && pix::CorpoComCredencial(body))) {
+      RegistrarLog("  Redirect recusado: " + destino, 2);
+      break;
+    }
+    url = destino;
     int status = fHttpSend->ResultCode;
     fHttpSend->Clear();
     fHttpSend->Headers = headers;
     fHttpSend->Document = body;
     fHttpSend->MimeType = mime;
     if (status == 303 || ((status == 301 || status == 302) && method == "POST")) method = "GET";
-    ok = ExecutarEnvioHttp(method, url, body);
+    ok = ExecutarEnvioHttp(method, url, body, origem);
   }
   if (RespostaCompactada(fHttpSend->Headers)) {
     RegistrarLog("    Decompress Content", 3);
@@ -254,10 +268,16 @@ bool TPixCDPSP::TransmitirHttp(const std::string& method0, const std::string& ur
   return ok;
 }
 
-bool TPixCDPSP::ExecutarEnvioHttp(std::string& method, std::string& url, const std::string& body) {
+bool TPixCDPSP::ExecutarEnvioHttp(std::string& method, std::string& url, const std::string& body,
+                                  const std::string& origemCredenciais) {
   ConfigurarHTTP();
   ConfigurarHeaders(method, url);
   ChamarEventoQuandoTransmitirHttp(url, method);
+  // Anywhere but the address the credentials belong to, or off TLS, they stay behind.
+  if (!StartsText("https://", url) || LowerCase(OrigemDaUrl(url)) != origemCredenciais) {
+    auto& h = fHttpSend->Headers;
+    h.erase(std::remove_if(h.begin(), h.end(), pix::CabecalhoDeCredencial), h.end());
+  }
   RegistrarLog(std::string("  Req.Headers:") + kCRLF + Juntar(fHttpSend->Headers), 3);
   RegistrarLog(std::string("  Req.Body:") + kCRLF + body, 3);
   const auto& ssl = fHttpSend->SSL;

@@ -4,6 +4,7 @@
 
 #include "integrations/pix/pix_cd_psp.h"
 #include "integrations/pix/pix_exceptions.h"
+#include "integrations/pix/pix_texts.h"
 
 using nlohmann::json;
 
@@ -76,10 +77,9 @@ std::vector<TPagPIXPagamento> TPagPIXCobCompleta::pix() const {
     TPagPIXPagamento pg;
     pg.endToEndId = Str(p, "endToEndId");
     pg.valor = Num(p, "valor");
-    std::string h = Str(p, "horario");
+    // RFC 3339 in UTC or with an offset; the record holds the local time of the payment.
     TDateTime dt = 0;
-    // RFC 3339; the offset is dropped: the bank reports the local time of the payment.
-    if (h.size() >= 19 && TryIsoToDateTime(h.substr(0, 19), dt)) pg.horario = dt;
+    if (pix::HorarioLocal(Str(p, "horario"), dt)) pg.horario = dt;
     out.push_back(pg);
   }
   return out;

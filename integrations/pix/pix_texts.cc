@@ -2,8 +2,11 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 
 #include "platform/core/text.h"
@@ -41,6 +44,43 @@ std::string RemoverAcentos(const std::string& utf8) {
     }
   }
   return out;
+}
+
+bool HorarioLocal(const std::string& texto, TDateTime& out) {
+  // Date, time and fraction of seconds, then the offset, if any.
+  size_t fim = 19;
+  if (texto.size() > fim && texto[fim] == '.') {
+    ++fim;
+    while (fim < texto.size() && isdigit(static_cast<unsigned char>(texto[fim]))) ++fim;
+  }
+  TDateTime escrito = 0;
+  if (texto.size() < 19 || !TryIsoToDateTime(texto.substr(0, fim), escrito)) return false;
+  const std::string fuso = texto.substr(fim);
+  int minutos = 0;
+  if (fuso == "Z" || fuso == "z") {
+    minutos = 0;
+  } else if (fuso.size() == 6 && (fuso[0] == '+' || fuso[0] == '-') && fuso[3] == ':' &&
+             isdigit(static_cast<unsigned char>(fuso[1])) && isdigit(static_cast<unsigned char>(fuso[2])) &&
+             isdigit(static_cast<unsigned char>(fuso[4])) && isdigit(static_cast<unsigned char>(fuso[5]))) {
+    minutos = ((fuso[1] - '0') * 10 + (fuso[2] - '0')) * 60 + (fuso[4] - '0') * 10 + (fuso[5] - '0');
+    if (fuso[0] == '-') minutos = -minutos;
+  } else if (fuso.empty()) {
+    out = escrito;
+    return true;
+  } else {
+    return false;
+  }
+  // Whole milliseconds since 1970 in UTC, then the local calendar of that instant.
+  constexpr double kDias1970 = 25569;  // 1970-01-01 in days since 1899-12-30
+  const int64_t ms = static_cast<int64_t>(std::llround((escrito - kDias1970) * 86400000.0)) -
+                     static_cast<int64_t>(minutos) * 60000;
+  const time_t segundos = static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+  tm local{};
+  if (!localtime_r(&segundos, &local)) return false;
+  out = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+        EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                   static_cast<int>(ms - static_cast<int64_t>(segundos) * 1000));
+  return true;
 }
 
 std::string SomenteNumeros(const std::string& s) {
@@ -212,13 +252,27 @@ void MaskJsonMember(std::string& s, const std::string& member) {
   }
 }
 
+// Request headers whose values are credentials.
+const char* const kCabecalhosCredenciais[] = {"Authorization:", "x-sandbox-token:"};
+
 }  // namespace
+
+bool CabecalhoDeCredencial(const std::string& linha) {
+  const std::string l = LowerCase(TrimLeft(linha));
+  for (const char* c : kCabecalhosCredenciais)
+    if (l.rfind(LowerCase(c), 0) == 0) return true;
+  return false;
+}
+
+bool CorpoComCredencial(const std::string& corpo) {
+  return LowerCase(corpo).find("client_secret") != std::string::npos;
+}
 
 std::string MascararCredenciais(const std::string& line) {
   std::string s = line;
-  MaskAfter(s, "Authorization:", "");
-  MaskAfter(s, "x-sandbox-token:", "");
+  for (const char* c : kCabecalhosCredenciais) MaskAfter(s, c, "");
   MaskAfter(s, "client_secret=", "&");
+  MaskJsonMember(s, "client_secret");
   MaskJsonMember(s, "access_token");
   MaskJsonMember(s, "refresh_token");
   return s;

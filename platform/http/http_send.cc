@@ -168,10 +168,9 @@ bool THTTPSend::HTTPMethod(const std::string& method, const std::string& url) {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &ex);
-  if (Timeout > 0) {
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(Timeout));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Timeout));
-  }
+  const long prazo = Timeout > 0 ? Timeout : kTimeoutPadrao;
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, prazo);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, prazo);
   if (!ProxyHost.empty()) {
     std::string proxy = ProxyHost + (ProxyPort.empty() ? "" : ":" + ProxyPort);
     curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());

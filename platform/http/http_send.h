@@ -31,7 +31,10 @@ class THTTPSend {
   std::string MimeType = "text/html";
   std::string UserName, Password;
   std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
-  int Timeout = 0;  // milliseconds for the whole operation; 0 keeps libcurl's defaults
+  // The client's own time-out: 90 seconds, as long as no caller sets another. An exchange is
+  // never left without one (libcurl alone would wait for ever on a silent server).
+  static constexpr int kTimeoutPadrao = 90000;
+  int Timeout = kTimeoutPadrao;  // milliseconds for the whole operation; 0 or less: the default
   THttpSSL SSL;
 
   int ResultCode = 0;

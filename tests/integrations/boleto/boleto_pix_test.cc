@@ -78,7 +78,9 @@ TEST_F(TituloPix, LocationQrIsBuiltLocallyForAStoredLocation) {
   auto& r = titulo.GerarLocationPix();
   EXPECT_EQ(r.IdTX, "TXGUARDADO");
   EXPECT_EQ(r.idLocation, "55");
-  EXPECT_NE(r.QrCode.find("0510TXGUARDADO"), std::string::npos);
+  // A dynamic BR Code's reference label is "***": the TxId is the location's, not the QR's.
+  EXPECT_NE(r.QrCode.find("62070503***6304"), std::string::npos);
+  EXPECT_EQ(r.QrCode.find("TXGUARDADO"), std::string::npos);
   EXPECT_TRUE(server.Requests().empty());
 
   titulo.EmissaoQrCode.CodigoBanco = 341;

@@ -1,14 +1,42 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "integrations/pix/endpoint_loc.h"
 #include "integrations/pix/fake_bank.h"
 #include "integrations/pix/pix_cd_loc.h"
 #include "integrations/pix/pix_facade.h"
 #include "integrations/pix/psp_itau.h"
+#include "platform/core/format.h"
+#include "platform/http/http_send.h"
 
 namespace {
 
 using nlohmann::json;
+
+// Pins the local time zone to Brasília's (UTC-3, no summer time) for one test.
+class FusoDeBrasilia {
+ public:
+  FusoDeBrasilia() {
+    if (const char* tz = getenv("TZ")) anterior_ = tz;
+    setenv("TZ", "<-03>3", 1);
+    tzset();
+  }
+  ~FusoDeBrasilia() {
+    if (anterior_) {
+      setenv("TZ", anterior_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> anterior_;
+};
 
 class Facade : public ::testing::Test {
  protected:
@@ -164,8 +192,9 @@ TEST_F(Facade, DueDateChargeCarriesFineInterestAndDiscount) {
 }
 
 TEST_F(Facade, PaymentQueryReportsTheFirstPaymentOfAConcludedCharge) {
+  FusoDeBrasilia fuso;
   bank.charges["TXPAGO"] = json{{"txid", "TXPAGO"}, {"status", "CONCLUIDA"},
-                                {"pix", {{{"endToEndId", "E1"}, {"valor", "150.10"}, {"horario", "2024-12-14T18:05:07.04Z"}},
+                                {"pix", {{{"endToEndId", "E1"}, {"valor", "150.10"}, {"horario", "2024-12-14T21:05:07.04Z"}},
                                          {{"endToEndId", "E2"}, {"valor", "1.00"}, {"horario", "2024-12-15T10:00:00Z"}}}}};
   bank.charges["TXATIVA"] = json{{"txid", "TXATIVA"}, {"status", "ATIVA"}};
   TDadosPagamento pg;
@@ -178,7 +207,8 @@ TEST_F(Facade, PaymentQueryReportsTheFirstPaymentOfAConcludedCharge) {
   EXPECT_EQ(pg.Status, TPagPIXStatusCobranca::stcCONCLUIDA);
   EXPECT_EQ(pg.endToEndId, "E1");
   EXPECT_DOUBLE_EQ(pg.Valor, 150.10);
-  EXPECT_EQ(DateTimeToIso(pg.DataHora), "2024-12-14 18:05:07");
+  // The bank's time is UTC ("Z"); the record holds the local time of the payment.
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", pg.DataHora), "2024-12-14 18:05:07.040");
   EXPECT_EQ(json::parse(pg.Retorno)["txid"], "TXPAGO");
 
   cob.QR_TXID = "TXATIVA";
@@ -192,6 +222,44 @@ TEST_F(Facade, PaymentQueryReportsTheFirstPaymentOfAConcludedCharge) {
   EXPECT_FALSE(ConsultarPagamentoPix(cfg, cob, pg, completa));
   EXPECT_EQ(pg.Status, TPagPIXStatusCobranca::stcNENHUM);
   EXPECT_EQ(completa.AsJSON(), "{}");
+}
+
+// Payment times as the PIX API writes them (RFC 3339) become the local time of the payment.
+TEST_F(Facade, PaymentTimesWithAnOffsetBecomeLocalTime) {
+  FusoDeBrasilia fuso;
+  struct Caso {
+    const char* horario;
+    const char* local;
+  } casos[] = {
+      {"2024-12-14T21:05:07.042Z", "2024-12-14 18:05:07.042"},
+      {"2024-12-14T21:05:07z", "2024-12-14 18:05:07.000"},
+      {"2024-12-14T18:05:07-03:00", "2024-12-14 18:05:07.000"},
+      {"2024-12-15T00:30:00+01:00", "2024-12-14 20:30:00.000"},
+      {"2025-01-01T01:00:00.5Z", "2024-12-31 22:00:00.500"},
+      {"2024-12-14T18:05:07", "2024-12-14 18:05:07.000"},  // no offset: taken as local
+  };
+  for (const Caso& c : casos) {
+    bank.charges["TXPAGO"] = json{{"txid", "TXPAGO"}, {"status", "CONCLUIDA"},
+                                  {"pix", {{{"endToEndId", "E1"}, {"valor", "1.00"}, {"horario", c.horario}}}}};
+    cob.QR_TXID = "TXPAGO";
+    TDadosPagamento pg;
+    TPagPIXCobCompleta completa;
+    ASSERT_TRUE(ConsultarPagamentoPix(cfg, cob, pg, completa)) << c.horario;
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", pg.DataHora), c.local) << c.horario;
+  }
+}
+
+// TimeOut 0, the records' default, leaves the HTTP client's own time-out in force, which is
+// finite: a bank that takes the connection and never answers does not hold the caller for ever.
+TEST_F(Facade, ATimeOutOfZeroKeepsTheHttpClientsFiniteTimeOut) {
+  EXPECT_EQ(TConfiguracaoPix{}.TimeOut, 0);
+  cfg.TimeOut = 0;
+  TPixCDLoc pix;
+  TPixCDPSPItau psp;
+  ASSERT_TRUE(ConfigurarPixLoc(cfg, pix, psp));
+  ASSERT_TRUE(psp.epLoc().CriarLocation());
+  EXPECT_EQ(psp.Http().Timeout, THTTPSend::kTimeoutPadrao);
+  EXPECT_GT(psp.Http().Timeout, 0);
 }
 
 TEST_F(Facade, LocationsAreCreatedQueriedAndBuiltLocally) {

@@ -26,12 +26,19 @@ struct Bank {
   std::string forceStatusBody;  // when set: answer API calls with this raw body ...
   int forceStatus = 0;          // ... and this status
   std::vector<std::string> forceHeaders;
+  // Path -> status and Location: answered so before anything else, token paths included.
+  std::map<std::string, std::pair<int, std::string>> redirects;
 
   testtls::Response operator()(const testtls::Request& r) {
     std::lock_guard<std::mutex> l(mu);
     testtls::Response out;
     out.headers = {"Content-Type: application/json"};
     std::string path = r.target.substr(0, r.target.find('?'));
+    if (auto it = redirects.find(path); it != redirects.end()) {
+      testtls::Response moved = Status(it->second.first, "Moved", "");
+      moved.headers = {"Location: " + it->second.second};
+      return moved;
+    }
     if (path == "/api/jwt" || path == "/as/token.oauth2") {
       if (r.body.find("client_secret=" + clientSecret) == std::string::npos) return Status(401, "Unauthorized", "");
       ++tokensIssued;

@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "integrations/pix/br_code.h"
 #include "integrations/pix/pix_cd_loc.h"
 #include "integrations/pix/pix_cd_psp.h"
+#include "integrations/pix/pix_facade.h"
 #include "integrations/pix/psp_itau.h"
 
 namespace {
@@ -64,6 +68,121 @@ TEST(BrCode, PayloadsCarryTheirFieldsAndAValidCrc) {
                          Tlv("26", Tlv("00", "br.gov.bcb.pix") + Tlv("25", "pix.example.com/qr/v2/abc")) +
                          Tlv("52", "0000") + Tlv("53", "986") + Tlv("58", "BR") + Tlv("59", "Frigorifico Sao Joao") +
                          Tlv("60", "Goiania") + Tlv("61", "74000100") + Tlv("62", Tlv("05", "***"))));
+}
+
+// What a payer's app checks in a BR Code, written from the Central Bank's rules: ID/length/value
+// fields (in the payload and in its templates 26 and 62), printable ASCII only, the merchant
+// name (1 to 25) and city (1 to 15), an amount of at most 13, a reference label of "***" or up
+// to 25 letters and digits ("***" in a dynamic payload), and the CRC at the end.
+std::vector<std::string> ProblemasBrCode(const std::string& p) {
+  std::vector<std::string> erros;
+  auto campos = [&](const std::string& t, const char* onde) {
+    std::map<std::string, std::string> out;
+    size_t i = 0;
+    while (i < t.size()) {
+      if (i + 4 > t.size() || !isdigit(static_cast<unsigned char>(t[i + 2])) ||
+          !isdigit(static_cast<unsigned char>(t[i + 3]))) {
+        erros.push_back(std::string("bad field header in ") + onde);
+        break;
+      }
+      size_t n = static_cast<size_t>(std::stoi(t.substr(i + 2, 2)));
+      if (i + 4 + n > t.size()) {
+        erros.push_back(std::string("field runs past the end of ") + onde);
+        break;
+      }
+      out[t.substr(i, 2)] = t.substr(i + 4, n);
+      i += 4 + n;
+    }
+    return out;
+  };
+  for (unsigned char c : p)
+    if (c < 0x20 || c > 0x7E) {
+      erros.push_back("character outside printable ASCII");
+      break;
+    }
+  if (p.size() < 8 || p.compare(p.size() - 8, 4, "6304") != 0) {
+    erros.push_back("no CRC field at the end");
+    return erros;
+  }
+  char crc[5];
+  snprintf(crc, sizeof crc, "%04X", Crc(p.substr(0, p.size() - 4)));
+  if (p.substr(p.size() - 4) != crc) erros.push_back("wrong CRC");
+  auto f = campos(p, "the payload");
+  auto tamanho = [&](const char* id, size_t min, size_t max) {
+    auto it = f.find(id);
+    if (it == f.end() || it->second.size() < min || it->second.size() > max)
+      erros.push_back(std::string("field ") + id + " missing or out of its limits");
+  };
+  tamanho("59", 1, 25);
+  tamanho("60", 1, 15);
+  if (f.count("54")) tamanho("54", 1, 13);
+  auto conta = campos(f["26"], "field 26");
+  if (conta["00"] != "br.gov.bcb.pix") erros.push_back("field 26 without the PIX domain");
+  std::string ref = campos(f["62"], "field 62")["05"];
+  bool dinamico = f["01"] == "12";
+  bool alfanumerico = !ref.empty() && ref.size() <= 25 &&
+                      std::all_of(ref.begin(), ref.end(), [](char c) { return isalnum(static_cast<unsigned char>(c)); });
+  if (dinamico ? ref != "***" : !(ref == "***" || alfanumerico)) erros.push_back("reference label " + ref);
+  return erros;
+}
+
+// Every payload the library emits is a valid BR Code whatever the receiver's data: name and
+// city are cut to their fields and freed of accents and control characters, and a dynamic
+// payload's reference label is "***" (its transaction id lives at its location).
+TEST(BrCode, EveryPayloadIsValidWhateverTheReceiversData) {
+  const std::string txid = NovoTxId();
+  ASSERT_EQ(txid.size(), 32u);
+  TConfiguracaoPix cfg;
+  cfg.RecebedorNome = "  Frigorífico Irmãos Gonçalves Ltda";
+  cfg.RecebedorCidade = "São José dos Campos";
+  cfg.RecebedorCEP = "12.245-000";
+  TCobranca cob;
+  cob.QR_IDLOCATION = "77";
+  cob.QR_LOCATION = "pix.example.com/qr/v2/cob" + txid;
+  cob.QR_TXID = txid;
+  // The stored location's text, built from the raw settings without any request.
+  const TDadosQrCode local = MontarQrCodeLocationPix(cfg, cob);
+  EXPECT_THAT(ProblemasBrCode(local.QrCode), ::testing::IsEmpty()) << local.QrCode;
+  EXPECT_THAT(local.QrCode, ::testing::HasSubstr(Tlv("59", "Frigorifico Irmaos Goncal") +
+                                                 Tlv("60", "Sao Jose dos Ca") + Tlv("61", "12245000") +
+                                                 Tlv("62", Tlv("05", "***"))));
+  EXPECT_EQ(local.IdTX, txid);
+
+  TPixCDLoc pix;
+  pix.Recebedor().SetNome("Frigo\r\nNorte");  // the receiver keeps line breaks
+  pix.Recebedor().SetCidade(cfg.RecebedorCidade);
+  const std::string reaproveitada = ReaproveitarCobrancaPix(cob, pix).QrCode;
+  ASSERT_FALSE(reaproveitada.empty());
+  for (const std::string& payload :
+       {reaproveitada, pix.GerarQRCodeDinamico(cob.QR_LOCATION, txid, Currency::FromDouble(1500.26)),
+        pix.GerarQRCodeEstatico("fin@frigo.com.br", Currency::FromDouble(10), "Pedido nº 12", "PED12")}) {
+    EXPECT_THAT(ProblemasBrCode(payload), ::testing::IsEmpty()) << payload;
+    EXPECT_THAT(payload, ::testing::HasSubstr(Tlv("59", "Frigo  Norte")));
+  }
+  // A static payload's transaction id must fit its field: up to 25 letters and digits.
+  for (const std::string& invalido : {txid, std::string("PED-12")}) {
+    try {
+      pix.GerarQRCodeEstatico("fin@frigo.com.br", Currency{}, "", invalido);
+      ADD_FAILURE() << invalido;
+    } catch (const EPagPixException& e) {
+      EXPECT_EQ(e.Message(), "TxId de QR Code estático inválido (até 25 letras e algarismos): " + invalido);
+    }
+  }
+  // Nothing left of a name or a city: no payload.
+  cfg.RecebedorNome = "   ";
+  EXPECT_THROW(MontarQrCodeLocationPix(cfg, cob), EPagPixException);
+}
+
+// Credentials are masked in the log both as form fields and as JSON members.
+TEST(PixComponent, TheClientSecretIsMaskedAsAFormFieldAndAsAJsonMember) {
+  TPixCDLoc pix;
+  std::vector<std::string> seen;
+  pix.QuandoGravarLog = [&](const std::string& l, bool&) { seen.push_back(l); };
+  pix.RegistrarLog("grant_type=client_credentials&client_secret=s3gr3d0&scope=cob", 1);
+  pix.RegistrarLog(R"({"client_id": "c1", "client_secret" : "s3gr3d0", "access_token":"t0k3n"})", 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "grant_type=client_credentials&client_secret=********&scope=cob");
+  EXPECT_EQ(seen[1], R"({"client_id": "c1", "client_secret" : "********", "access_token":"********"})");
 }
 
 TEST(PixComponent, StartsWithItsDefaults) {

@@ -252,6 +252,57 @@ TEST_F(ItauExchange, RequestsACertificateWithACsrOfTheReceiver) {
   EXPECT_EQ(sol.body.rfind("-----BEGIN CERTIFICATE REQUEST-----", 0), 0u);
 }
 
+// The token goes only to the bank's own address, over TLS: a redirect to another address is
+// followed without it, and refused when the request itself carries the client secret; a
+// redirect to plain http is refused. A refused redirect is the answer the caller gets.
+TEST_F(ItauExchange, CredentialsStayWithTheBankThroughRedirects) {
+  testtls::Server outro([](const testtls::Request&) {
+    testtls::Response r;
+    r.status = 201;
+    r.reason = "Created";
+    r.body = R"({"id": 9, "location": "outro.example.com/loc9"})";
+    return r;
+  });
+  const std::string api = fakebank::kSandboxApi;
+
+  // The same address: followed with the token, which the bank wants for the target.
+  bank.redirects[api + "/loc/1"] = {302, server.BaseUrl() + api + "/loc/123"};
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));
+  const testtls::Request alvo = ApiRequests().back();
+  EXPECT_EQ(alvo.target, api + "/loc/123");
+  EXPECT_EQ(alvo.Header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(alvo.Header("x-sandbox-token"), "tok-1");
+
+  // Another address: followed with the method and the body, without the token.
+  bank.redirects[api + "/loc"] = {307, outro.BaseUrl() + "/loc"};
+  ASSERT_TRUE(psp.epLoc().CriarLocation());
+  ASSERT_EQ(outro.Requests().size(), 1u);
+  const testtls::Request fora = outro.Requests()[0];
+  EXPECT_EQ(fora.method, "POST");
+  EXPECT_EQ(fora.body, R"({"tipoCob" : "cob"})");
+  EXPECT_FALSE(fora.HasHeader("Authorization"));
+  EXPECT_FALSE(fora.HasHeader("x-sandbox-token"));
+
+  // Plain http: not followed.
+  testtls::SilentListener semTls;
+  bank.redirects[api + "/loc/2"] = {302, "http://127.0.0.1:" + std::to_string(semTls.Port()) + api + "/loc/2"};
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("2"));
+  EXPECT_EQ(psp.epLoc().Problema().status, 302);
+  EXPECT_FALSE(semTls.Connected());
+
+  // The token request carries the client secret in its body: it goes nowhere else.
+  bank.redirects["/api/jwt"] = {307, outro.BaseUrl() + "/api/jwt"};
+  psp.SetClientSecret("outro-segredo");  // the next request authenticates again
+  try {
+    psp.epLoc().ConsultarLocation("123");
+    ADD_FAILURE() << "the token request went on";
+  } catch (const EPagPixHttpException& e) {
+    EXPECT_EQ(e.Message(), "Erro HTTP: 307, Metodo: POST, URL: " + server.BaseUrl() + "/api/jwt");
+  }
+  EXPECT_EQ(outro.Requests().size(), 1u);
+  EXPECT_THAT(ReadFile(logPath), HasSubstr("  Redirect recusado: " + outro.BaseUrl() + "/api/jwt"));
+}
+
 class ItauProduction : public ItauExchange {
  protected:
   ItauProduction() : ItauExchange(/*requireClientCert=*/true) { pix.SetAmbiente(TPagPixCDAmbienteLoc::ambProducao); }

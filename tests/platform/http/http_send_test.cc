@@ -36,6 +36,21 @@ TEST(HttpSend, ExchangesOverVerifiedTlsAndKeepsTheAnswer) {
   EXPECT_EQ(http.OutputStream, "GET /loc/1 [] ");
 }
 
+// A server that takes the connection and never answers: the client gives up when its time-out
+// runs out. Before anyone sets one, the client's own time-out is finite.
+TEST(HttpSend, AServerThatNeverAnswersEndsInATimeOut) {
+  EXPECT_EQ(THTTPSend().Timeout, THTTPSend::kTimeoutPadrao);
+  EXPECT_GT(THTTPSend::kTimeoutPadrao, 0);
+  testtls::SilentListener silencioso;
+  THTTPSend http;
+  http.SSL.CAFile = testtls::SharedPKI().caFile;
+  http.Timeout = 300;
+  EXPECT_FALSE(http.HTTPMethod("GET", "https://127.0.0.1:" + std::to_string(silencioso.Port()) + "/cob/1"));
+  EXPECT_EQ(http.ResultCode, 500);
+  EXPECT_EQ(http.LastError, 28);  // libcurl's time-out
+  EXPECT_TRUE(silencioso.ClientGaveUp(10000));
+}
+
 TEST(HttpSend, RefusesAServerWhoseCertificateIsNotTrusted) {
   testtls::Server server(Echo);
   for (std::string ca : {std::string(), testtls::SharedPKI().otherCaFile}) {

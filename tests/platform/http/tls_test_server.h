@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -289,6 +290,62 @@ class Server {
   std::thread thread_;
   std::mutex mu_;
   std::vector<Request> requests_;
+};
+
+// A loopback TCP port whose connections the kernel completes and nobody ever answers: a bank
+// that accepts and stays silent, or a plain-http address no request should reach.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 4);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentListener() {
+    if (client_ >= 0) close(client_);
+    close(fd_);
+  }
+  int Port() const { return port_; }
+  // Whether a client connected, up to now.
+  bool Connected() {
+    Take(0);
+    return client_ >= 0;
+  }
+  // Whether the client that connected went away by itself within `ms` milliseconds: it gave
+  // up waiting for an answer. Whatever it sent is read and dropped.
+  bool ClientGaveUp(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto left = [&] {
+      return static_cast<int>(std::max<int64_t>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+    };
+    if (!Take(left())) return false;
+    char buf[4096];
+    while (true) {
+      pollfd p{client_, POLLIN, 0};
+      if (poll(&p, 1, left()) <= 0) return false;
+      ssize_t n = recv(client_, buf, sizeof buf, 0);
+      if (n <= 0) return true;
+    }
+  }
+
+ private:
+  bool Take(int ms) {
+    if (client_ >= 0) return true;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    client_ = accept(fd_, nullptr, nullptr);
+    return client_ >= 0;
+  }
+  int fd_ = -1;
+  int client_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace testtls
