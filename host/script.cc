@@ -6,6 +6,8 @@
 #include "host/session.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/format.h"
+#include "platform/report/report.h"
+#include "platform/report/viewer.h"
 #include "platform/vcl/cxgrid.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/dbgrids.h"
@@ -18,19 +20,26 @@ namespace refhost {
 const char* const kAjudaRoteiro =
     "Script lines (one action each; blank lines and lines starting with # are skipped):\n"
     "  open modeless            Ex_F_OrdemRecebimento with the modal flag 0\n"
-    "  open modal               Ex_F_OrdemRecebimento with the modal flag 1; the lines up to\n"
-    "  ...                      the matching 'end' run while the list is shown modally; the\n"
-    "  end                      form still open at 'end' is closed as cancelled\n"
+    "  open modal [FORM]        without FORM: Ex_F_OrdemRecebimento with the modal flag 1; with\n"
+    "  ...                      FORM: a list screen of the library that no entry point opens,\n"
+    "  end                      built by the library and shown modally (the layout list\n"
+    "                           F_LayoutArquivoExpedicaoRecepcao, the import list\n"
+    "                           F_OrdemRecebimentoImportarProduto). The lines up to the\n"
+    "                           matching 'end' run while the form is shown; the form still open\n"
+    "                           at 'end' is closed as cancelled\n"
     "  when FORM                the lines up to the matching 'end' drive the modal form FORM\n"
     "  ...                      (the detail form, an import screen...) that the next action\n"
     "  end                      must open; the form still open at 'end' is closed as cancelled\n"
     "  type CONTROL TEXT        focus the control, set its text, leave it\n"
     "  click CONTROL            click a button, menu item, check box...\n"
-    "  dblclick CONTROL         double-click a control or grid view\n"
+    "  dblclick CONTROL [N]     double-click a control or grid view (with N: record N's cell)\n"
     "  check CONTROL 0|1        tick or untick a check box\n"
     "  select CONTROL ITEM      pick an item (index from 0, or its text) of a combo or radio group\n"
     "  key [CONTROL] KEY        press a key or short-cut: Enter, Esc, F3, Ctrl+Del, Alt+Enter...\n"
-    "  row VIEW N               focus record N (from 1) of a grid view\n"
+    "  row VIEW N               focus record N (from 1) of a grid view or data grid\n"
+    "  mark VIEW N[,N...]       select these records of a grid view (the first clicked, the\n"
+    "                           others added with Ctrl)\n"
+    "  edit VIEW N COLUMN TEXT  click record N's cell of COLUMN (name or field) and type TEXT\n"
     "  answer yes|no|ok|cancel  the answer to the next question box\n"
     "  file PATH|cancel         the answer to the next file dialog (a path, or Cancel)\n"
     "  close                    close the active form with the window's close button\n"
@@ -39,7 +48,9 @@ const char* const kAjudaRoteiro =
     "  expect value CONTROL TEXT   the control's text (edits, combos, labels), 0/1 (check boxes)\n"
     "                              or item index (radio groups)\n"
     "  expect enabled CONTROL 0|1  expect visible CONTROL 0|1\n"
+    "  expect editable VIEW COLUMN 0|1  whether the grid view's column takes typing\n"
     "  expect rows VIEW N       the grid view (or dataset) holds N records\n"
+    "  expect page VIEWER TEXT  the report viewer's (preview's) page on show contains TEXT\n"
     "  expect cell VIEW N FIELD TEXT  record N's value of FIELD as text\n"
     "  expect form NAME         the active form is NAME (or 'none')\n";
 
@@ -138,14 +149,14 @@ class Executor {
       try {
         if (cmd == "open") {
           std::string modo = Palavra(resto);
-          if (modo == "modeless") {
+          if (modo == "modeless" && resto.empty()) {
             Abre(0);
           } else if (modo == "modal") {
             size_t fim = FimDoBloco(i);
-            AbreModal(i + 1, fim);
+            AbreModal(resto, i + 1, fim);
             i = fim;
           } else {
-            throw Falha("open modal|modeless");
+            throw Falha("open modeless | open modal [FORM]");
           }
         } else if (cmd == "when") {
           if (resto.empty()) throw Falha("when FORM");
@@ -208,11 +219,12 @@ class Executor {
     sessao_.Lib().Entrada<void(void*, unsigned char)>("Ex_F_OrdemRecebimento")(nullptr, modal);
   }
 
-  void AbreModal(size_t de, size_t ate) {
+  // Without a form name the receiving list through its entry point, else the library's form.
+  void AbreModal(const std::string& forma, size_t de, size_t ate) {
     TUiDriver& d = sessao_.Driver();
     bool erro = false;
     std::string mensagem;
-    d.OnModal("F_OrdemRecebimento", [&, de, ate](TForm&) {
+    d.OnModal(forma.empty() ? "F_OrdemRecebimento" : forma, [&, de, ate](TForm&) {
       try {
         Executa(de, ate);
       } catch (const Falha& f) {
@@ -222,7 +234,10 @@ class Executor {
       }
     });
     try {
-      Abre(1);
+      if (forma.empty())
+        Abre(1);
+      else
+        sessao_.MostraFormulario(forma);
     } catch (...) {
       d.ClearModalHandlers();
       if (erro) throw FalhaInterna(mensagem);
@@ -270,13 +285,16 @@ class Executor {
     } else if (cmd == "click") {
       d.Click(resto);
     } else if (cmd == "dblclick") {
-      TComponent& c = d.Find(resto);
-      if (auto* v = dynamic_cast<TcxCustomGridTableView*>(&c)) {
+      std::string ctl = Palavra(resto);
+      TComponent& c = d.Find(ctl);
+      if (!resto.empty()) {
+        d.DblClickCell(ctl, Registro(ctl, resto));
+      } else if (auto* v = dynamic_cast<TcxCustomGridTableView*>(&c)) {
         d.Run([v] {
           if (v->OnDblClick) v->OnDblClick(v);
         }, v);
       } else {
-        d.DblClick(resto);
+        d.DblClick(ctl);
       }
     } else if (cmd == "check") {
       std::string ctl = Palavra(resto);
@@ -298,11 +316,29 @@ class Executor {
       }
     } else if (cmd == "row") {
       std::string ctl = Palavra(resto);
+      if (dynamic_cast<TCustomDBGrid*>(&d.Find(ctl))) {
+        d.ClickGridRow(ctl, Inteiro(resto));
+        return;
+      }
       auto& v = d.Find<TcxCustomGridTableView>(ctl);
       int n = Inteiro(resto);
       if (n < 1 || n > v.DataController().RecordCount())
         throw Falha("'" + ctl + "' has no record " + std::to_string(n));
       d.Run([&v, n] { v.CellClick(n - 1, nullptr); }, &v);
+    } else if (cmd == "mark") {
+      std::string ctl = Palavra(resto);
+      std::vector<int> registros;
+      std::stringstream lista(resto);
+      for (std::string n; std::getline(lista, n, ',');) registros.push_back(Registro(ctl, Apara(n)));
+      if (registros.empty()) throw Falha("mark VIEW N[,N...]");
+      d.SelectRecords(ctl, registros);
+    } else if (cmd == "edit") {
+      std::string ctl = Palavra(resto);
+      int n = Registro(ctl, Palavra(resto));
+      std::string coluna = Palavra(resto);
+      if (coluna.empty()) throw Falha("edit VIEW N COLUMN TEXT");
+      d.ClickCell(ctl, n, coluna);
+      d.EditCell(ctl, n, coluna, Variant(resto));
     } else if (cmd == "answer") {
       d.Answer(Resposta(resto));
     } else if (cmd == "file") {
@@ -318,6 +354,16 @@ class Executor {
     } else {
       throw Falha("unknown command '" + cmd + "'");
     }
+  }
+
+  // Record N (from 1) of a grid view, as the view's 0-based index.
+  int Registro(const std::string& ctl, const std::string& texto) {
+    auto* v = dynamic_cast<TcxCustomGridTableView*>(&D().Find(ctl));
+    if (!v) throw Falha("'" + ctl + "' is not a grid view");
+    int n = Inteiro(texto);
+    if (n < 1 || n > v->DataController().RecordCount())
+      throw Falha("'" + ctl + "' has no record " + std::to_string(n));
+    return n - 1;
   }
 
   void Espera(std::string resto) {
@@ -348,6 +394,27 @@ class Executor {
       else
         throw Falha("'" + ctl + "' is not a control");
       confere(v ? "1" : "0", Booleano(resto) ? "1" : "0");
+    } else if (o == "editable") {
+      std::string ctl = Palavra(resto);
+      std::string coluna = Palavra(resto);
+      auto* v = dynamic_cast<TcxCustomGridTableView*>(&d.Find(ctl));
+      if (!v) throw Falha("'" + ctl + "' is not a grid view");
+      TcxGridColumn* c = v->GetColumnByFieldName(coluna);
+      for (int k = 0; !c && k < v->ColumnCount(); ++k)
+        if (v->Columns(k)->Name() == coluna) c = v->Columns(k);
+      if (!c) throw Falha("'" + ctl + "' has no column '" + coluna + "'");
+      confere(c->Editable() ? "1" : "0", Booleano(resto) ? "1" : "0");
+    } else if (o == "page") {
+      std::string ctl = Palavra(resto);
+      auto* v = dynamic_cast<TReportViewer*>(&d.Find(ctl));
+      if (!v || !v->Report()) throw Falha("'" + ctl + "' is not a report viewer with a report");
+      const TextPages paginas = v->Report()->PagesText();
+      const int n = v->AbsolutePageNo();
+      if (n < 1 || n > static_cast<int>(paginas.size())) throw Falha("'" + ctl + "' shows no page");
+      std::string texto;
+      for (const std::string& linha : paginas[static_cast<size_t>(n - 1)]) texto += linha + "\n";
+      if (QuebrasVisiveis(texto).find(resto) == std::string::npos)
+        throw Falha("page " + std::to_string(n) + " does not show '" + resto + "':\n" + texto);
     } else if (o == "rows") {
       std::string ctl = Palavra(resto);
       TDataSet* ds = DadosDe(d.Find(ctl));

@@ -112,6 +112,22 @@ void Sessao::Confirma() {
   if (conn_->InTransaction()) conn_->Commit();
 }
 
+void Sessao::MostraFormulario(const std::string& forma) {
+  TApplication& app = Driver().App();
+  // The application object DBSync handed over carries the library's register of form classes:
+  // the form is built by the library's code, as its own callers build it.
+  TFormClasses::TFactory cria = forma.rfind("F_", 0) == 0 ? app.FormClasses().Find("T" + forma) : nullptr;
+  if (!cria) throw Falha("the library has no form " + forma + " to open");
+  TForm* f = cria(&app);
+  try {
+    f->ShowModal();
+  } catch (...) {
+    f->Free();
+    throw;
+  }
+  f->Free();
+}
+
 }  // namespace refhost
 
 // DBSync hands the library's application object to the host's display: here, the UI driver.

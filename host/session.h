@@ -56,6 +56,10 @@ class Sessao {
   TUiDriver& Driver();
   // Commits what the library left in the host's open transaction.
   void Confirma();
+  // Builds the library's form FORM (F_...) of a class the library registers (TF_...), owned
+  // by the library's application object, shows it modally and frees it: the list screens no
+  // entry point opens. Falha when the library registers no such form.
+  void MostraFormulario(const std::string& forma);
 
  private:
   std::shared_ptr<db::Connection> conn_;

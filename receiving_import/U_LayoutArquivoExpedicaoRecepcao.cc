@@ -82,6 +82,10 @@ const char* const kSqlFichaLayout =
 
 namespace {
 
+// Start-up code: no entry point shows the layout list, so a host finds it by its class name.
+[[maybe_unused]] const bool kClasseRegistrada =
+    (RegisterFormClass<TF_LayoutArquivoExpedicaoRecepcao>("TF_LayoutArquivoExpedicaoRecepcao"), true);
+
 TQuery* NovaConsulta(TComponent* owner, const std::string& name) {
   auto* q = new TQuery(owner);
   q->SetName(name);

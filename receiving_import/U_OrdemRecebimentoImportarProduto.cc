@@ -39,7 +39,14 @@ const char* const kSqlImportacaoProduto =
 std::function<void()> AtualizaConsistenciaRecepcao;
 
 namespace {
+
 constexpr TColor clPurple = 0x800080;
+
+// Start-up code: the receiving form drives this list unseen, so a host finds it by its class
+// name to show it.
+[[maybe_unused]] const bool kClasseRegistrada =
+    (RegisterFormClass<TF_OrdemRecebimentoImportarProduto>("TF_OrdemRecebimentoImportarProduto"), true);
+
 }  // namespace
 
 namespace {

@@ -390,9 +390,27 @@ TCursorGuard::TCursorGuard(TCursor c) : screen_(Screen()), saved_(screen_.Cursor
 
 TCursorGuard::~TCursorGuard() { screen_.SetCursor(saved_); }
 
+// ---- TFormClasses ---------------------------------------------------------------------------
+
+void TFormClasses::Register(const std::string& className, TFactory factory) {
+  factories_[UpperCase(className)] = factory;
+}
+
+TFormClasses::TFactory TFormClasses::Find(const std::string& className) const {
+  auto it = factories_.find(UpperCase(className));
+  return it == factories_.end() ? nullptr : it->second;
+}
+
+TFormClasses& FormClasses() {
+  static TFormClasses classes;
+  return classes;
+}
+
 // ---- TApplication ---------------------------------------------------------------------------
 
-TApplication::TApplication() : TComponent(nullptr) { SetName("Application"); }
+TApplication::TApplication() : TComponent(nullptr), formClasses_(&::FormClasses()) {
+  SetName("Application");
+}
 
 TApplication::~TApplication() {
   BeforeDestroyOwned(this);

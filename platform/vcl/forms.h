@@ -213,6 +213,31 @@ class IModalDriver {
   virtual void RunModal(TForm& form) = 0;
 };
 
+// Form classes by name, as the class library's RegisterClass/GetClass keep them: a module
+// registers the forms it builds by name in its start-up code. Every module that carries this
+// platform has its own register, and an application object keeps the register of the module
+// that created it, so whoever holds a library's application object builds that library's
+// registered forms with the library's own code (its globals, its session).
+class TFormClasses {
+ public:
+  // Builds the form owned by `owner` (OnCreate fired).
+  using TFactory = TForm* (*)(TComponent* owner);
+  void Register(const std::string& className, TFactory factory);
+  // The factory of a registered class (case ignored), or nullptr.
+  TFactory Find(const std::string& className) const;
+
+ private:
+  std::map<std::string, TFactory> factories_;  // keys upper-cased
+};
+
+// This module's register; built on first use, so start-up code of any order may register.
+TFormClasses& FormClasses();
+
+template <class F>
+void RegisterFormClass(const std::string& className) {
+  FormClasses().Register(className, [](TComponent* owner) -> TForm* { return TForm::Create<F>(owner); });
+}
+
 class TApplication : public TComponent {
  public:
   TApplication();
@@ -228,6 +253,8 @@ class TApplication : public TComponent {
   void CreateForm(F*& ref) {
     ref = TForm::Create<F>(this);
   }
+  // The form classes registered by the module that created this application object.
+  TFormClasses& FormClasses() const { return *formClasses_; }
 
   // Call inside a catch block (or with the caught exception): EAbort is swallowed, other
   // Exceptions go to OnException or to an error message box; anything that is not an
@@ -275,6 +302,7 @@ class TApplication : public TComponent {
   TClipboard clipboard_;
   TMessageResponder responder_;
   IModalDriver* modalDriver_ = nullptr;
+  TFormClasses* formClasses_;
   std::vector<TForm*> modalStack_;
   TForm* mainForm_ = nullptr;
   uintptr_t handle_ = 0;

@@ -361,3 +361,19 @@ TEST_F(VclTest, HidingTheActiveFormActivatesTheOneUnderIt) {
   b->ShowModal();
   EXPECT_EQ(&ui().ActiveForm(), a);
 }
+
+TEST_F(VclTest, RegisteredFormClassesAreBuiltByNameThroughTheApplication) {
+  RegisterFormClass<TF_Dialogo>("TF_Dialogo");
+  // The application object carries its module's register.
+  EXPECT_EQ(&app().FormClasses(), &FormClasses());
+  EXPECT_EQ(app().FormClasses().Find("TF_Nenhum"), nullptr);
+  TFormClasses::TFactory cria = app().FormClasses().Find("tf_dialogo");
+  ASSERT_NE(cria, nullptr);
+  TForm* f = cria(&app());
+  auto* dialogo = dynamic_cast<TF_Dialogo*>(f);
+  ASSERT_NE(dialogo, nullptr);
+  EXPECT_TRUE(dialogo->created);
+  EXPECT_EQ(&f->App(), &app());
+  EXPECT_EQ(app().Screen().FindForm("F_Dialogo"), f);
+  f->Free();
+}
