@@ -244,6 +244,10 @@ double TF_LayoutArquivoExpedicaoRecepcaoDetalhe::idLayout() const {
   return layout()->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
 }
 
+bool TF_LayoutArquivoExpedicaoRecepcaoDetalhe::layoutEditavel() const {
+  return !somenteConsulta_ && layout()->FieldByName("USO_INTERNO")->AsInteger() != 1;
+}
+
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormCreate(TComponent* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The mask column sits on the tooltip colour; its balloon hint gives way to the grid's hint.
@@ -253,12 +257,17 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormCreate(TComponent* Sender) {
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::FormShow(TComponent* Sender) {
   TF_DetailGrid5::FormShow(Sender);
+  // The base makes this show view-only at activation, which follows; the field grids, the
+  // format combo and the double click are this form's own and would still write at once.
+  somenteConsulta_ = SaveObjectsNow;
+  // Masks become editable row by row, by a click on the row (a view-only show never).
+  cxGridDBTableViewSelecionadoFORMATO->Properties.ReadOnly = true;
   DS_Layout->SetDataSet(layout());
   DBCBX_TIPO->SetItemIndex(IndiceFormatoLayout(layout()->FieldByName("FORMATO")->AsString()));
   carregaCampos();
   habilitaEdicaoLayout();
   App().SetHintHidePause(300000);
-  DBCBX_TIPO->SetEnabled(layoutSemCampos());
+  DBCBX_TIPO->SetEnabled(layoutEditavel() && layoutSemCampos());
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::carregaCampos() {
@@ -277,7 +286,8 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::carregaCampos() {
   }
   Q_CamposDisponiveis->EnableControls();
   Q_CamposSelecionados->EnableControls();
-  DBCBX_TIPO->SetEnabled(layoutSemCampos());
+  // An internal layout keeps its format even while it has no fields.
+  DBCBX_TIPO->SetEnabled(layoutEditavel() && layoutSemCampos());
 }
 
 bool TF_LayoutArquivoExpedicaoRecepcaoDetalhe::layoutSemCampos() {
@@ -290,7 +300,7 @@ bool TF_LayoutArquivoExpedicaoRecepcaoDetalhe::layoutSemCampos() {
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::habilitaEdicaoLayout() {
-  const bool editavel = !DBCK_USO_INTERNO->Checked();
+  const bool editavel = !DBCK_USO_INTERNO->Checked() && !somenteConsulta_;
   B_Grava->SetEnabled(editavel);
   DBE_DESCRICAO->SetEnabled(editavel);
   DBCK_EXPEDICAO->SetEnabled(editavel);
@@ -302,6 +312,7 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::habilitaEdicaoLayout() {
 }
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::DBCBX_TIPOChange(TComponent*) {
+  if (!layoutEditavel()) return;
   const std::string codigo = CodigoFormatoLayout(DBCBX_TIPO->ItemIndex());
   if (!codigo.empty()) {
     if (layout()->State() == dsBrowse) layout()->Edit();
@@ -440,6 +451,8 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::BTN_TodosEsquerdaClick(TComponent
 
 void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGrid_CampoDBTableViewCellDblClick(
     TcxCustomGridTableView*, TcxGridColumn*, int, bool&) {
+  // The double click is the ">" button's: it transfers only where the button could.
+  if (!layoutEditavel()) return;
   transfereCampos(cxGrid_CampoDBTableView, "U", "A");
 }
 
@@ -504,7 +517,7 @@ void TF_LayoutArquivoExpedicaoRecepcaoDetalhe::cxGridDBTableViewSelecionadoCellC
     TcxCustomGridTableView*, TcxGridColumn*, int, bool&) {
   if (Q_CamposSelecionados->IsEmpty()) return;
   const bool editavel =
-      layout()->FieldByName("USO_INTERNO")->AsInteger() != 1 &&
+      layoutEditavel() &&
       (Q_CamposSelecionados->FieldByName("PERMITE_EDICAO")->AsString() == "S" ||
        layout()->FieldByName("FORMATO")->AsString() == "F");
   cxGridDBTableViewSelecionadoFORMATO->Properties.ReadOnly = !editavel;

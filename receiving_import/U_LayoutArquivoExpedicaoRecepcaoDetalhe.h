@@ -2,6 +2,8 @@
 // edit the list's current row; the available field codes and the layout's ordered fields sit
 // side by side. Every field insert, delete, move and mask change is written to the database at
 // once (a new layout row is saved first); the layout row itself is saved by the record base.
+// An internal layout, and any layout shown view-only (a change while updating is denied), is
+// read-only here: no field transfer, mask edit or format change reaches the database.
 #pragma once
 #include <string>
 
@@ -85,6 +87,10 @@ class TF_LayoutArquivoExpedicaoRecepcaoDetalhe : public TF_DetailGrid5 {
 
  private:
   TDataSource* DS_Layout;  // the list's row, for the header controls
+  // This show is the view-only display of a change (updating denied): nothing may be written.
+  bool somenteConsulta_ = false;
   double idLayout() const;
+  // Neither an internal layout nor a view-only display.
+  bool layoutEditavel() const;
   TQuery* layout() const { return MainTable; }
 };
