@@ -247,6 +247,9 @@ void TF_OrdemRecebimentoImportarProduto::MainTableAfterInsert(TDataSet*) {
 }
 
 void TF_OrdemRecebimentoImportarProduto::MainTableBeforePost(TDataSet*) {
+  // The handed-over layout belongs to the import being edited from a receiving order; a
+  // cancelled row may be any import of the list.
+  if (cancelando_) return;
   MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")
       ->SetAsFloat(DadosImportacao.id_layout_arquivo_exp_rec);
   if (MainTable->FieldByName("ORIGEM")->AsString() != "R")
@@ -281,7 +284,14 @@ void TF_OrdemRecebimentoImportarProduto::B_FiltroClick(TComponent*) {
   MainTable->FieldByName("STATUS")->SetAsString("C");
   const Variant romaneio = MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->Value();
   MainTable->FieldByName("SEQUENCIAL_ROMANEIO")->Clear();
-  MainTable->Post();
+  cancelando_ = true;
+  try {
+    MainTable->Post();
+  } catch (...) {
+    cancelando_ = false;
+    throw;
+  }
+  cancelando_ = false;
   MainTable->ApplyUpdates();
   MainTable->CommitUpdates();
   if (!romaneio.IsNull()) {

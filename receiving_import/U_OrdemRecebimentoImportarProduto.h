@@ -72,6 +72,10 @@ class TF_OrdemRecebimentoImportarProduto : public TF_EntryGrid5 {
   void MainTableBeforeDelete(TDataSet* DataSet);
   void cxGrid1DBTableView1CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas& Canvas,
                                          const TcxCellDrawInfo& ViewInfo, bool& Done);
+
+ private:
+  // Set while the cancel posts its row: the cancel writes its status and manifest only.
+  bool cancelando_ = false;
 };
 
 // The list query's text (host dialect), for tests.
