@@ -3,6 +3,8 @@
 // of the thirteen fixed columns through both spreadsheet servers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -85,7 +87,8 @@ class RastreabilidadeTest : public BaseFormsTest {
     return Scalar("SELECT COUNT(*) FROM ORVAN_PCP.RECEPCAO_ITEM_RASTREADO WHERE " + cond).AsInteger();
   }
   std::string Planilha(const std::string& nome, const std::string& conteudo) {
-    std::string p = ::testing::TempDir() + nome;
+    // Named by the process: other runs of this test on the machine share the temporary folder.
+    std::string p = ::testing::TempDir() + std::to_string(getpid()) + "-" + nome;
     std::ofstream(p, std::ios::binary) << "\xEF\xBB\xBF" << conteudo;
     arquivos_.push_back(p);
     return p;
