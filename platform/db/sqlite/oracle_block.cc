@@ -429,7 +429,7 @@ class BlockParser {
       j += 2;
     }
     size_t g = NextSig(l_, j);
-    std::string call = MangleRoutineName(dotted);
+    std::string call = t_.RoutineCall(dotted);
     t_.SetScope(&scope_);
     if (g < semi && l_[g].kind == T::Group) {
       call += "(" + t_.Emit(l_[g].kids) + ")";

@@ -31,16 +31,21 @@ struct Item;
 std::shared_ptr<const Program> MakeStatementProgram(SqliteStatement st);
 std::shared_ptr<const Program> MakeScriptProgram(std::vector<SqliteStatement> list);
 
+// The SQLite emitter; the parse, the structural rewrites and the blocks serve the emitter of
+// another engine too, which overrides the virtual steps.
 class Translator {
  public:
   Translator(const std::string& sql, const RoutineLookup& isRoutine) : sql_(sql), isRoutine_(isRoutine) {}
+  virtual ~Translator() = default;
 
-  std::shared_ptr<const Program> TranslateText();
+  virtual std::shared_ptr<const Program> TranslateText();
 
   // Emits one parenthesis level (after its structural rewrites) as SQLite text.
-  std::string Emit(Nodes l);
+  virtual std::string Emit(Nodes l);
   // The statement emitted since the last call, with its parameters; resets the parameters.
-  SqliteStatement TakeStatement(std::string sql);
+  virtual SqliteStatement TakeStatement(std::string sql);
+  // The callable name of a host routine ("ORVAN.PKG.FN") in a block's procedure call.
+  virtual std::string RoutineCall(const std::string& dotted) const { return MangleRoutineName(dotted); }
   std::map<std::string, Binding> TakeBindings() { return std::move(bindings_); }
 
   void SetScope(const Scope* s) { scope_ = s; }
@@ -48,7 +53,7 @@ class Translator {
 
   [[noreturn]] void Fail(const std::string& construct) const;
 
- private:
+ protected:
   std::shared_ptr<const Program> TranslateBlock(Nodes& l);
   std::shared_ptr<const Program> TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace);
   std::shared_ptr<const Program> TranslateSequenceDdl(const Nodes& l, size_t nameAt, bool create);

@@ -1,0 +1,421 @@
+// The server side of the Oracle dialect on PostgreSQL: the schema oracle_compat, searched before
+// pg_catalog, holds DUAL and the functions and operators that give the translated texts Oracle's
+// rules where PostgreSQL's own differ ('' is NULL, || skips NULLs, / divides exactly, DATE
+// arithmetic counts days, texts read as numbers with the session's decimal comma, Oracle's
+// error codes). Bodies name pg_catalog's own functions and operators explicitly, so they never
+// reach the overrides they implement.
+#include "platform/db/postgres/compat.h"
+
+namespace db::postgres {
+
+const char* const kCompatVersion = "oracle_compat 1";
+
+const char* const kCompatSql = R"SQL(
+CREATE SCHEMA IF NOT EXISTS oracle_compat;
+
+CREATE TABLE oracle_compat.dual (dummy varchar(1));
+INSERT INTO oracle_compat.dual VALUES ('X');
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON oracle_compat.dual FROM PUBLIC;
+
+-- Session state: the values a session sets (SET_NLS_PARAMETERS, the host's user, a pinned clock).
+CREATE FUNCTION oracle_compat.setting(name text) RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT NULLIF(pg_catalog.current_setting('oracle_compat.' OPERATOR(pg_catalog.||) name, true), '') $$;
+
+CREATE FUNCTION oracle_compat.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(oracle_compat.setting('sysdate')::timestamp(0),
+                   pg_catalog.date_trunc('second', pg_catalog.statement_timestamp())::timestamp(0)) $$;
+
+CREATE FUNCTION oracle_compat.db_user() RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(oracle_compat.setting('user'), pg_catalog.upper(SESSION_USER::text)) $$;
+
+-- Oracle's text of a number: no trailing zeros, no zero before the point (".5").
+CREATE FUNCTION oracle_compat.num_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT CASE WHEN n OPERATOR(pg_catalog.>) -1 AND n OPERATOR(pg_catalog.<) 1 AND n OPERATOR(pg_catalog.<>) 0
+               THEN pg_catalog.replace(pg_catalog.trim_scale(n)::text, '0.', '.')
+               ELSE pg_catalog.trim_scale(n)::text END $$;
+
+-- Text to number as a Brazilian session reads it: ',' is the decimal character; '.' is read as
+-- decimal too when there is no ','. Anything else is ORA-01722.
+CREATE FUNCTION oracle_compat.to_number(t text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE s text := pg_catalog.btrim(t, E' \t\r\n');
+BEGIN
+  IF s OPERATOR(pg_catalog.~) '^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$' THEN
+    RETURN pg_catalog.replace(s, ',', '.')::numeric;
+  END IF;
+  RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
+END $$;
+CREATE FUNCTION oracle_compat.to_number(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT n $$;
+-- With a mask: its G/D (and ','/'.') tell group and decimal characters apart.
+CREATE FUNCTION oracle_compat.to_number(t text, mask text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  m text := pg_catalog.upper(mask);
+  dec text := ',';
+  grp text := '.';
+BEGIN
+  IF pg_catalog.strpos(m, 'D') OPERATOR(pg_catalog.=) 0 AND pg_catalog.strpos(m, '.') OPERATOR(pg_catalog.>) 0 THEN
+    dec := '.';
+    grp := ',';
+  END IF;
+  RETURN oracle_compat.to_number(pg_catalog.replace(pg_catalog.replace(t, grp, ''), dec, ','));
+EXCEPTION WHEN invalid_text_representation THEN
+  RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
+END $$;
+
+-- || skips NULLs and gives NULL for an empty result; numbers read as Oracle writes them.
+CREATE FUNCTION oracle_compat.cat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a text, b numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, oracle_compat.num_text(b)), '') $$;
+CREATE FUNCTION oracle_compat.cat(a numeric, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(oracle_compat.num_text(a), b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a text, b integer) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a integer, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a text, b bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a bigint, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a text, b timestamp) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE FUNCTION oracle_compat.cat(a timestamp, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
+CREATE OPERATOR oracle_compat.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = text, RIGHTARG = integer, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = integer, RIGHTARG = text, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = text, RIGHTARG = bigint, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = bigint, RIGHTARG = text, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.cat);
+CREATE OPERATOR oracle_compat.|| (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.cat);
+
+-- / divides exactly, also whole numbers; a zero divisor is ORA-01476.
+CREATE FUNCTION oracle_compat.div(a numeric, b numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  IF b OPERATOR(pg_catalog.=) 0 THEN
+    RAISE EXCEPTION 'ORA-01476: divisor is equal to zero' USING ERRCODE = '22012';
+  END IF;
+  RETURN pg_catalog.trim_scale(pg_catalog.numeric_div(a, b));
+END $$;
+CREATE OPERATOR oracle_compat./ (LEFTARG = numeric, RIGHTARG = numeric, FUNCTION = oracle_compat.div);
+CREATE FUNCTION oracle_compat.div(a integer, b integer) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.div(a::numeric, b::numeric) $$;
+CREATE OPERATOR oracle_compat./ (LEFTARG = integer, RIGHTARG = integer, FUNCTION = oracle_compat.div);
+CREATE FUNCTION oracle_compat.div(a bigint, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.div(a::numeric, b::numeric) $$;
+CREATE OPERATOR oracle_compat./ (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = oracle_compat.div);
+CREATE FUNCTION oracle_compat.div(a bigint, b integer) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.div(a::numeric, b::numeric) $$;
+CREATE OPERATOR oracle_compat./ (LEFTARG = bigint, RIGHTARG = integer, FUNCTION = oracle_compat.div);
+CREATE FUNCTION oracle_compat.div(a integer, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.div(a::numeric, b::numeric) $$;
+CREATE OPERATOR oracle_compat./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = oracle_compat.div);
+
+-- DATE arithmetic counts days, to the second.
+CREATE FUNCTION oracle_compat.date_add(a timestamp, b numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.timestamp_pl_interval(a, pg_catalog.make_interval(secs => pg_catalog.round(b OPERATOR(pg_catalog.*) 86400)::float8)) $$;
+CREATE FUNCTION oracle_compat.date_add(b numeric, a timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.date_add(a, b) $$;
+CREATE FUNCTION oracle_compat.date_sub(a timestamp, b numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.date_add(a, OPERATOR(pg_catalog.-) b) $$;
+CREATE FUNCTION oracle_compat.date_diff(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.trim_scale(pg_catalog.numeric_div(pg_catalog.date_part('epoch', pg_catalog.timestamp_mi(a, b))::numeric, 86400)) $$;
+CREATE OPERATOR oracle_compat.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = oracle_compat.date_add);
+CREATE OPERATOR oracle_compat.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = oracle_compat.date_add);
+CREATE OPERATOR oracle_compat.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = oracle_compat.date_sub);
+CREATE OPERATOR oracle_compat.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = oracle_compat.date_diff);
+
+-- A text compared with a number is read as a number (Oracle converts the text side).
+CREATE FUNCTION oracle_compat.tn_eq(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.=) b $$;
+CREATE FUNCTION oracle_compat.tn_ne(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<>) b $$;
+CREATE FUNCTION oracle_compat.tn_lt(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<) b $$;
+CREATE FUNCTION oracle_compat.tn_le(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<=) b $$;
+CREATE FUNCTION oracle_compat.tn_gt(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.>) b $$;
+CREATE FUNCTION oracle_compat.tn_ge(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.>=) b $$;
+CREATE FUNCTION oracle_compat.nt_eq(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_ne(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<>) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_lt(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_le(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<=) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_gt(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_ge(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>=) oracle_compat.to_number(b) $$;
+CREATE OPERATOR oracle_compat.=  (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_eq);
+CREATE OPERATOR oracle_compat.<> (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_ne);
+CREATE OPERATOR oracle_compat.<  (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_lt);
+CREATE OPERATOR oracle_compat.<= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_le);
+CREATE OPERATOR oracle_compat.>  (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_gt);
+CREATE OPERATOR oracle_compat.>= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_ge);
+CREATE OPERATOR oracle_compat.=  (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_eq);
+CREATE OPERATOR oracle_compat.<> (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_ne);
+CREATE OPERATOR oracle_compat.<  (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_lt);
+CREATE OPERATOR oracle_compat.<= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_le);
+CREATE OPERATOR oracle_compat.>  (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_gt);
+CREATE OPERATOR oracle_compat.>= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_ge);
+
+-- TO_CHAR: dates by Oracle's masks (RR/RRRR as YY/YYYY), numbers with the session's NLS ("G" is
+-- '.', "D" is ','), texts as they are, numbers without a mask as Oracle writes them.
+CREATE FUNCTION oracle_compat.date_mask(mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT CASE WHEN pg_catalog.starts_with(m, 'FM')
+            THEN pg_catalog.regexp_replace(pg_catalog.substr(m, 3), '(YYYY|MONTH|HH24|HH12|MON|DAY|DDD|YY|MM|DD|HH|MI|SS)', 'FM\1', 'g')
+            ELSE m END
+  FROM (SELECT pg_catalog.replace(pg_catalog.replace(pg_catalog.upper(mask), 'RRRR', 'YYYY'), 'RR', 'YY') AS m) x $$;
+CREATE FUNCTION oracle_compat.to_char(d timestamp, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.to_char(d, oracle_compat.date_mask(mask)), '') $$;
+CREATE FUNCTION oracle_compat.to_char(d timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.to_char(d, 'DD/MM/YYYY') $$;
+CREATE FUNCTION oracle_compat.to_char(n numeric, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT NULLIF(CASE WHEN pg_catalog.strpos(r, '#') OPERATOR(pg_catalog.>) 0 THEN pg_catalog.repeat('#', pg_catalog.length(r)) ELSE r END, '')
+  FROM (SELECT CASE WHEN pg_catalog.upper(mask) OPERATOR(pg_catalog.~) '[GD]'
+                    THEN pg_catalog.translate(pg_catalog.to_char(n, pg_catalog.translate(pg_catalog.upper(mask), 'GD', ',.')), ',.', '.,')
+                    ELSE pg_catalog.to_char(n, mask) END AS r) x $$;
+CREATE FUNCTION oracle_compat.to_char(n integer, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.to_char(n::numeric, mask) $$;
+CREATE FUNCTION oracle_compat.to_char(n bigint, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.to_char(n::numeric, mask) $$;
+CREATE FUNCTION oracle_compat.to_char(n double precision, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.to_char(n::numeric, mask) $$;
+CREATE FUNCTION oracle_compat.to_char(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.num_text(n) $$;
+CREATE FUNCTION oracle_compat.to_char(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT t $$;
+
+-- TO_DATE: reads a text by an Oracle mask, with Oracle's errors. Separators in the mask match
+-- any punctuation; the input may stop before the time of day of its mask.
+CREATE FUNCTION oracle_compat.to_date(txt text, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE
+  u text := pg_catalog.upper(fmt);
+  n integer := pg_catalog.length(txt);
+  i integer := 1;
+  p integer := 1;
+  y integer := pg_catalog.date_part('year', oracle_compat.sysdate())::integer;
+  m integer := pg_catalog.date_part('month', oracle_compat.sysdate())::integer;
+  d integer := 1; hh integer := 0; mi integer := 0; ss integer := 0;
+  pm boolean := false; ampm boolean := false;
+  tok text; width integer; digits text; lit text; e integer; rest text;
+  rr boolean;
+BEGIN
+  WHILE i OPERATOR(pg_catalog.<=) pg_catalog.length(u) LOOP
+    -- Input exhausted: only a time of day may be left in the mask.
+    IF pg_catalog.btrim(pg_catalog.substr(txt, p)) OPERATOR(pg_catalog.=) '' THEN
+      IF pg_catalog.substr(u, i) OPERATOR(pg_catalog.~) '(YY|RR|MON|MM|DD|DY|DAY)' THEN
+        RAISE EXCEPTION 'ORA-01840: input value not long enough for date format (''%'')', txt USING ERRCODE = '22007';
+      END IF;
+      EXIT;
+    END IF;
+    tok := NULL;
+    FOREACH lit IN ARRAY ARRAY['HH24','HH12','YYYY','RRRR','MONTH','MON','FM','FX','YY','RR','MM','MI','DD','HH','SS','AM','PM'] LOOP
+      IF pg_catalog.substr(u, i, pg_catalog.length(lit)) OPERATOR(pg_catalog.=) lit THEN tok := lit; EXIT; END IF;
+    END LOOP;
+    IF tok IS NULL THEN
+      IF pg_catalog.substr(u, i, 1) OPERATOR(pg_catalog.=) '"' THEN
+        e := pg_catalog.strpos(pg_catalog.substr(fmt, i OPERATOR(pg_catalog.+) 1), '"');
+        IF e OPERATOR(pg_catalog.=) 0 THEN RAISE EXCEPTION 'ORA-01821: date format not recognized' USING ERRCODE = '22007'; END IF;
+        lit := pg_catalog.substr(fmt, i OPERATOR(pg_catalog.+) 1, e OPERATOR(pg_catalog.-) 1);
+        IF pg_catalog.substr(txt, p, pg_catalog.length(lit)) OPERATOR(pg_catalog.<>) lit THEN
+          RAISE EXCEPTION 'ORA-01861: literal does not match format string (''%'', ''%'')', txt, fmt USING ERRCODE = '22007';
+        END IF;
+        p := p OPERATOR(pg_catalog.+) pg_catalog.length(lit);
+        i := i OPERATOR(pg_catalog.+) e OPERATOR(pg_catalog.+) 1;
+      ELSIF pg_catalog.substr(u, i, 1) OPERATOR(pg_catalog.~) '[A-Z0-9]' THEN
+        RAISE EXCEPTION 'ORA-01821: date format not recognized (''%'')', fmt USING ERRCODE = '22007';
+      ELSE
+        IF p OPERATOR(pg_catalog.<=) n AND pg_catalog.substr(txt, p, 1) OPERATOR(pg_catalog.!~) '[[:alnum:]]' THEN
+          p := p OPERATOR(pg_catalog.+) 1;
+        END IF;
+        i := i OPERATOR(pg_catalog.+) 1;
+      END IF;
+      CONTINUE;
+    END IF;
+    i := i OPERATOR(pg_catalog.+) pg_catalog.length(tok);
+    IF tok OPERATOR(pg_catalog.=) ANY (ARRAY['FM','FX']) THEN CONTINUE; END IF;
+    IF tok OPERATOR(pg_catalog.=) ANY (ARRAY['AM','PM']) THEN
+      lit := pg_catalog.upper(pg_catalog.substr(txt, p, 2));
+      IF lit OPERATOR(pg_catalog.<>) ALL (ARRAY['AM','PM']) THEN
+        RAISE EXCEPTION 'ORA-01861: literal does not match format string (''%'', ''%'')', txt, fmt USING ERRCODE = '22007';
+      END IF;
+      pm := lit OPERATOR(pg_catalog.=) 'PM';
+      p := p OPERATOR(pg_catalog.+) 2;
+      CONTINUE;
+    END IF;
+    IF tok OPERATOR(pg_catalog.=) ANY (ARRAY['MONTH','MON']) THEN
+      rest := pg_catalog.upper(pg_catalog.substr(txt, p));
+      e := 0;
+      FOR k IN 1..12 LOOP
+        lit := (ARRAY['JANEIRO','FEVEREIRO','MARÇO','ABRIL','MAIO','JUNHO','JULHO','AGOSTO','SETEMBRO','OUTUBRO','NOVEMBRO','DEZEMBRO'])[k];
+        IF tok OPERATOR(pg_catalog.=) 'MONTH' AND pg_catalog.starts_with(rest, lit) THEN
+          m := k; p := p OPERATOR(pg_catalog.+) pg_catalog.length(lit); e := 1; EXIT;
+        END IF;
+        IF pg_catalog.starts_with(rest, pg_catalog.substr(lit, 1, 3)) THEN
+          m := k; p := p OPERATOR(pg_catalog.+) 3; e := 1; EXIT;
+        END IF;
+      END LOOP;
+      IF e OPERATOR(pg_catalog.=) 0 THEN
+        RAISE EXCEPTION 'ORA-01843: not a valid month (''%'')', txt USING ERRCODE = '22008';
+      END IF;
+      CONTINUE;
+    END IF;
+    width := CASE WHEN tok OPERATOR(pg_catalog.=) ANY (ARRAY['YYYY','RRRR']) THEN 4 ELSE 2 END;
+    WHILE pg_catalog.substr(txt, p, 1) OPERATOR(pg_catalog.=) ' ' LOOP p := p OPERATOR(pg_catalog.+) 1; END LOOP;
+    digits := SUBSTRING(pg_catalog.substr(txt, p, width) FROM '^[0-9]+');
+    IF digits IS NULL THEN
+      RAISE EXCEPTION 'ORA-01861: literal does not match format string (''%'', ''%'')', txt, fmt USING ERRCODE = '22007';
+    END IF;
+    p := p OPERATOR(pg_catalog.+) pg_catalog.length(digits);
+    rr := pg_catalog.left(tok, 1) OPERATOR(pg_catalog.=) 'R';
+    CASE tok
+      WHEN 'YYYY', 'RRRR' THEN
+        y := digits::integer;
+        IF rr AND pg_catalog.length(digits) OPERATOR(pg_catalog.<=) 2 THEN
+          y := y OPERATOR(pg_catalog.+) CASE WHEN y OPERATOR(pg_catalog.<) 50 THEN 2000 ELSE 1900 END;
+        END IF;
+      WHEN 'YY', 'RR' THEN
+        y := digits::integer OPERATOR(pg_catalog.+) CASE WHEN rr THEN CASE WHEN digits::integer OPERATOR(pg_catalog.<) 50 THEN 2000 ELSE 1900 END
+                                            ELSE (y OPERATOR(pg_catalog./) 100) OPERATOR(pg_catalog.*) 100 END;
+      WHEN 'MM' THEN m := digits::integer;
+      WHEN 'DD' THEN d := digits::integer;
+      WHEN 'HH24' THEN hh := digits::integer;
+      WHEN 'HH', 'HH12' THEN
+        hh := digits::integer;
+        IF hh OPERATOR(pg_catalog.<) 1 OR hh OPERATOR(pg_catalog.>) 12 THEN
+          RAISE EXCEPTION 'ORA-01849: hour must be between 1 and 12 (''%'')', txt USING ERRCODE = '22008';
+        END IF;
+        ampm := true;
+      WHEN 'MI' THEN mi := digits::integer;
+      WHEN 'SS' THEN ss := digits::integer;
+    END CASE;
+  END LOOP;
+  IF pg_catalog.btrim(pg_catalog.substr(txt, p)) OPERATOR(pg_catalog.<>) '' THEN
+    RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string (''%'')', txt USING ERRCODE = '22007';
+  END IF;
+  IF ampm THEN hh := (hh OPERATOR(pg_catalog.%) 12) OPERATOR(pg_catalog.+) CASE WHEN pm THEN 12 ELSE 0 END; END IF;
+  IF m OPERATOR(pg_catalog.<) 1 OR m OPERATOR(pg_catalog.>) 12 THEN
+    RAISE EXCEPTION 'ORA-01843: not a valid month (''%'')', txt USING ERRCODE = '22008';
+  END IF;
+  IF y OPERATOR(pg_catalog.<) 1 OR y OPERATOR(pg_catalog.>) 9999 THEN
+    RAISE EXCEPTION 'ORA-01841: year must be between 1 and 9999 (''%'')', txt USING ERRCODE = '22008';
+  END IF;
+  IF d OPERATOR(pg_catalog.<) 1 OR d OPERATOR(pg_catalog.>) pg_catalog.date_part('day',
+       pg_catalog.make_date(y, m, 1) OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day') THEN
+    RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month (''%'')', txt USING ERRCODE = '22008';
+  END IF;
+  IF hh OPERATOR(pg_catalog.>) 23 THEN RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23 (''%'')', txt USING ERRCODE = '22008'; END IF;
+  IF mi OPERATOR(pg_catalog.>) 59 THEN RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59 (''%'')', txt USING ERRCODE = '22008'; END IF;
+  IF ss OPERATOR(pg_catalog.>) 59 THEN RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59 (''%'')', txt USING ERRCODE = '22008'; END IF;
+  RETURN pg_catalog.make_timestamp(y, m, d, hh, mi, ss);
+END $$;
+-- Without a mask: the session's date format, or the ISO text dates travel in.
+CREATE FUNCTION oracle_compat.to_date(txt text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE STRICT AS $$
+BEGIN
+  IF txt OPERATOR(pg_catalog.~) '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}(:\d{2})?)?$' THEN
+    RETURN txt::timestamp(0);
+  END IF;
+  RETURN oracle_compat.to_date(txt, 'DD/MM/RRRR');
+END $$;
+CREATE FUNCTION oracle_compat.to_date(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
+CREATE FUNCTION oracle_compat.to_date(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
+
+CREATE FUNCTION oracle_compat.trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.date_trunc('day', d) $$;
+CREATE FUNCTION oracle_compat.trunc(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+BEGIN
+  CASE pg_catalog.upper(fmt)
+    WHEN 'MM', 'MON', 'MONTH' THEN RETURN pg_catalog.date_trunc('month', d);
+    WHEN 'YYYY', 'YEAR', 'YY', 'RRRR', 'RR' THEN RETURN pg_catalog.date_trunc('year', d);
+    WHEN 'HH', 'HH24' THEN RETURN pg_catalog.date_trunc('hour', d);
+    WHEN 'MI' THEN RETURN pg_catalog.date_trunc('minute', d);
+    WHEN 'DD', 'DDD', 'J' THEN RETURN pg_catalog.date_trunc('day', d);
+    ELSE RAISE EXCEPTION 'ORA-01898: too many precision specifiers (''%'')', fmt USING ERRCODE = '22023';
+  END CASE;
+END $$;
+CREATE FUNCTION oracle_compat.add_months(d timestamp, n numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT CASE WHEN d::date OPERATOR(pg_catalog.=) (pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day')::date
+            THEN pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+) pg_catalog.make_interval(months => n::integer OPERATOR(pg_catalog.+) 1)
+                 OPERATOR(pg_catalog.-) interval '1 day' OPERATOR(pg_catalog.+) (d OPERATOR(pg_catalog.-) pg_catalog.date_trunc('day', d))
+            ELSE d OPERATOR(pg_catalog.+) pg_catalog.make_interval(months => n::integer) END $$;
+CREATE FUNCTION oracle_compat.last_day(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day'
+          OPERATOR(pg_catalog.+) (d OPERATOR(pg_catalog.-) pg_catalog.date_trunc('day', d)) $$;
+
+-- Text functions: Oracle counts from the end for a negative start and reads 0 as 1; any empty
+-- result is NULL.
+CREATE FUNCTION oracle_compat.substr(s text, start integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT NULLIF(CASE WHEN start OPERATOR(pg_catalog.<) 0
+                   THEN CASE WHEN OPERATOR(pg_catalog.-) start OPERATOR(pg_catalog.>) pg_catalog.length(s) THEN NULL
+                             ELSE pg_catalog.right(s, OPERATOR(pg_catalog.-) start) END
+                   ELSE pg_catalog.substr(s, GREATEST(start, 1)) END, '') $$;
+CREATE FUNCTION oracle_compat.substr(s text, start integer, len integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT CASE WHEN len OPERATOR(pg_catalog.<) 1 THEN NULL
+            ELSE NULLIF(pg_catalog.left(oracle_compat.substr(s, start), len), '') END $$;
+CREATE FUNCTION oracle_compat.substr(s text, start numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.substr(s, pg_catalog.trunc(start)::integer) $$;
+CREATE FUNCTION oracle_compat.substr(s text, start numeric, len numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.substr(s, pg_catalog.trunc(start)::integer, pg_catalog.trunc(len)::integer) $$;
+CREATE FUNCTION oracle_compat.substr(n numeric, start numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.substr(oracle_compat.num_text(n), start) $$;
+CREATE FUNCTION oracle_compat.substr(n numeric, start numeric, len numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT oracle_compat.substr(oracle_compat.num_text(n), start, len) $$;
+CREATE FUNCTION oracle_compat.instr(s text, sub text, start numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+RETURNS integer LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  pos integer := pg_catalog.trunc(start)::integer;
+  found integer := 0;
+  k integer;
+BEGIN
+  IF occurrence OPERATOR(pg_catalog.<) 1 THEN
+    RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', occurrence USING ERRCODE = '22023';
+  END IF;
+  IF pos OPERATOR(pg_catalog.=) 0 THEN RETURN 0; END IF;
+  IF pos OPERATOR(pg_catalog.>) 0 THEN
+    LOOP
+      k := pg_catalog.strpos(pg_catalog.substr(s, pos), sub);
+      IF k OPERATOR(pg_catalog.=) 0 THEN RETURN 0; END IF;
+      found := found OPERATOR(pg_catalog.+) 1;
+      IF found OPERATOR(pg_catalog.=) occurrence THEN RETURN pos OPERATOR(pg_catalog.+) k OPERATOR(pg_catalog.-) 1; END IF;
+      pos := pos OPERATOR(pg_catalog.+) k;
+    END LOOP;
+  END IF;
+  -- From the end, backwards.
+  pos := pg_catalog.length(s) OPERATOR(pg_catalog.+) pos OPERATOR(pg_catalog.+) 1;
+  WHILE pos OPERATOR(pg_catalog.>=) 1 LOOP
+    IF pg_catalog.substr(s, pos, pg_catalog.length(sub)) OPERATOR(pg_catalog.=) sub THEN
+      found := found OPERATOR(pg_catalog.+) 1;
+      IF found OPERATOR(pg_catalog.=) occurrence THEN RETURN pos; END IF;
+    END IF;
+    pos := pos OPERATOR(pg_catalog.-) 1;
+  END LOOP;
+  RETURN 0;
+END $$;
+CREATE FUNCTION oracle_compat.replace(s text, a text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(CASE WHEN a IS NULL THEN s ELSE pg_catalog.replace(s, a, '') END, '') $$;
+CREATE FUNCTION oracle_compat.replace(s text, a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT NULLIF(CASE WHEN a IS NULL THEN s ELSE pg_catalog.replace(s, a, COALESCE(b, '')) END, '') $$;
+CREATE FUNCTION oracle_compat.lpad(s text, n integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.lpad(s, n), '') $$;
+CREATE FUNCTION oracle_compat.lpad(s text, n integer, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.lpad(s, n, f), '') $$;
+CREATE FUNCTION oracle_compat.rpad(s text, n integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.rpad(s, n), '') $$;
+CREATE FUNCTION oracle_compat.rpad(s text, n integer, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.rpad(s, n, f), '') $$;
+CREATE FUNCTION oracle_compat.lpad(s numeric, n integer, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.lpad(oracle_compat.num_text(s), n, f), '') $$;
+CREATE FUNCTION oracle_compat.rpad(s numeric, n integer, f text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT NULLIF(pg_catalog.rpad(oracle_compat.num_text(s), n, f), '') $$;
+CREATE FUNCTION oracle_compat.ltrim(s text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT NULLIF(pg_catalog.ltrim(s), '') $$;
+CREATE FUNCTION oracle_compat.ltrim(s text, c text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT NULLIF(pg_catalog.ltrim(s, c), '') $$;
+CREATE FUNCTION oracle_compat.rtrim(s text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT NULLIF(pg_catalog.rtrim(s), '') $$;
+CREATE FUNCTION oracle_compat.rtrim(s text, c text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT NULLIF(pg_catalog.rtrim(s, c), '') $$;
+CREATE FUNCTION oracle_compat.btrim(s text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT NULLIF(pg_catalog.btrim(s), '') $$;
+CREATE FUNCTION oracle_compat.btrim(s text, c text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT NULLIF(pg_catalog.btrim(s, c), '') $$;
+CREATE FUNCTION oracle_compat.length(n numeric) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.length(oracle_compat.num_text(n)) $$;
+CREATE FUNCTION oracle_compat.round(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT pg_catalog.date_trunc('day', d OPERATOR(pg_catalog.+) interval '12 hours') $$;
+CREATE FUNCTION oracle_compat.mod(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT CASE WHEN b OPERATOR(pg_catalog.=) 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE FUNCTION oracle_compat.mod(a integer, b integer) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT CASE WHEN b OPERATOR(pg_catalog.=) 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+CREATE FUNCTION oracle_compat.mod(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT CASE WHEN b OPERATOR(pg_catalog.=) 0 THEN a ELSE pg_catalog.mod(a, b) END $$;
+)SQL";
+
+}  // namespace db::postgres

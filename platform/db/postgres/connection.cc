@@ -1,0 +1,929 @@
+#include "platform/db/postgres/connection.h"
+
+#include <libpq-fe.h>
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <set>
+#include <unordered_map>
+
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/db/postgres/compat.h"
+#include "platform/db/postgres/translate.h"
+#include "platform/db/sqlite/oracle_lexer.h"
+
+namespace db::postgres {
+namespace {
+
+// Type OIDs of pg_type.
+enum : Oid {
+  kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kTid = 27,
+  kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+  kTimestamptz = 1184, kNumeric = 1700, kUnknown = 705, kVoid = 2278,
+};
+
+const char* const kHostSchemas[] = {"orvan",     "orvan_ven", "orvan_fis", "orvan_mat", "orvan_pcp",
+                                    "orvan_pec", "orvan_fin", "orvan_fro", "orvan_rh"};
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// "IDENTIFIED BY secret" keeps its word but not the secret, in traces and errors.
+std::string MaskSecrets(const std::string& sql) {
+  const std::string u = Upper(sql);
+  std::string out;
+  size_t from = 0;
+  for (size_t at = u.find("IDENTIFIED"); at != std::string::npos; at = u.find("IDENTIFIED", at + 1)) {
+    size_t k = at + 10;
+    while (k < u.size() && std::isspace(static_cast<unsigned char>(u[k]))) ++k;
+    if (u.compare(k, 2, "BY") != 0) continue;
+    k += 2;
+    while (k < u.size() && std::isspace(static_cast<unsigned char>(u[k]))) ++k;
+    size_t e = k;
+    if (e < u.size() && (u[e] == '"' || u[e] == '\'')) {
+      const char q = u[e];
+      e = u.find(q, e + 1);
+      e = e == std::string::npos ? u.size() : e + 1;
+    } else {
+      while (e < u.size() && !std::isspace(static_cast<unsigned char>(u[e])) && u[e] != ';') ++e;
+    }
+    out.append(sql, from, k - from);
+    out += "****";
+    from = e;
+  }
+  out.append(sql, from, std::string::npos);
+  return out;
+}
+
+Variant IntVariant(int64_t v) {
+  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int>(v));
+  return Variant(v);
+}
+
+// A whole-number double as the integer it is; others in their shortest exact form.
+std::string NumberText(double d) {
+  if (d == std::trunc(d) && d > -9.2e18 && d < 9.2e18) return std::to_string(static_cast<int64_t>(d));
+  char buf[40];
+  for (int prec = 15; prec <= 17; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*g", prec, d);
+    if (std::strtod(buf, nullptr) == d) break;
+  }
+  return buf;
+}
+
+// A text read as a number in a Brazilian session: ',' is the decimal character; '.' is read
+// as decimal too when there is no ','. Returns false for anything else.
+bool NlsNumber(const std::string& raw, std::string& out) {
+  size_t b = 0, e = raw.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(raw[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(raw[e - 1]))) --e;
+  if (b == e) return false;
+  const bool hasComma = raw.find(',', b) < e;
+  bool digits = false, sep = false, expo = false;
+  out.clear();
+  for (size_t k = b; k < e; ++k) {
+    const char c = raw[k];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+      out += c;
+    } else if ((c == '+' || c == '-') && (k == b || raw[k - 1] == 'e' || raw[k - 1] == 'E')) {
+      out += c;
+    } else if ((c == ',' || (c == '.' && !hasComma)) && !sep && !expo) {
+      sep = true;
+      out += '.';
+    } else if ((c == 'e' || c == 'E') && digits && !expo) {
+      expo = true;
+      out += 'e';
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+int DaysIn(int y, int m) {
+  static const int k[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+  return k[m - 1];
+}
+
+// A text bound to a DATE: the ISO text dates travel in, else the session's date format
+// DD/MM/YYYY with an optional HH24:MI[:SS]. Raises the host's date errors.
+std::string NlsDate(const std::string& text) {
+  TDateTime iso;
+  if (TryIsoToDateTime(text, iso)) return DateTimeToIso(iso);
+  int part[6] = {0, 0, 0, 0, 0, 0};
+  int count = 0;
+  size_t p = 0;
+  while (p < text.size() && text[p] == ' ') ++p;
+  while (p < text.size() && count < 6) {
+    if (!std::isdigit(static_cast<unsigned char>(text[p]))) break;
+    int v = 0, n = 0;
+    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) && n < (count == 2 ? 4 : 2)) {
+      v = v * 10 + (text[p++] - '0');
+      ++n;
+    }
+    if (count == 2 && n <= 2) v += v < 50 ? 2000 : 1900;  // RR: two-digit years
+    part[count++] = v;
+    if (p < text.size() && (text[p] == '/' || text[p] == ':' || text[p] == ' ' || text[p] == '-' || text[p] == '.')) ++p;
+    while (p < text.size() && text[p] == ' ') ++p;
+  }
+  if (count < 3) {
+    if (p < text.size()) throw EDatabaseError("ORA-01861: literal does not match format string ('" + text + "')");
+    throw EDatabaseError("ORA-01840: input value not long enough for date format ('" + text + "')");
+  }
+  if (p < text.size())
+    throw EDatabaseError("ORA-01830: date format picture ends before converting entire input string ('" + text + "')");
+  const int d = part[0], m = part[1], y = part[2];
+  if (m < 1 || m > 12) throw EDatabaseError("ORA-01843: not a valid month ('" + text + "')");
+  if (y < 1 || y > 9999) throw EDatabaseError("ORA-01841: year must be between 1 and 9999 ('" + text + "')");
+  if (d < 1 || d > DaysIn(y, m))
+    throw EDatabaseError("ORA-01847: day of month must be between 1 and last day of month ('" + text + "')");
+  if (part[3] > 23) throw EDatabaseError("ORA-01850: hour must be between 0 and 23 ('" + text + "')");
+  if (part[4] > 59) throw EDatabaseError("ORA-01851: minutes must be between 0 and 59 ('" + text + "')");
+  if (part[5] > 59) throw EDatabaseError("ORA-01852: seconds must be between 0 and 59 ('" + text + "')");
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, part[3], part[4], part[5]);
+  return buf;
+}
+
+bool IsNumericOid(Oid t) {
+  return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kFloat4 || t == kFloat8 || t == kOid;
+}
+bool IsDateOid(Oid t) { return t == kTimestamp || t == kDate || t == kTimestamptz; }
+
+// One value as libpq sends it: text (or bytes for bytea), or NULL.
+struct Wire {
+  bool null = true;
+  bool binary = false;
+  std::string data;
+};
+
+Wire ToWire(const Variant& v, Oid target, FieldType hint) {
+  Wire w;
+  w.null = false;
+  switch (v.VarType()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null:
+      w.null = true;
+      return w;
+    case Variant::Type::Boolean:
+      w.data = target == kBool ? (v.AsBoolean() ? "t" : "f") : (v.AsBoolean() ? "1" : "0");
+      return w;
+    case Variant::Type::Integer:
+    case Variant::Type::Int64:
+      w.data = std::to_string(v.AsInteger());
+      return w;
+    case Variant::Type::Double:
+      if (IsDateOid(target)) {
+        w.data = DateTimeToIso(v.AsFloat());
+        return w;
+      }
+      w.data = NumberText(v.AsFloat());
+      return w;
+    case Variant::Type::DateTime: {
+      TDateTime dt = v.AsDateTime();
+      if (hint == FieldType::Date) dt = static_cast<double>(static_cast<int64_t>(dt));
+      w.data = DateTimeToIso(dt);
+      return w;
+    }
+    case Variant::Type::Blob:
+    case Variant::Type::String: {
+      const std::string& s = v.AsBlob();
+      // Oracle: an empty string is NULL.
+      if (s.empty()) {
+        w.null = true;
+        return w;
+      }
+      if (target == kBytea) {
+        w.binary = true;
+        w.data = s;
+      } else if (IsNumericOid(target)) {
+        if (!NlsNumber(s, w.data)) throw EDatabaseError("ORA-01722: invalid number ('" + s + "')");
+      } else if (IsDateOid(target)) {
+        w.data = NlsDate(s);
+      } else {
+        w.data = s;
+      }
+      return w;
+    }
+  }
+  w.null = true;
+  return w;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+Variant ReadValue(const PGresult* r, int row, int col, Oid type, FieldType ft) {
+  if (PQgetisnull(r, row, col)) return Variant::Null();
+  const char* s = PQgetvalue(r, row, col);
+  const int len = PQgetlength(r, row, col);
+  switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+      return IntVariant(std::strtoll(s, nullptr, 10));
+    case kNumeric:
+    case kFloat4:
+    case kFloat8:
+      return Variant(std::strtod(s, nullptr));
+    case kBool:
+      return Variant(s[0] == 't');
+    case kTimestamp:
+    case kTimestamptz:
+    case kDate: {
+      TDateTime dt;
+      std::string t(s, static_cast<size_t>(len));
+      if (type == kTimestamptz && t.size() > 19) t.resize(19);
+      if (TryIsoToDateTime(t, dt)) return Variant::FromDateTime(dt);
+      return Variant(std::move(t));
+    }
+    case kBytea: {
+      std::string out;
+      if (len >= 2 && s[0] == '\\' && s[1] == 'x') {
+        out.reserve(static_cast<size_t>(len - 2) / 2);
+        for (int k = 2; k + 1 < len; k += 2) out += static_cast<char>(HexDigit(s[k]) * 16 + HexDigit(s[k + 1]));
+      }
+      return Variant::FromBlob(std::move(out));
+    }
+    default:
+      if (ft == FieldType::Blob) return Variant::FromBlob(std::string(s, static_cast<size_t>(len)));
+      return Variant(std::string(s, static_cast<size_t>(len)));
+  }
+}
+
+// Columns of a result as the data-access layer types its fields. A text column of a table is a
+// CLOB (VARCHAR2 columns are varchar); a text expression is a string.
+std::vector<ColumnInfo> Describe(const PGresult* r) {
+  std::vector<ColumnInfo> cols;
+  const int n = PQnfields(r);
+  cols.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo c;
+    std::string name = PQfname(r, i);
+    // Unquoted names come back in lower case; Oracle gives them in upper case.
+    bool anyUpper = false;
+    for (char ch : name) anyUpper = anyUpper || (ch >= 'A' && ch <= 'Z');
+    c.name = name == "ctid" ? "ROWID" : anyUpper ? name : Upper(name);
+    const Oid t = PQftype(r, i);
+    const int mod = PQfmod(r, i);
+    switch (t) {
+      case kInt2:
+      case kInt4:
+      case kInt8:
+      case kOid:
+        c.type = FieldType::Integer;
+        break;
+      case kNumeric:
+      case kFloat4:
+      case kFloat8:
+        c.type = FieldType::Float;
+        break;
+      case kBool:
+        c.type = FieldType::Boolean;
+        break;
+      case kTimestamp:
+      case kTimestamptz:
+      case kDate:
+        c.type = FieldType::DateTime;
+        break;
+      case kBytea:
+        c.type = FieldType::Blob;
+        break;
+      case kText:
+        c.type = PQftable(r, i) != InvalidOid ? FieldType::Memo : FieldType::String;
+        break;
+      case kVarchar:
+      case kBpchar:
+        c.type = FieldType::String;
+        c.size = mod > 4 ? mod - 4 : 0;
+        break;
+      default:
+        c.type = FieldType::String;
+        break;
+    }
+    cols.push_back(std::move(c));
+  }
+  return cols;
+}
+
+const char* Field(const PGresult* r, int code) {
+  const char* f = PQresultErrorField(r, code);
+  return f ? f : "";
+}
+
+// The server's error as the host database's.
+std::string HostError(const PGresult* r, const std::string& fallback) {
+  const std::string state = r ? Field(r, PG_DIAG_SQLSTATE) : "";
+  std::string primary = r ? Field(r, PG_DIAG_MESSAGE_PRIMARY) : "";
+  if (primary.empty()) {
+    primary = fallback;
+    while (!primary.empty() && (primary.back() == '\n' || primary.back() == ' ')) primary.pop_back();
+  }
+  if (primary.rfind("ORA-", 0) == 0) return primary;
+  const std::string schema = r ? Field(r, PG_DIAG_SCHEMA_NAME) : "";
+  const std::string table = r ? Field(r, PG_DIAG_TABLE_NAME) : "";
+  const std::string column = r ? Field(r, PG_DIAG_COLUMN_NAME) : "";
+  const std::string constraint = r ? Field(r, PG_DIAG_CONSTRAINT_NAME) : "";
+  auto qualified = [&](const std::string& name) { return Upper(schema.empty() ? name : schema + "." + name); };
+  std::string ora;
+  if (state == "23505") {
+    ora = "ORA-00001: unique constraint (" + qualified(constraint) + ") violated";
+  } else if (state == "23503") {
+    ora = primary.rfind("update or delete", 0) == 0
+              ? "ORA-02292: integrity constraint (" + qualified(constraint) + ") violated - child record found"
+              : "ORA-02291: integrity constraint (" + qualified(constraint) + ") violated - parent key not found";
+  } else if (state == "23502") {
+    ora = "ORA-01400: cannot insert NULL into (\"" + Upper(schema) + "\".\"" + Upper(table) + "\".\"" + Upper(column) + "\")";
+  } else if (state == "23514") {
+    ora = "ORA-02290: check constraint (" + qualified(constraint) + ") violated";
+  } else if (state == "22001") {
+    ora = "ORA-12899: value too large for column";
+    const size_t open = primary.rfind('(');
+    if (open != std::string::npos) ora += " (maximum: " + std::string(primary, open + 1, primary.find(')', open) - open - 1) + ")";
+  } else if (state == "22P02") {
+    ora = "ORA-01722: invalid number";
+  } else if (state == "22003") {
+    ora = "ORA-01438: value larger than specified precision allowed for this column";
+  } else if (state == "22012") {
+    ora = "ORA-01476: divisor is equal to zero";
+  } else if (state == "22007" || state == "22008") {
+    ora = "ORA-01861: literal does not match format string";
+  } else if (state == "42P01") {
+    ora = "ORA-00942: table or view does not exist";
+  } else if (state == "42703") {
+    ora = "ORA-00904: invalid identifier";
+  } else if (state == "42883") {
+    ora = "ORA-00904: invalid identifier";
+  } else if (state == "42P07" || state == "42710") {
+    ora = "ORA-00955: name is already used by an existing object";
+  } else if (state == "40P01") {
+    ora = "ORA-00060: deadlock detected while waiting for resource";
+  } else if (state == "55P03" || state == "57014") {
+    ora = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  } else if (state == "55000" && primary.find("currval") != std::string::npos) {
+    ora = "ORA-08002: sequence CURRVAL is not yet defined in this session";
+  } else if (state == "42P01" || state == "42P18" || state == "42804" || state == "42725") {
+    ora = "ORA-00932: inconsistent datatypes";
+  }
+  return ora.empty() ? primary : ora + ": " + primary;
+}
+
+template <class V>
+class Lru {
+ public:
+  explicit Lru(size_t capacity) : capacity_(capacity ? capacity : 1) {}
+  V* Find(const std::string& key) {
+    auto it = map_.find(key);
+    if (it == map_.end()) return nullptr;
+    if (it->second != list_.begin()) list_.splice(list_.begin(), list_, it->second);
+    return &it->second->second;
+  }
+  // Puts `value`; the entries pushed out go to `evicted`.
+  V& Put(const std::string& key, V value, std::vector<V>& evicted) {
+    list_.emplace_front(key, std::move(value));
+    map_[key] = list_.begin();
+    while (list_.size() > capacity_) {
+      evicted.push_back(std::move(list_.back().second));
+      map_.erase(list_.back().first);
+      list_.pop_back();
+    }
+    return list_.front().second;
+  }
+  void Clear() {
+    map_.clear();
+    list_.clear();
+  }
+
+ private:
+  size_t capacity_;
+  std::list<std::pair<std::string, V>> list_;
+  std::unordered_map<std::string, typename std::list<std::pair<std::string, V>>::iterator> map_;
+};
+
+// A statement prepared on the server, with what the server said of its parameters and columns.
+struct Prepared {
+  std::string name;  // empty: run as a simple query (DDL, transaction control)
+  std::string sql;
+  std::vector<std::string> paramNames;
+  std::vector<Oid> paramTypes;
+  std::vector<ColumnInfo> columns;
+  std::vector<Oid> columnTypes;
+  bool described = false;
+};
+using PreparedPtr = std::shared_ptr<Prepared>;
+
+struct CachedText {
+  std::shared_ptr<const oracle::Program> program;
+  PreparedPtr prepared;  // single statements
+};
+
+bool Preparable(const std::string& pgSql) {
+  size_t i = 0;
+  while (i < pgSql.size()) {
+    if (std::isspace(static_cast<unsigned char>(pgSql[i]))) {
+      ++i;
+    } else if (pgSql.compare(i, 2, "--") == 0) {
+      i = pgSql.find('\n', i);
+      if (i == std::string::npos) return false;
+    } else if (pgSql.compare(i, 2, "/*") == 0) {
+      i = pgSql.find("*/", i);
+      if (i == std::string::npos) return false;
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  if (i < pgSql.size() && pgSql[i] == '(') return true;
+  size_t e = i;
+  while (e < pgSql.size() && std::isalpha(static_cast<unsigned char>(pgSql[e]))) ++e;
+  const std::string w = Upper(pgSql.substr(i, e - i));
+  return w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "WITH" || w == "VALUES";
+}
+
+class PgConnection final : public Connection {
+ public:
+  PgConnection(const std::string& uri, const Options& opt) : texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
+    pg_ = PQconnectdb(uri.c_str());
+    if (!pg_ || PQstatus(pg_) != CONNECTION_OK) {
+      std::string msg = pg_ ? PQerrorMessage(pg_) : "out of memory";
+      while (!msg.empty() && msg.back() == '\n') msg.pop_back();
+      if (pg_) PQfinish(pg_);
+      pg_ = nullptr;
+      throw EDatabaseError("Cannot connect to the database: " + msg);
+    }
+    PQsetNoticeProcessor(pg_, [](void*, const char*) {}, nullptr);
+    try {
+      Setup();
+    } catch (...) {
+      PQfinish(pg_);
+      pg_ = nullptr;
+      throw;
+    }
+  }
+
+  ~PgConnection() override {
+    texts_.Clear();
+    stmts_.Clear();
+    if (pg_) PQfinish(pg_);
+  }
+
+  ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params) override {
+    if (trace_) trace_(MaskSecrets(sql), params);
+    CachedText& ct = Lookup(sql);
+    auto program = ct.program;  // the cache may evict the entry while a block runs
+    ResultSet rs;
+    auto param = [&](const std::string& name) -> const BoundParam* {
+      for (const auto& p : params)
+        if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return &p;
+      throw EDatabaseError("Parameter '" + name + "' not bound\n" + MaskSecrets(sql));
+    };
+    if (program->IsBlock()) {
+      RunBlock(*program, sql, [&](const std::string& name) {
+        const BoundParam* p = param(name);
+        if (p->value.IsString() && p->value.AsBlob().empty()) return Variant::Null();
+        return p->value;
+      }, rs);
+      return rs;
+    }
+    if (!ct.prepared) ct.prepared = MakePrepared(program->Statement());
+    PreparedPtr prepared = ct.prepared;
+    Run(*prepared, sql, [&](size_t i, Oid type) {
+      const BoundParam* p = param(prepared->paramNames[i]);
+      return ToWire(p->value, type, p->type);
+    }, rs, true);
+    return rs;
+  }
+
+  void StartTransaction() override {
+    if (inTx_) throw EDatabaseError("A transaction is already active");
+    Simple("BEGIN");
+    inTx_ = true;
+    tx_ = std::make_shared<TransactionMark>();
+  }
+  void Commit() override {
+    if (!inTx_) return;
+    inTx_ = false;
+    TransactionMarkPtr tx = std::move(tx_);
+    if (PQtransactionStatus(pg_) != PQTRANS_INTRANS) {
+      if (PQtransactionStatus(pg_) == PQTRANS_INERROR) SimpleQuiet("ROLLBACK");
+      tx->End(false);
+      throw EDatabaseError("The transaction was rolled back by the database after an error; nothing was committed");
+    }
+    try {
+      Simple("COMMIT");
+    } catch (...) {
+      if (PQtransactionStatus(pg_) != PQTRANS_IDLE) SimpleQuiet("ROLLBACK");
+      tx->End(false);
+      throw;
+    }
+    tx->End(true);
+  }
+  void Rollback() override {
+    inTx_ = false;
+    if (tx_) tx_->End(false);
+    tx_.reset();
+    if (PQtransactionStatus(pg_) != PQTRANS_IDLE) Simple("ROLLBACK");
+  }
+  bool InTransaction() const override { return inTx_; }
+  TransactionMarkPtr CurrentTransaction() override {
+    if (inTx_ && tx_ && PQtransactionStatus(pg_) == PQTRANS_INTRANS) return tx_;
+    if (tx_) tx_->End(false);
+    return committed_;
+  }
+
+  void SetTraceHook(TraceHook hook) override { trace_ = std::move(hook); }
+
+  void RegisterRoutine(const std::string& dottedName, HostRoutine) override {
+    throw EDatabaseError("Host routines on PostgreSQL are server functions (" + RoutineFunctionName(Upper(dottedName)) +
+                         "); a routine of the client cannot be registered");
+  }
+
+  void CreateSequence(const std::string& name, int64_t start, int64_t increment) override {
+    Simple("CREATE SEQUENCE " + Quoted(name) + " START WITH " + std::to_string(start) + " INCREMENT BY " +
+           std::to_string(increment == 0 ? 1 : increment));
+  }
+  int64_t NextSequenceValue(const std::string& name) override {
+    if (!nextval_) nextval_ = MakePrepared({"SELECT nextval($1)", {"1"}});
+    ResultSet rs;
+    const std::string n = Quoted(name);
+    Run(*nextval_, "nextval", [&](size_t, Oid) {
+      Wire w;
+      w.null = false;
+      w.data = n;
+      return w;
+    }, rs, false);
+    return rs.rows.at(0).at(0).AsInteger();
+  }
+
+  std::string User() const override { return user_; }
+  void SetUser(const std::string& user) override {
+    ResultSet rs;
+    auto p = MakePrepared({"SELECT set_config('oracle_compat.user', $1, false)", {"1"}});
+    Run(*p, "set user", [&](size_t, Oid) {
+      Wire w;
+      w.null = false;
+      w.data = user;
+      return w;
+    }, rs, false);
+    Deallocate(*p);
+    user_ = user;
+  }
+
+  void Native(const std::string& sql) {
+    Simple(sql);
+    LoadRoutines();
+  }
+
+  // What anonymous blocks run on.
+  class BlockExecutor : public oracle::Executor {
+   public:
+    explicit BlockExecutor(PgConnection& c) : c_(c) {}
+    Rows Run(const oracle::SqliteStatement& st, const std::function<Variant(const std::string&)>& param) override {
+      return c_.RunInBlock(st, param);
+    }
+    void Commit() override { c_.EndInBlock(true); }
+    void Rollback() override { c_.EndInBlock(false); }
+
+   private:
+    PgConnection& c_;
+  };
+
+  oracle::Executor::Rows RunInBlock(const oracle::SqliteStatement& st, const std::function<Variant(const std::string&)>& param) {
+    PreparedPtr p;
+    if (PreparedPtr* cached = stmts_.Find(st.sql)) {
+      p = *cached;
+    } else {
+      std::vector<PreparedPtr> evicted;
+      p = stmts_.Put(st.sql, MakePrepared(st), evicted);
+      for (auto& e : evicted) Deallocate(*e);
+    }
+    ResultSet rs;
+    Run(*p, st.sql, [&](size_t i, Oid type) { return ToWire(param(p->paramNames[i]), type, FieldType::Unknown); }, rs,
+        false);
+    oracle::Executor::Rows out;
+    for (auto& c : rs.columns) out.columns.push_back(c.name);
+    out.rows = std::move(rs.rows);
+    out.rowsAffected = rs.rowsAffected;
+    return out;
+  }
+
+  // COMMIT or ROLLBACK inside a block ends the session's transaction, as on the server; the
+  // rest of the block (and an explicit transaction the caller holds) goes on in a new one.
+  void EndInBlock(bool commit) {
+    if (PQtransactionStatus(pg_) != PQTRANS_IDLE) Simple(commit ? "COMMIT" : "ROLLBACK");
+    if (inTx_ && tx_) {
+      tx_->End(commit);
+      tx_ = std::make_shared<TransactionMark>();
+    }
+    Simple("BEGIN");
+    for (size_t i = 0; i < blockOwnsTx_.size(); ++i) {
+      if (i == 0 && !inTx_) {
+        blockOwnsTx_[i] = true;
+      } else {
+        Simple("SAVEPOINT oracle_block");
+        blockOwnsTx_[i] = false;
+      }
+    }
+  }
+
+ private:
+  static std::string Quoted(const std::string& dotted) {
+    std::string out;
+    for (char c : dotted) out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+  }
+
+  void Setup() {
+    // One database gets the dialect's schema and the host's schemas once; a second workstation
+    // connecting at the same time waits for the first to finish.
+    PGresult* r = PQexec(pg_, "SELECT pg_catalog.obj_description(oid, 'pg_namespace') FROM pg_catalog.pg_namespace "
+                              "WHERE nspname = 'oracle_compat'");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+      std::string msg = HostError(r, PQerrorMessage(pg_));
+      PQclear(r);
+      throw EDatabaseError("Cannot read the database: " + msg);
+    }
+    const bool installed = PQntuples(r) > 0;
+    const std::string mark = installed && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    if (installed && mark != kCompatVersion) {
+      throw EDatabaseError("The database carries another version of the dialect's schema oracle_compat (\"" + mark +
+                           "\"; this program needs \"" + std::string(kCompatVersion) + "\")");
+    }
+    if (!installed) Install();
+    Simple("SET search_path = oracle_compat, pg_catalog, public; SET datestyle = 'ISO, YMD'; "
+           "SET client_encoding = 'UTF8'; SET intervalstyle = 'postgres'; "
+           "CREATE TEMP TABLE clausula_in (chave numeric, numero numeric, data timestamp(0), caracter varchar(4000))");
+    r = PQexec(pg_, "SELECT pg_catalog.upper(SESSION_USER::text)");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) user_ = PQgetvalue(r, 0, 0);
+    PQclear(r);
+    LoadRoutines();
+  }
+
+  void Install() {
+    Simple("BEGIN");
+    try {
+      Simple("SELECT pg_catalog.pg_advisory_xact_lock(52806)");
+      PGresult* r = PQexec(pg_, "SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname = 'oracle_compat'");
+      const bool done = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+      PQclear(r);
+      if (!done) {
+        Simple(kCompatSql);
+        Simple(std::string("COMMENT ON SCHEMA oracle_compat IS '") + kCompatVersion + "'");
+        std::string schemas;
+        for (const char* s : kHostSchemas) schemas += std::string("CREATE SCHEMA IF NOT EXISTS ") + s + ";";
+        Simple(schemas);
+      }
+      Simple("COMMIT");
+    } catch (...) {
+      SimpleQuiet("ROLLBACK");
+      throw;
+    }
+  }
+
+  // The server functions of the host's schemas, as the dotted names the texts call them by.
+  void LoadRoutines() {
+    std::string list;
+    for (const char* s : kHostSchemas) list += std::string(list.empty() ? "'" : ",'") + s + "'";
+    PGresult* r = PQexec(pg_, ("SELECT n.nspname, p.proname FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
+                               "ON n.oid = p.pronamespace WHERE n.nspname IN (" + list + ")").c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+      std::string msg = HostError(r, PQerrorMessage(pg_));
+      PQclear(r);
+      throw EDatabaseError(msg);
+    }
+    std::set<std::string> names;
+    for (int i = 0; i < PQntuples(r); ++i) {
+      std::string fn = Upper(PQgetvalue(r, i, 1));
+      const size_t sep = fn.find("__");
+      if (sep != std::string::npos) fn = fn.substr(0, sep) + "." + fn.substr(sep + 2);
+      names.insert(Upper(PQgetvalue(r, i, 0)) + "." + fn);
+    }
+    PQclear(r);
+    if (names != routines_) {
+      routines_ = std::move(names);
+      texts_.Clear();  // texts translated before may now mean a call
+    }
+  }
+
+  CachedText& Lookup(const std::string& sql) {
+    if (CachedText* ct = texts_.Find(sql)) return *ct;
+    std::shared_ptr<const oracle::Program> program;
+    try {
+      program = Translate(sql, [this](const std::string& name) { return routines_.count(name) > 0; });
+    } catch (const EDatabaseError& e) {
+      throw EDatabaseError(MaskSecrets(e.Message()));
+    } catch (const std::exception& e) {
+      throw EDatabaseError(std::string(e.what()) + "\n" + MaskSecrets(sql));
+    }
+    std::vector<CachedText> evicted;
+    CachedText& ct = texts_.Put(sql, CachedText{std::move(program), nullptr}, evicted);
+    for (auto& e : evicted)
+      if (e.prepared) Deallocate(*e.prepared);
+    return ct;
+  }
+
+  PreparedPtr MakePrepared(const oracle::SqliteStatement& st) {
+    auto p = std::make_shared<Prepared>();
+    p->sql = st.sql;
+    p->paramNames = st.params;
+    if (Preparable(st.sql)) p->name = "s" + std::to_string(++prepareCounter_);
+    return p;
+  }
+
+  // Prepares on the server and learns the parameters' and columns' types.
+  // A parameter the server cannot type from its place (":P IS NULL") is taken as text, as its
+  // bound value would be read. A failed attempt inside a transaction must not end it.
+  void PrepareOnServer(Prepared& p, const std::string& original) {
+    std::vector<Oid> types(p.paramNames.size(), 0);
+    const bool guard = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    for (;;) {
+      if (guard) Simple("SAVEPOINT oracle_prepare");
+      PGresult* r = PQprepare(pg_, p.name.c_str(), p.sql.c_str(), static_cast<int>(types.size()), types.data());
+      if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        if (guard) Simple("RELEASE SAVEPOINT oracle_prepare");
+        break;
+      }
+      if (guard) SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_prepare; RELEASE SAVEPOINT oracle_prepare");
+      const std::string state = Field(r, PG_DIAG_SQLSTATE), msg = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+      const size_t dollar = msg.find('$');
+      const size_t index = dollar == std::string::npos ? 0 : std::strtoul(msg.c_str() + dollar + 1, nullptr, 10);
+      if (state != "42P18" || index < 1 || index > types.size() || types[index - 1] == kText) Fail(r, original);
+      PQclear(r);
+      types[index - 1] = kText;
+    }
+    PGresult* r = PQdescribePrepared(pg_, p.name.c_str());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) Fail(r, original);
+    p.paramTypes.clear();
+    for (int i = 0; i < PQnparams(r); ++i) p.paramTypes.push_back(PQparamtype(r, i));
+    p.columns = Describe(r);
+    p.columnTypes.clear();
+    for (int i = 0; i < PQnfields(r); ++i) p.columnTypes.push_back(PQftype(r, i));
+    PQclear(r);
+    p.described = true;
+  }
+
+  void Deallocate(Prepared& p) {
+    if (!p.described || p.name.empty() || !pg_) return;
+    PQclear(PQexec(pg_, ("DEALLOCATE " + p.name).c_str()));
+    p.described = false;
+  }
+
+  template <class Binder>
+  void Run(Prepared& p, const std::string& original, Binder&& bind, ResultSet& rs, bool withColumns) {
+    if (p.name.empty()) {
+      if (!p.paramNames.empty()) {
+        // Statements that cannot be prepared take no parameters on the server either.
+        throw EDatabaseError("Parameters in a statement that takes none\n" + MaskSecrets(original));
+      }
+      PGresult* r = PQexec(pg_, p.sql.c_str());
+      const ExecStatusType st = PQresultStatus(r);
+      if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, original);
+      if (st == PGRES_TUPLES_OK) Collect(r, Describe(r), rs, withColumns);
+      PQclear(r);
+      AfterError();
+      return;
+    }
+    if (!p.described) PrepareOnServer(p, original);
+    const size_t n = p.paramTypes.size();
+    std::vector<Wire> wires;
+    wires.reserve(n);
+    for (size_t i = 0; i < n; ++i) wires.push_back(bind(i, p.paramTypes[i]));
+    std::vector<const char*> values(n);
+    std::vector<int> lengths(n), formats(n);
+    for (size_t i = 0; i < n; ++i) {
+      values[i] = wires[i].null ? nullptr : wires[i].data.data();
+      lengths[i] = static_cast<int>(wires[i].data.size());
+      formats[i] = wires[i].binary ? 1 : 0;
+    }
+    PGresult* r = PQexecPrepared(pg_, p.name.c_str(), static_cast<int>(n), values.data(), lengths.data(),
+                                 formats.data(), 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, original);
+    if (st == PGRES_TUPLES_OK) {
+      Collect(r, p.columns, rs, withColumns);
+    } else {
+      const char* t = PQcmdTuples(r);
+      rs.rowsAffected = t && *t ? std::strtoll(t, nullptr, 10) : 0;
+    }
+    PQclear(r);
+  }
+
+  static void Collect(const PGresult* r, const std::vector<ColumnInfo>& cols, ResultSet& rs, bool withColumns) {
+    const int rows = PQntuples(r), nf = PQnfields(r);
+    std::vector<Oid> types(static_cast<size_t>(nf));
+    for (int c = 0; c < nf; ++c) types[static_cast<size_t>(c)] = PQftype(r, c);
+    rs.rows.reserve(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+      std::vector<Variant> row;
+      row.reserve(static_cast<size_t>(nf));
+      for (int c = 0; c < nf; ++c) {
+        const FieldType ft = static_cast<size_t>(c) < cols.size() ? cols[static_cast<size_t>(c)].type : FieldType::Unknown;
+        row.push_back(ReadValue(r, i, c, types[static_cast<size_t>(c)], ft));
+      }
+      rs.rows.push_back(std::move(row));
+    }
+    rs.columns = cols;
+    (void)withColumns;
+  }
+
+  void RunBlock(const oracle::Program& program, const std::string& sql,
+                const std::function<Variant(const std::string&)>& param, ResultSet& rs) {
+    // A block is atomic, as one call of the server: all of it or (on error) none of it.
+    const bool own = PQtransactionStatus(pg_) == PQTRANS_IDLE;
+    blockOwnsTx_.push_back(own);
+    Simple(own ? "BEGIN" : "SAVEPOINT oracle_block");
+    try {
+      BlockExecutor ex(*this);
+      program.Run(ex, param);
+    } catch (...) {
+      if (PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+        if (blockOwnsTx_.back()) SimpleQuiet("ROLLBACK");
+        else SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
+      }
+      blockOwnsTx_.pop_back();
+      try {
+        throw;
+      } catch (const EDatabaseError&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw EDatabaseError(std::string(e.what()) + "\n" + MaskSecrets(sql));
+      }
+    }
+    const bool ownNow = blockOwnsTx_.back();
+    blockOwnsTx_.pop_back();
+    rs.rowsAffected = 0;
+    if (PQtransactionStatus(pg_) != PQTRANS_IDLE) Simple(ownNow ? "COMMIT" : "RELEASE SAVEPOINT oracle_block");
+  }
+
+  // A failed statement inside the caller's transaction leaves the server's transaction unusable:
+  // end it now, so later statements run (each committing by itself) and the caller learns of
+  // the loss through CurrentTransaction and Commit.
+  void AfterError() {
+    if (blockOwnsTx_.empty() && PQtransactionStatus(pg_) == PQTRANS_INERROR) SimpleQuiet("ROLLBACK");
+  }
+
+  void Simple(const std::string& sql) {
+    PGresult* r = PQexec(pg_, sql.c_str());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, sql);
+    PQclear(r);
+  }
+  void SimpleQuiet(const char* sql) { PQclear(PQexec(pg_, sql)); }
+
+  [[noreturn]] void Fail(PGresult* r, const std::string& original) {
+    std::string msg = HostError(r, PQerrorMessage(pg_));
+    PQclear(r);
+    AfterError();
+    throw EDatabaseError(msg + "\n" + MaskSecrets(original));
+  }
+
+  PGconn* pg_ = nullptr;
+  bool inTx_ = false;
+  TransactionMarkPtr tx_;
+  const TransactionMarkPtr committed_ = std::make_shared<TransactionMark>(TransactionMark::State::Committed);
+  std::vector<bool> blockOwnsTx_;
+  std::string user_ = "ORVAN";
+  TraceHook trace_;
+  Lru<CachedText> texts_;
+  Lru<PreparedPtr> stmts_;
+  PreparedPtr nextval_;
+  std::set<std::string> routines_;
+  uint64_t prepareCounter_ = 0;
+};
+
+}  // namespace
+
+bool IsUri(const std::string& target) {
+  return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+}
+
+std::shared_ptr<Connection> Open(const std::string& uri, const Options& options) {
+  return std::make_shared<PgConnection>(uri, options);
+}
+
+bool IsPostgres(const Connection& conn) { return dynamic_cast<const PgConnection*>(&conn) != nullptr; }
+
+void ExecuteNative(Connection& conn, const std::string& sql) {
+  auto* c = dynamic_cast<PgConnection*>(&conn);
+  if (!c) throw EDatabaseError("Not a PostgreSQL connection");
+  c->Native(sql);
+}
+
+}  // namespace db::postgres

@@ -1,0 +1,34 @@
+// The Oracle dialect on PostgreSQL: the emitter beside the SQLite one. It shares the tokenizer,
+// the parse, the structural rewrites ((+) joins, DELETE without FROM, UPDATE targets) and the
+// blocks with the SQLite translator, and writes PostgreSQL text:
+//
+// - Schema-qualified names stay (the host's schemas are PostgreSQL schemas); unquoted names fold
+//   to lower case on the server, so a quoted upper-case name ("DESCRICAO") is written in lower
+//   case and means the same column. ORVAN.CLAUSULA_IN is the session's temporary table.
+// - SYSDATE, USER, DUAL, TO_CHAR, TO_DATE, TO_NUMBER, SUBSTR, ||, / and DATE arithmetic reach the
+//   schema oracle_compat (compat.h), searched before pg_catalog; NVL, NVL2 and DECODE become
+//   COALESCE and CASE; sequences are native (nextval('schema.seq')); MINUS is EXCEPT; ROWID is
+//   the row's ctid.
+// - DDL: Oracle types map to PostgreSQL's (VARCHAR2 -> varchar, NUMBER -> numeric, DATE ->
+//   timestamp(0), CLOB -> text, BLOB -> bytea); index names lose their schema (an index lives in
+//   its table's); row triggers become a PL/pgSQL trigger function and its trigger.
+// - Host routines SCHEMA.PACKAGE.ROUTINE are the server functions schema.package__routine.
+// - Parameters are written $1, $2... in the order of Statement().params.
+//
+// Unknown constructs raise EDatabaseError naming the construct and quoting the statement.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/db/sqlite/oracle_dialect.h"
+
+namespace db::postgres {
+
+// Translates one statement text. `isRoutine` tells which dotted names (upper case) are host
+// routines called without parentheses.
+std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine);
+
+// The server function of a host routine: "ORVAN.PKG_ORVAN.GET_EMPRESA" -> "orvan.pkg_orvan__get_empresa".
+std::string RoutineFunctionName(const std::string& dottedName);
+
+}  // namespace db::postgres

@@ -1,0 +1,204 @@
+// The PostgreSQL engine behind db::Connection: typing, binding under the session's NLS, the
+// host database's errors, transactions, sequences and private key lists of two sessions, and
+// readers that never wait for a writer.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/db/driver.h"
+#include "platform/db/postgres/connection.h"
+#include "platform/db/postgres/pg_server.h"
+
+namespace {
+
+using db::FieldType;
+using ::testing::HasSubstr;
+
+class PgEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_PG();
+    server = std::make_unique<pgtest::Database>("engine");
+    conn = db::postgres::Open(server->Uri());
+    conn->Execute("CREATE TABLE ORVAN_VEN.PRODUTO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10), PESO NUMBER(15,3), "
+                  "QTD INTEGER, DATA_CADASTRO DATE, OBS CLOB, FOTO BLOB)");
+  }
+  void TearDown() override {
+    conn.reset();
+    other.reset();
+  }
+  std::shared_ptr<db::Connection> Second() { return other = db::postgres::Open(server->Uri()); }
+
+  std::unique_ptr<pgtest::Database> server;
+  std::shared_ptr<db::Connection> conn, other;
+};
+
+TEST_F(PgEngine, ColumnsAreTypedAndValuesComeBackAsBound) {
+  const TDateTime when = EncodeDate(2024, 3, 15) + EncodeTime(10, 20, 30, 0);
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME, PESO, QTD, DATA_CADASTRO, OBS, FOTO) "
+                "VALUES (:ID, :NOME, :PESO, :QTD, :DT, :OBS, :FOTO)",
+                {{"ID", 1}, {"NOME", "Picanha"}, {"PESO", 1.5}, {"QTD", 3}, {"DT", Variant::FromDateTime(when)},
+                 {"OBS", "longo"}, {"FOTO", Variant::FromBlob(std::string("\x00\x01\xff", 3))}});
+  auto rs = conn->Execute("SELECT ID, NOME, PESO, QTD, DATA_CADASTRO, OBS, FOTO, 1 UM, 2.5 MEIO, "
+                          "MAX(DATA_CADASTRO) OVER () DT, 'abc' TXT, NVL(DATA_CADASTRO, SYSDATE) NVL_DATA "
+                          "FROM ORVAN_VEN.PRODUTO");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  struct Case {
+    const char* name;
+    FieldType type;
+  };
+  const Case cases[] = {{"ID", FieldType::Float},      {"NOME", FieldType::String},  {"PESO", FieldType::Float},
+                        {"QTD", FieldType::Integer},   {"DATA_CADASTRO", FieldType::DateTime},
+                        {"OBS", FieldType::Memo},      {"FOTO", FieldType::Blob},    {"UM", FieldType::Integer},
+                        {"MEIO", FieldType::Float},    {"DT", FieldType::DateTime},  {"TXT", FieldType::String},
+                        {"NVL_DATA", FieldType::DateTime}};
+  ASSERT_EQ(rs.columns.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(rs.columns[i].name, cases[i].name);
+    EXPECT_EQ(rs.columns[i].type, cases[i].type) << cases[i].name;
+  }
+  EXPECT_EQ(rs.columns[1].size, 10);
+  const auto& r = rs.rows[0];
+  EXPECT_DOUBLE_EQ(r[2].AsFloat(), 1.5);
+  EXPECT_EQ(r[4].VarType(), Variant::Type::DateTime);
+  EXPECT_DOUBLE_EQ(r[4].AsDateTime(), when);
+  EXPECT_EQ(r[5].AsString(), "longo");
+  EXPECT_EQ(r[6].AsBlob(), std::string("\x00\x01\xff", 3));
+  // An empty result still knows its columns' types.
+  rs = conn->Execute("SELECT NVL(DATA_CADASTRO, SYSDATE) D, DECODE(ID, 1, DATA_CADASTRO) E FROM ORVAN_VEN.PRODUTO WHERE 1 = 0");
+  EXPECT_EQ(rs.columns[0].type, FieldType::DateTime);
+  EXPECT_EQ(rs.columns[1].type, FieldType::DateTime);
+}
+
+TEST_F(PgEngine, TextsBoundToNumbersAndDatesFollowTheSessionsNls) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME, PESO, DATA_CADASTRO) VALUES (:ID, :NOME, :PESO, :DT)",
+                {{"ID", "7"}, {"NOME", ""}, {"PESO", "20,500"}, {"DT", "17/12/2026"}});
+  auto rs = conn->Execute("SELECT ID, NOME, PESO, DATA_CADASTRO FROM ORVAN_VEN.PRODUTO WHERE PESO = :P AND DATA_CADASTRO = :D",
+                          {{"P", "20,5"}, {"D", "17/12/2026"}});
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsInteger(), 7);
+  EXPECT_TRUE(rs.rows[0][1].IsNull());  // '' is NULL
+  EXPECT_DOUBLE_EQ(rs.rows[0][2].AsFloat(), 20.5);
+  EXPECT_DOUBLE_EQ(rs.rows[0][3].AsDateTime(), EncodeDate(2026, 12, 17));
+  struct Bad {
+    const char* column;
+    const char* value;
+    const char* error;
+  };
+  const Bad bad[] = {{"PESO", "20x", "ORA-01722"},          {"ID", "1.234,5", "ORA-01722"},
+                     {"DATA_CADASTRO", "32/01/2026", "ORA-01847"}, {"DATA_CADASTRO", "01/13/2026", "ORA-01843"},
+                     {"DATA_CADASTRO", "amanhã", "ORA-01861"},   {"NOME", "Picanha grande", "ORA-12899"}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.column + std::string(" = ") + b.value);
+    try {
+      conn->Execute(std::string("UPDATE ORVAN_VEN.PRODUTO SET ") + b.column + " = :V WHERE ID = 7", {{"V", b.value}});
+      ADD_FAILURE() << "stored";
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.Message(), HasSubstr(b.error));
+    }
+  }
+  EXPECT_EQ(conn->Execute("SELECT NOME, PESO FROM ORVAN_VEN.PRODUTO").rows[0][1].AsFloat(), 20.5);
+}
+
+TEST_F(PgEngine, ConstraintErrorsAreTheHostDatabases) {
+  conn->Execute("CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER PRIMARY KEY, ID_PRODUTO NUMBER NOT NULL "
+                "REFERENCES ORVAN_VEN.PRODUTO (ID))");
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
+  conn->Execute("INSERT INTO ORVAN_VEN.ITEM (ID, ID_PRODUTO) VALUES (1, 1)");
+  const std::pair<const char*, const char*> cases[] = {
+      {"INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)", "ORA-00001"},
+      {"INSERT INTO ORVAN_VEN.ITEM (ID, ID_PRODUTO) VALUES (2, NULL)", "ORA-01400: cannot insert NULL into (\"ORVAN_VEN\".\"ITEM\".\"ID_PRODUTO\")"},
+      {"INSERT INTO ORVAN_VEN.ITEM (ID, ID_PRODUTO) VALUES (2, 99)", "ORA-02291"},
+      {"DELETE FROM ORVAN_VEN.PRODUTO WHERE ID = 1", "ORA-02292"},
+      {"SELECT * FROM ORVAN_VEN.NAO_EXISTE", "ORA-00942"},
+  };
+  for (const auto& [sql, error] : cases) {
+    try {
+      conn->Execute(sql);
+      ADD_FAILURE() << sql;
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.Message(), HasSubstr(error));
+      EXPECT_THAT(e.Message(), HasSubstr(sql));  // the statement is quoted
+    }
+  }
+}
+
+TEST_F(PgEngine, SecretsAreMaskedInTracesAndErrors) {
+  std::vector<std::string> traced;
+  conn->SetTraceHook([&](const std::string& sql, const std::vector<db::BoundParam>&) { traced.push_back(sql); });
+  conn->Execute("SET ROLE R_ORVAN IDENTIFIED BY segredo123");
+  try {
+    conn->Execute("SELECT ROWNUM FROM DUAL WHERE 'x' IN (SELECT 1 FROM DUAL) /* IDENTIFIED BY segredo123 */");
+    ADD_FAILURE() << "ran";
+  } catch (const EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), ::testing::Not(HasSubstr("segredo123")));
+    EXPECT_THAT(e.Message(), HasSubstr("IDENTIFIED BY ****"));
+  }
+  ASSERT_EQ(traced.size(), 2u);
+  for (const auto& t : traced) EXPECT_THAT(t, ::testing::Not(HasSubstr("segredo123")));
+}
+
+TEST_F(PgEngine, AFailedStatementEndsTheTransactionAndCommitSaysSo) {
+  conn->StartTransaction();
+  auto mark = conn->CurrentTransaction();
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)");
+  EXPECT_THROW(conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (1)"), EDatabaseError);
+  EXPECT_EQ(mark->state(), db::TransactionMark::State::Open);
+  EXPECT_NE(conn->CurrentTransaction(), mark);
+  EXPECT_EQ(mark->state(), db::TransactionMark::State::RolledBack);
+  EXPECT_THROW(conn->Commit(), EDatabaseError);
+  EXPECT_FALSE(conn->InTransaction());
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 0);
+
+  conn->StartTransaction();
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (2)");
+  conn->Rollback();
+  conn->StartTransaction();
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (3)");
+  conn->Commit();
+  EXPECT_EQ(conn->Execute("SELECT ID FROM ORVAN_VEN.PRODUTO").rows.size(), 1u);
+}
+
+TEST_F(PgEngine, SequencesAreNeverHandedOutTwiceAndKeyListsArePrivate) {
+  conn->Execute("CREATE SEQUENCE ORVAN_VEN.SQ_PRODUTO START WITH 10");
+  auto second = Second();
+  conn->StartTransaction();
+  EXPECT_EQ(conn->NextSequenceValue("ORVAN_VEN.SQ_PRODUTO"), 10);
+  conn->Rollback();  // a value drawn stays drawn
+  EXPECT_EQ(second->Execute("SELECT ORVAN_VEN.SQ_PRODUTO.NEXTVAL FROM DUAL").rows[0][0].AsInteger(), 11);
+  EXPECT_EQ(conn->Execute("SELECT ORVAN_VEN.SQ_PRODUTO.NEXTVAL FROM DUAL").rows[0][0].AsInteger(), 12);
+
+  conn->Execute("INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 1001)");
+  second->Execute("INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 2002)");
+  EXPECT_EQ(conn->Execute("SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 0").rows.size(), 1u);
+  EXPECT_EQ(second->Execute("SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 0").rows[0][0].AsInteger(), 2002);
+}
+
+TEST_F(PgEngine, ReadersNeverWaitForAWriter) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'antes')");
+  auto second = Second();
+  conn->StartTransaction();
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET NOME = 'depois' WHERE ID = 1");
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (2, 'novo')");
+  // The other session reads what was committed, at once, and writes rows the first left alone.
+  auto rs = second->Execute("SELECT NOME FROM ORVAN_VEN.PRODUTO ORDER BY ID");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), "antes");
+  second->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (3, 'outro')");
+  conn->Commit();
+  EXPECT_EQ(second->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 3);
+}
+
+TEST_F(PgEngine, HostRoutinesAreServerFunctions) {
+  EXPECT_THROW(conn->RegisterRoutine("ORVAN.PKG_ORVAN.GET_EMPRESA", [](const std::vector<Variant>&) { return Variant(1); }),
+               EDatabaseError);
+  db::postgres::ExecuteNative(*conn, "CREATE FUNCTION orvan.pkg_orvan__get_empresa() RETURNS numeric "
+                                     "LANGUAGE sql AS $$ SELECT 5::numeric $$");
+  EXPECT_EQ(conn->Execute("SELECT ORVAN.PKG_ORVAN.GET_EMPRESA FROM DUAL").rows[0][0].AsInteger(), 5);
+}
+
+}  // namespace
