@@ -83,13 +83,13 @@ void Escreve(const std::filesystem::path& p, const char* texto) {
 
 }  // namespace
 
-bool ExecutaDemo(const std::string& pasta, std::ostream& out) {
+bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string& servidor) {
   namespace fs = std::filesystem;
   fs::create_directories(pasta);
   const fs::path dir(pasta);
-  const std::string banco = (dir / "demo.db").string();
-  for (const char* sufixo : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"})
-    fs::remove(banco + sufixo);
+  const std::string banco = servidor.empty() ? (dir / "demo.db").string() : servidor;
+  if (servidor.empty())
+    for (const char* sufixo : {"", "-wal", "-shm", "-seq", "-seq-wal", "-seq-shm"}) fs::remove(banco + sufixo);
 
   bool tudoOk = true;
   int passo = 0;
@@ -107,7 +107,7 @@ bool ExecutaDemo(const std::string& pasta, std::ostream& out) {
 
   etapa("create the demo database", [&] {
     CriaBanco(banco, true);
-    return banco;
+    return Exibivel(banco);
   });
   etapa("open the receiving-order list (modeless) with a script", [&] {
     const fs::path s = dir / "list-modeless.script";

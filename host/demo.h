@@ -5,14 +5,16 @@
 
 namespace refhost {
 
-// init: creates the database file (refused when it exists), optionally with the demo plant.
+// init: creates the database file (refused when it exists), or the host database on an empty
+// PostgreSQL database (a URI), optionally with the demo plant.
 void CriaBanco(const std::string& banco, bool demo);
 // sql: runs a script; returns the exit code (1 on a failing statement, reported on `err`).
 int ExecutaSql(const std::string& banco, const std::string& arquivo, std::ostream& out,
                std::ostream& err);
 // run: runs a UI script file on the library's forms; Falha "line N: ..." on a failing line.
 void ExecutaRoteiroArquivo(const std::string& banco, const std::string& arquivo);
-// demo: the built-in scenario in `pasta`; reports each step on `out`; true when all passed.
-bool ExecutaDemo(const std::string& pasta, std::ostream& out);
+// demo: the built-in scenario in `pasta` (on the database `banco` when given, a PostgreSQL URI;
+// else `pasta`/demo.db); reports each step on `out`; true when all passed.
+bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string& banco = "");
 
 }  // namespace refhost

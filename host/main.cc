@@ -19,6 +19,7 @@
 #include "hostdb/sql_script.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/postgres/connection.h"
 
 namespace refhost {
 namespace {
@@ -37,13 +38,16 @@ const char* const kAjudaGeral =
     "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
     "                          print a certificate or guide through the library's export\n"
     "                          (stand-alone editions: --item D;W;Q;P... instead of --orders)\n"
-    "  demo [DIR]              the built-in scenario on a fresh demo database\n"
+    "  demo [DIR] [--db URI]   the built-in scenario on a fresh demo database\n"
+    "DB is a database file, or the URI of a PostgreSQL database (postgresql://USER@HOST:PORT/NAME)\n"
+    "that several workstations share.\n"
     "'refhost COMMAND --help' describes each command.\n";
 
 const char* const kAjudaInit =
     "usage: refhost init DB [--demo]\n"
     "Creates the database file DB (it must not exist) with the host's schemas, views,\n"
-    "sequences and reference rows. --demo also loads the demo plant.\n";
+    "sequences and reference rows. --demo also loads the demo plant. DB may be the URI of an\n"
+    "empty PostgreSQL database (postgresql://USER@HOST:PORT/NAME) instead.\n";
 
 const char* const kAjudaSql =
     "usage: refhost sql DB FILE\n"
@@ -72,8 +76,9 @@ const char* const kAjudaPrint =
     "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
 
 const char* const kAjudaDemo =
-    "usage: refhost demo [DIR]\n"
-    "Creates a fresh demo database in DIR (default ./demo-out) and runs the built-in scenario:\n"
+    "usage: refhost demo [DIR] [--db URI]\n"
+    "Creates a fresh demo database in DIR (default ./demo-out), or in the empty PostgreSQL\n"
+    "database URI, and runs the built-in scenario:\n"
     "the receiving-order list opened modeless and modal through UI scripts, and every\n"
     "certificate and guide the library exports (the Bolvane certificate among them) printed to\n"
     "text and PDF in DIR/out. Reports each step; exit 1 when one fails.\n";
@@ -117,8 +122,17 @@ std::string Texto(const Variant& v) {
 }  // namespace
 
 void CriaBanco(const std::string& banco, bool demo) {
-  if (std::filesystem::exists(banco)) throw Falha(banco + " already exists");
-  auto conn = db::OpenSqlite(banco);
+  if (!db::postgres::IsUri(banco) && std::filesystem::exists(banco)) throw Falha(banco + " already exists");
+  auto conn = Conecta(banco);
+  if (db::postgres::IsUri(banco)) {
+    bool existe = true;
+    try {
+      conn->Execute("SELECT COUNT(*) FROM orvan.config_orvan WHERE 1 = 0");
+    } catch (const Exception&) {
+      existe = false;
+    }
+    if (existe) throw Falha(Exibivel(banco) + " already holds a host database");
+  }
   hostdb::RegisterPackages(*conn);
   hostdb::CreateSchema(*conn);
   if (demo) hostdb::LoadDemoData(*conn);
@@ -221,7 +235,7 @@ int Principal(std::vector<std::string> a) {
     }
     if (pos.size() != 1) throw ErroDeUso("init DB [--demo]");
     CriaBanco(pos[0], demo);
-    std::cout << "created " << pos[0] << (demo ? " with the demo plant" : "") << "\n";
+    std::cout << "created " << Exibivel(pos[0]) << (demo ? " with the demo plant" : "") << "\n";
     return kOk;
   }
   if (cmd == "sql") {
@@ -279,8 +293,20 @@ int Principal(std::vector<std::string> a) {
   }
   if (cmd == "demo") {
     if (PedeAjuda(a)) return std::cout << kAjudaDemo, kOk;
-    if (a.size() > 1) throw ErroDeUso("demo [DIR]");
-    return ExecutaDemo(a.empty() ? "demo-out" : a[0], std::cout) ? kOk : kFalhou;
+    std::string banco;
+    std::vector<std::string> pos;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == "--db") {
+        if (i + 1 >= a.size() || !db::postgres::IsUri(a[i + 1])) throw ErroDeUso("demo --db needs a postgresql:// URI");
+        banco = a[++i];
+      } else if (a[i].rfind("--", 0) == 0) {
+        throw ErroDeUso("demo: unknown option " + a[i]);
+      } else {
+        pos.push_back(a[i]);
+      }
+    }
+    if (pos.size() > 1) throw ErroDeUso("demo [DIR] [--db URI]");
+    return ExecutaDemo(pos.empty() ? "demo-out" : pos[0], std::cout, banco) ? kOk : kFalhou;
   }
   throw ErroDeUso("unknown command '" + cmd + "'");
 }

@@ -9,6 +9,7 @@
 
 #include "hostdb/hostdb.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/postgres/connection.h"
 
 namespace refhost {
 namespace {
@@ -45,8 +46,37 @@ void* Biblioteca::Simbolo(const std::string& nome) const {
   return s;
 }
 
+std::string Exibivel(const std::string& banco) {
+  if (!db::postgres::IsUri(banco)) return banco;
+  // postgresql://user:password@host/db
+  const size_t scheme = banco.find("://") + 3;
+  const size_t at = banco.find('@', scheme);
+  const size_t colon = banco.find(':', scheme);
+  if (at == std::string::npos || colon == std::string::npos || colon > at) return banco;
+  return banco.substr(0, colon + 1) + "****" + banco.substr(at);
+}
+
+std::shared_ptr<db::Connection> Conecta(const std::string& banco) {
+  if (!db::postgres::IsUri(banco)) return db::OpenSqlite(banco);
+  try {
+    return db::postgres::Open(banco);
+  } catch (const Exception& e) {
+    throw Falha(Exibivel(banco) + ": " + e.Message());
+  }
+}
+
 std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
   namespace fs = std::filesystem;
+  if (db::postgres::IsUri(banco)) {
+    auto conn = Conecta(banco);
+    hostdb::RegisterPackages(*conn);
+    try {
+      conn->Execute("SELECT COUNT(*) FROM orvan.config_orvan WHERE 1 = 0");
+    } catch (const Exception&) {
+      throw Falha(Exibivel(banco) + " holds no host database (create one with 'refhost init')");
+    }
+    return conn;
+  }
   if (!fs::exists(banco)) throw Falha("database not found: " + banco);
   const std::string naoEBanco = banco + " is not a host database (create one with 'refhost init')";
   // Look before opening: the engine would turn any empty file into a database of its own.
@@ -78,7 +108,7 @@ Sessao::Sessao(const std::string& banco, int idioma) {
 
   // The host's connection parameters go to the library through the session table.
   const std::pair<std::string, std::string> parametros[] = {
-      {"PATH", banco},
+      {"PATH", Exibivel(banco)},
       {"USER NAME", conn_->User()},
       {"LANGUAGE", std::to_string(idioma)},
       {"DEFAULT COMPANY", "1"},

@@ -40,7 +40,7 @@ class Biblioteca {
   void* handle_;
 };
 
-// The host's session on a database file: the connection with the host packages registered,
+// The host's session on a database (file or URI): the connection with the host packages registered,
 // the host's own "Data_Base" for its forms, the library loaded and attached (session rows
 // written, DBSync called). The destructor calls LibExit and unloads the library.
 class Sessao {
@@ -67,7 +67,15 @@ class Sessao {
   std::unique_ptr<Biblioteca> lib_;
 };
 
-// Opens a database file for the host: the connection with the host packages registered.
+// Opens a host database for the host: the connection with the host packages registered.
+// `banco` is a database file, or a PostgreSQL connection URI (postgresql://...), the plant's
+// server that several workstations share.
 std::shared_ptr<db::Connection> AbreBanco(const std::string& banco);
+
+// A connection to `banco` (file or URI) as it is, host database or not.
+std::shared_ptr<db::Connection> Conecta(const std::string& banco);
+
+// `banco` as it may be shown: a URI's password masked.
+std::string Exibivel(const std::string& banco);
 
 }  // namespace refhost

@@ -6,6 +6,7 @@
 #include "hostdb/embedded_sql.h"
 #include "hostdb/sql_script.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/postgres/connection.h"
 
 namespace hostdb {
 namespace {
@@ -50,7 +51,17 @@ void RunInTransaction(db::Connection& conn, const Scripts& scripts) {
 
 }  // namespace
 
-void CreateSchema(db::Connection& conn) { RunInTransaction(conn, kSchemaOrder); }
+void CreateSchema(db::Connection& conn) {
+  RunInTransaction(conn, kSchemaOrder);
+  // A server's packages are its own functions, written in its language.
+  if (db::postgres::IsPostgres(conn)) {
+    try {
+      db::postgres::ExecuteNative(conn, FindScript("schema/postgres_packages.sql"));
+    } catch (const Exception& e) {
+      throw EDatabaseError(std::string("hostdb schema/postgres_packages.sql: ") + e.Message());
+    }
+  }
+}
 
 void LoadDemoData(db::Connection& conn) {
   const char* const demo[] = {"demo/demo.sql"};

@@ -11,12 +11,14 @@
 namespace hostdb {
 
 // Runs the DDL of every schema on an empty database, plus the reference rows the host ships
-// with (error translations, entity types, layout field codes). Runs in one transaction.
+// with (error translations, entity types, layout field codes). Runs in one transaction. On
+// PostgreSQL it also installs the host packages as server functions.
 void CreateSchema(db::Connection& conn);
 
 // Registers the host packages and functions on the connection. Their session state (current
 // company, collected accounting inconsistencies) belongs to this connection and dies with it:
-// call once per connection.
+// call once per connection. On PostgreSQL the packages are server functions (CreateSchema
+// installs them): this only declares the session's own tables.
 void RegisterPackages(db::Connection& conn);
 
 // Loads the demo plant (companies, suppliers with layouts, products, customers, orders with

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostdb/hostdb.h"
+#include "platform/db/postgres/connection.h"
 #include "platform/core/exceptions.h"
 
 namespace hostdb {
@@ -195,6 +196,8 @@ void RegisterPackages(db::Connection& conn) {
   conn.Execute(
       "CREATE GLOBAL TEMPORARY TABLE ORVAN.ORVAN_SESSION (NAME VARCHAR2(100) NOT NULL, C_VALUE VARCHAR2(2000), "
       "N_VALUE NUMBER) ON COMMIT PRESERVE ROWS");
+  // On PostgreSQL the packages are the server's own functions (schema/postgres_packages.sql).
+  if (db::postgres::IsPostgres(conn)) return;
 
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_EMPRESA", [s](const Args&) { return s->empresa; });
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.SET_EMPRESA", [s](const Args& a) {

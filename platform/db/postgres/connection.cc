@@ -668,6 +668,8 @@ class PgConnection final : public Connection {
     if (!installed) Install();
     Simple("SET search_path = oracle_compat, pg_catalog, public; SET datestyle = 'ISO, YMD'; "
            "SET client_encoding = 'UTF8'; SET intervalstyle = 'postgres'; "
+           // Outer joins are written as JOINs: let the planner order a few more of them.
+           "SET join_collapse_limit = 12; SET from_collapse_limit = 12; "
            "CREATE TEMP TABLE clausula_in (chave numeric, numero numeric, data timestamp(0), caracter varchar(4000))");
     r = PQexec(pg_, "SELECT pg_catalog.upper(SESSION_USER::text)");
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) user_ = PQgetvalue(r, 0, 0);
@@ -725,7 +727,13 @@ class PgConnection final : public Connection {
     if (CachedText* ct = texts_.Find(sql)) return *ct;
     std::shared_ptr<const oracle::Program> program;
     try {
-      program = Translate(sql, [this](const std::string& name) { return routines_.count(name) > 0; });
+      program = Translate(
+          sql, [this](const std::string& name) { return routines_.count(name) > 0; },
+          [this](const std::string& name) { return sessionTables_.count(name) > 0; });
+      if (!program->IsBlock() && program->Statement().sql.rfind("CREATE TEMP TABLE", 0) == 0) {
+        const std::string declared = DeclaredSessionTable(sql);
+        if (!declared.empty() && sessionTables_.insert(declared).second) texts_.Clear();
+      }
     } catch (const EDatabaseError& e) {
       throw EDatabaseError(MaskSecrets(e.Message()));
     } catch (const std::exception& e) {
@@ -905,6 +913,7 @@ class PgConnection final : public Connection {
   Lru<PreparedPtr> stmts_;
   PreparedPtr nextval_;
   std::set<std::string> routines_;
+  std::set<std::string> sessionTables_{"ORVAN.CLAUSULA_IN"};
   uint64_t prepareCounter_ = 0;
 };
 

@@ -105,7 +105,8 @@ const std::unordered_set<std::string>& Unsupported() {
 
 class PgTranslator final : public oracle::detail::Translator {
  public:
-  using Translator::Translator;
+  PgTranslator(const std::string& sql, const oracle::RoutineLookup& isRoutine, const oracle::RoutineLookup& isSessionTable)
+      : Translator(sql, isRoutine), isSessionTable_(isSessionTable) {}
 
   std::shared_ptr<const oracle::Program> TranslateText() override;
   std::string Emit(Nodes l) override;
@@ -122,6 +123,7 @@ class PgTranslator final : public oracle::detail::Translator {
   std::shared_ptr<const oracle::Program> SequenceDdl(const Nodes& l, size_t nameAt, bool create);
   std::shared_ptr<const oracle::Program> Trigger(Nodes& l, size_t nameAt);
 
+  const oracle::RoutineLookup& isSessionTable_;
   int subqueries_ = 0;
 };
 
@@ -177,6 +179,15 @@ oracle::SqliteStatement PgTranslator::TakeStatement(std::string sql) {
 
 std::string PgTranslator::Emit(Nodes l) {
   Structural(l);
+  // The (+) rewrite appends LEFT JOINs to the FROM list; PostgreSQL binds a JOIN tighter than
+  // a comma, so the inner items before them become CROSS JOINs, and each ON sees them all.
+  for (size_t j = 0; j < l.size(); ++j) {
+    if (!(l[j].kind == T::Ident && l[j].text == "LEFT JOIN")) continue;
+    size_t from = j;
+    while (from > 0 && !IsWord(l[from - 1], "FROM")) --from;
+    for (size_t k = from; k < j; ++k)
+      if (l[k].IsOp(",")) l[k] = Tok(T::Ident, " CROSS JOIN");
+  }
   // Numeric literals next to || are written as Oracle's text of them: PostgreSQL has no
   // number || number.
   std::set<size_t> quoteNumber;
@@ -270,7 +281,7 @@ size_t PgTranslator::EmitIdentPg(const Nodes& l, size_t i, std::string& out, std
       if (np == 2 && !tablePos && (call || isRoutine_(dotted))) return routine();
       if (np == 2) {
         // The session's own key list (a temporary table) lives in no schema.
-        out += dotted == "ORVAN.CLAUSULA_IN" ? "pg_temp.clausula_in" : NamePart(c.parts[0]) + "." + NamePart(c.parts[1]);
+        out += isSessionTable_(dotted) ? "pg_temp." + Lower(up[1]) : NamePart(c.parts[0]) + "." + NamePart(c.parts[1]);
         return c.end - 1;
       }
       if (call || isRoutine_(dotted)) return routine();
@@ -659,7 +670,23 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
       return oracle::detail::MakeStatementProgram(
           {"DROP FUNCTION IF EXISTS " + Lower(JoinUpper(c.parts, c.parts.size())) + "__fn() CASCADE", {}});
     }
-    if (what == "GLOBAL") Fail("GLOBAL TEMPORARY TABLE");
+    if (what == "GLOBAL" && head == "CREATE") {
+      // A table private to each session: a temporary table made by every session that declares it.
+      size_t temporary = NextSig(l, k + 1), table = NextSig(l, temporary + 1);
+      if (table >= l.size() || !IsWord(l[temporary], "TEMPORARY") || !IsWord(l[table], "TABLE")) Fail("CREATE GLOBAL");
+      const size_t nameAt = NextSig(l, table + 1);
+      Chain name = ReadChain(l, nameAt);
+      size_t body = NextSig(l, name.end);
+      if (body >= l.size() || l[body].kind != T::Group) Fail("GLOBAL TEMPORARY TABLE without columns");
+      std::string tail;
+      for (size_t j = NextSig(l, body + 1); j < l.size(); j = NextSig(l, j + 1)) tail += " " + UpperAscii(l[j].text);
+      if (!tail.empty() && tail != " ON COMMIT PRESERVE ROWS") Fail("GLOBAL TEMPORARY TABLE" + tail);
+      createTable_ = true;
+      const std::string columns = Emit(l[body].kids);
+      return oracle::detail::MakeStatementProgram(
+          {"CREATE TEMP TABLE IF NOT EXISTS " + Lower(UpperAscii(name.parts.back())) + " (" + columns + ")", {}});
+    }
+    if (what == "GLOBAL") Fail("DROP GLOBAL");
     if (what != "TABLE" && what != "INDEX" && what != "VIEW") Fail(head + " " + what);
     createTable_ = head == "CREATE" && what == "TABLE";
     createIndex_ = head == "CREATE" && what == "INDEX";
@@ -711,10 +738,23 @@ std::string RoutineFunctionName(const std::string& dottedName) {
   return out;
 }
 
-std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine) {
+std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine,
+                                                 const oracle::RoutineLookup& isSessionTable) {
   static const oracle::RoutineLookup kNone = [](const std::string&) { return false; };
-  PgTranslator t(oracleSql, isRoutine ? isRoutine : kNone);
+  PgTranslator t(oracleSql, isRoutine ? isRoutine : kNone, isSessionTable ? isSessionTable : kNone);
   return t.TranslateText();
+}
+
+std::string DeclaredSessionTable(const std::string& oracleSql) {
+  Nodes l = oracle::detail::Parse(oracleSql);
+  size_t k = NextSig(l, 0);
+  if (k >= l.size() || !IsWord(l[k], "CREATE")) return "";
+  k = NextSig(l, k + 1);
+  if (k >= l.size() || !IsWord(l[k], "GLOBAL")) return "";
+  k = NextSig(l, NextSig(l, NextSig(l, k + 1) + 1) + 1);
+  if (k >= l.size() || l[k].kind != T::Ident) return "";
+  Chain c = ReadChain(l, k);
+  return JoinUpper(c.parts, c.parts.size());
 }
 
 }  // namespace db::postgres

@@ -4,7 +4,8 @@
 //
 // - Schema-qualified names stay (the host's schemas are PostgreSQL schemas); unquoted names fold
 //   to lower case on the server, so a quoted upper-case name ("DESCRICAO") is written in lower
-//   case and means the same column. ORVAN.CLAUSULA_IN is the session's temporary table.
+//   case and means the same column. A table private to the session (ORVAN.CLAUSULA_IN) is the
+//   session's temporary table.
 // - SYSDATE, USER, DUAL, TO_CHAR, TO_DATE, TO_NUMBER, SUBSTR, ||, / and DATE arithmetic reach the
 //   schema oracle_compat (compat.h), searched before pg_catalog; NVL, NVL2 and DECODE become
 //   COALESCE and CASE; sequences are native (nextval('schema.seq')); MINUS is EXCEPT; ROWID is
@@ -25,8 +26,14 @@
 namespace db::postgres {
 
 // Translates one statement text. `isRoutine` tells which dotted names (upper case) are host
-// routines called without parentheses.
-std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine);
+// routines called without parentheses; `isSessionTable` which are tables private to the session
+// (temporary tables, which PostgreSQL keeps in no schema of the host's).
+std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine,
+                                                 const oracle::RoutineLookup& isSessionTable);
+
+// The table a text declares private to each session (CREATE GLOBAL TEMPORARY TABLE S.T ... ON
+// COMMIT PRESERVE ROWS, which translates to CREATE TEMP TABLE IF NOT EXISTS t): "S.T", else "".
+std::string DeclaredSessionTable(const std::string& oracleSql);
 
 // The server function of a host routine: "ORVAN.PKG_ORVAN.GET_EMPRESA" -> "orvan.pkg_orvan__get_empresa".
 std::string RoutineFunctionName(const std::string& dottedName);
