@@ -393,11 +393,21 @@ void TReport::Prepare() {
   if (!dataSet_) {
     L.printBody(TReportBandType::rbDetail);
   } else {
-    // Grids on the dataset are not told about every row the report walks.
+    // Grids on the dataset are not told about every row the report walks, and the row the
+    // user was on is the current one again afterwards (a list printed before a sheet of its
+    // current row must not hand the sheet its last row).
     struct Controles {
       TDataSet* ds;
-      ~Controles() { ds->EnableControls(); }
-    } controles{dataSet_};
+      TDataSet::TBookmark linha;
+      ~Controles() {
+        try {
+          if (linha && ds->Active() && ds->BookmarkValid(linha)) ds->GotoBookmark(linha);
+        } catch (...) {
+          // A scroll handler's failure while going back is no failure of the report.
+        }
+        ds->EnableControls();
+      }
+    } controles{dataSet_, dataSet_->GetBookmark()};
     dataSet_->DisableControls();
     for (dataSet_->First(); !dataSet_->Eof(); dataSet_->Next()) L.printBody(TReportBandType::rbDetail);
   }

@@ -107,6 +107,14 @@ TEST_F(ListingFixture, DetailLinesFlowOverPagesBetweenHeadersAndFooters) {
   EXPECT_EQ(CharLength(rep->Pages()[0].Lines()[0]), 718 / 6);
 }
 
+TEST_F(ListingFixture, PreparingLeavesTheDatasetOnTheRowItWasOn) {
+  Fill(5);
+  data->SetRecNo(2);
+  rep->Prepare();
+  EXPECT_EQ(CountLinesStarting(rep->Pages()[0].Lines(), "Item "), 5);
+  EXPECT_EQ(data->FieldByName("CODIGO")->AsInteger(), 2);
+}
+
 TEST_F(ListingFixture, PageHeaderOptionsAndEmptyData) {
   rep->SetFirstPageHeader(false);
   rep->SetLastPageFooter(false);
