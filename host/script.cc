@@ -6,6 +6,7 @@
 #include "host/session.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/format.h"
+#include "platform/core/text.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "platform/vcl/cxgrid.h"
@@ -29,7 +30,9 @@ const char* const kAjudaRoteiro =
     "                           at 'end' is closed as cancelled\n"
     "  when FORM                the lines up to the matching 'end' drive the modal form FORM\n"
     "  ...                      (the detail form, an import screen...) that the next action\n"
-    "  end                      must open; the form still open at 'end' is closed as cancelled\n"
+    "  end                      must open; the form still open at 'end' is closed as cancelled.\n"
+    "                           Consecutive 'when' blocks of different forms all wait for the\n"
+    "                           next action (one that opens several forms in turn)\n"
     "  type CONTROL TEXT        focus the control, set its text, leave it\n"
     "  click CONTROL            click a button, menu item, check box...\n"
     "  dblclick CONTROL [N]     double-click a control or grid view (with N: record N's cell)\n"
@@ -160,26 +163,29 @@ class Executor {
           }
         } else if (cmd == "when") {
           if (resto.empty()) throw Falha("when FORM");
-          if (armado_) throw Falha("'when' needs an action that opens its form before another 'when'");
+          for (const auto& a : armados_)
+            if (UpperCase(a->forma) == UpperCase(resto))
+              throw Falha("'when " + resto + "' needs an action that opens its form before another one");
           size_t fim = FimDoBloco(i);
           Arma(resto, i + 1, fim);
           i = fim;
         } else if (cmd == "end") {
           throw Falha("'end' without 'open modal' or 'when'");
         } else {
-          auto armado = std::move(armado_);
-          armado_.reset();
+          auto armados = std::move(armados_);
+          armados_.clear();
           try {
             Acao(cmd, resto);
           } catch (...) {
             // Closing a form left open by a failed block may fail too: the block's failure
             // is the one to report.
-            if (armado && !armado->erro.empty()) throw FalhaInterna(armado->erro);
+            for (const auto& a : armados)
+              if (!a->erro.empty()) throw FalhaInterna(a->erro);
             throw;
           }
-          if (armado) {
-            if (!armado->mostrado) throw Falha("the action did not open " + armado->forma);
-            if (!armado->erro.empty()) throw FalhaInterna(armado->erro);
+          for (const auto& a : armados) {
+            if (!a->erro.empty()) throw FalhaInterna(a->erro);
+            if (!a->mostrado) throw Falha("the action did not open " + a->forma);
           }
         }
       } catch (const FalhaInterna&) {
@@ -267,7 +273,7 @@ class Executor {
         a->erro = f.what();
       }
     });
-    armado_ = a;
+    armados_.push_back(a);
   }
 
   // A failure inside a modal block, already numbered.
@@ -445,7 +451,7 @@ class Executor {
   Sessao& sessao_;
   std::vector<Linha> linhas_;
   size_t vistas_ = 0;
-  std::shared_ptr<Armado> armado_;
+  std::vector<std::shared_ptr<Armado>> armados_;  // for the next action, in script order
 };
 
 }  // namespace
