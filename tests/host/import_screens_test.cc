@@ -144,6 +144,12 @@ TEST_F(RefhostTest, LayoutScreensRunEveryCommand) {
       "  end\n"
       "  click B_Pesquisa_Principal\n"
       "  expect rows cxGrid1DBTableView1 10\n"
+      // Opened again and left with Esc: nothing copied.
+      "  when F_LayoutArquivoExpedicaoRecepcaoCopiar\n"
+      "    key Esc\n"
+      "  end\n"
+      "  click B_Pesquisa_Principal\n"
+      "  expect rows cxGrid1DBTableView1 10\n"
       "  expect cell cxGrid1DBTableView1 10 DESCRICAO Boa Esperança - JSON Nova\n"
       // Delete: answered No on the button, Yes on Ctrl+Del.
       "  row cxGrid1DBTableView1 10\n"
@@ -156,14 +162,27 @@ TEST_F(RefhostTest, LayoutScreensRunEveryCommand) {
       "  key Ctrl+Del\n"
       "  expect message Deseja excluir registro?\n"
       "  expect rows cxGrid1DBTableView1 9\n"
-      // New from the button, its defaults discarded at the close question.
+      // New from the button: saved with Ins, which opens the next new layout; that one's
+      // defaults are discarded at the close question.
       "  when F_LayoutArquivoExpedicaoRecepcaoDetalhe\n"
+      "    type DBE_DESCRICAO Campos Gerais - JSON\n"
+      "    check DBCK_EXPEDICAO 1\n"
+      "    check DBCK_ATIVO 0\n"
+      "    select DBCBX_TIPO JSON\n"
+      // The format combo takes no typing.
+      "    key DBCBX_TIPO T\n"
+      "    expect value DBCBX_TIPO JSON\n"
+      "    key Ins\n"
+      "    expect value DBE_DESCRICAO \n"
+      "    expect value DBCBX_TIPO Texto delimitado por vírgula\n"
       "    answer no\n"
       "    click B_Sair\n"
       "    expect message Dados alterados. Deseja gravar o registro?\n"
       "  end\n"
       "  click B_Novo\n"
       "  expect rows cxGrid1DBTableView1 9\n"
+      "  select RDG_Controle Inativos\n"
+      "  expect rows cxGrid1DBTableView1 2\n"
       "  key Alt+F4\n"
       "end\n";
   Saida s = Roteiro(db, roteiro);
@@ -179,12 +198,73 @@ TEST_F(RefhostTest, LayoutScreensRunEveryCommand) {
                 " (SELECT 1 FROM ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC L\n"
                 "   WHERE L.ID_LAYOUT_ARQUIVO_EXP_REC = C.ID_LAYOUT_ARQUIVO_EXP_REC);\n"),
             "DESCRICAO|EXPEDICAO|RECEPCAO|FORMATO|ATIVO|USO_INTERNO\n"
+            "Campos Gerais - JSON|1|0|J|0|0\n"
             "Campos Gerais - Texto Fixo|1|1|F|1|0\n"
             "CAMPO|FORMATO|ORDEM\n"
             "ASTERISCOS|X|1\n"
             "BRANCOS|999|2\n"
             "N\n"
             "0\n");
+}
+
+// The layout list's filter (Ctrl+F, the button) narrows the list whichever radio item is
+// chosen, and clearing it gives the whole list back; printing (button or Ctrl+P) shows the
+// grid's listing, then the current layout's sheet.
+TEST_F(RefhostTest, LayoutListFiltersAndPrints) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db,
+      "open modal F_LayoutArquivoExpedicaoRecepcao\n"
+      "  when F_FiltroGlobal2\n"
+      "    click DBNavigator1Insert\n"
+      "    select DBComboBox1 DESCRICAO\n"
+      "    select DBComboBox2 CONTENDO\n"
+      "    type DBEdit1 Pa\n"
+      "    click B_OK\n"
+      "  end\n"
+      "  key Ctrl+F\n"
+      "  expect no-message\n"
+      "  expect rows cxGrid1DBTableView1 2\n"
+      "  expect cell cxGrid1DBTableView1 2 DESCRICAO Pantanal - Texto Fixo\n"
+      "  select RDG_Controle Inativos\n"
+      "  expect rows cxGrid1DBTableView1 1\n"
+      "  expect cell cxGrid1DBTableView1 1 DESCRICAO Expedição Padrão Clientes\n"
+      "  select RDG_Controle Ativos\n"
+      "  row cxGrid1DBTableView1 2\n"
+      "  when ReportPreviewWindow\n"
+      "    expect page Viewer Listagem Layout Arquivo Expedição/Recepção\n"
+      "    expect page Viewer Pantanal\n"
+      "    click B_Fechar\n"
+      "  end\n"
+      "  when F_Preview\n"
+      "    expect value L_Status Página 1 de 1\n"
+      "    expect page ppViewer1 Pantanal - Texto Fixo\n"
+      "    expect page ppViewer1 Texto Fixo\n"
+      "    expect page ppViewer1 Sequência de Abate\n"
+      "    click B_Sair\n"
+      "  end\n"
+      "  click B_Print\n"
+      "  when F_FiltroGlobal2\n"
+      "    expect value DBEdit1 Pa\n"
+      "    click DBNavigator1Delete\n"
+      "    click B_OK\n"
+      "  end\n"
+      "  click B_Filtro\n"
+      "  expect rows cxGrid1DBTableView1 8\n"
+      "  row cxGrid1DBTableView1 1\n"
+      "  when ReportPreviewWindow\n"
+      "    expect page Viewer Rio Pardo\n"
+      "    expect page Viewer Pantanal\n"
+      "    click B_Fechar\n"
+      "  end\n"
+      "  when F_Preview\n"
+      "    expect page ppViewer1 Rio Pardo - Ponto e Vírgula\n"
+      "    expect page ppViewer1 Número do Documento\n"
+      "    click B_Sair\n"
+      "  end\n"
+      "  key Ctrl+P\n"
+      "  click B_Sair\n"
+      "end\n");
+  EXPECT_EQ(s.codigo, 0) << s.err;
 }
 
 // Nothing on the layout record form writes where nothing may be edited: for a user without
@@ -293,7 +373,7 @@ TEST_F(RefhostTest, ImportListRunsEveryCommand) {
       "    expect value B_Importar &Desfaz Importação\n"
       "    expect rows Q_ItensImportados 6\n"
       "    expect enabled btnAdicionaArquivo 0\n"
-      "    click B_Sair\n"
+      "    key Esc\n"
       "  end\n"
       "  dblclick cxGrid1DBTableView1\n"
       "  row cxGrid1DBTableView1 3\n"
@@ -303,7 +383,15 @@ TEST_F(RefhostTest, ImportListRunsEveryCommand) {
       "    click B_Sair\n"
       "  end\n"
       "  click B_Altera\n"
-      // Delete the pending import without files.
+      // The pending import without files has nothing to process; then it is deleted.
+      "  row cxGrid1DBTableView1 5\n"
+      "  when F_OrdemRecebimentoImportarProdutoDetalhe\n"
+      "    expect rows Q_ItensImportados 0\n"
+      "    click B_Importar\n"
+      "    expect message Não Existem itens a serem importados!\n"
+      "    click B_Sair\n"
+      "  end\n"
+      "  click B_Altera\n"
       "  row cxGrid1DBTableView1 5\n"
       "  answer yes\n"
       "  click B_Exclui\n"
@@ -319,6 +407,21 @@ TEST_F(RefhostTest, ImportListRunsEveryCommand) {
       "  end\n"
       "  key Ins\n"
       "  expect rows cxGrid1DBTableView1 4\n"
+      "  when F_OrdemRecebimentoImportarProdutoDetalhe\n"
+      "    answer cancel\n"
+      "    key Esc\n"
+      "    expect message Dados alterados. Deseja gravar o registro?\n"
+      "    answer no\n"
+      "    click B_Sair\n"
+      "  end\n"
+      "  click B_Novo\n"
+      // The print button is hidden here, yet its short-cut lists the grid.
+      "  when ReportPreviewWindow\n"
+      "    expect page Viewer Listagem Importação de Produtos\n"
+      "    expect page Viewer 45912\n"
+      "    click B_Fechar\n"
+      "  end\n"
+      "  key Ctrl+P\n"
       "  key Alt+F4\n"
       "end\n");
   ASSERT_EQ(s.codigo, 0) << s.err;
