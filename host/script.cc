@@ -54,7 +54,8 @@ const char* const kAjudaRoteiro =
     "  expect editable VIEW COLUMN 0|1  whether the grid view's column takes typing\n"
     "  expect rows VIEW N       the grid view (or dataset) holds N records\n"
     "  expect page VIEWER TEXT  the report viewer's (preview's) page on show contains TEXT\n"
-    "  expect cell VIEW N FIELD TEXT  record N's value of FIELD as text\n"
+    "  expect cell VIEW N FIELD TEXT  record N's value of FIELD as text (the dataset moves to\n"
+    "                           record N, as 'row' would move it)\n"
     "  expect form NAME         the active form is NAME (or 'none')\n";
 
 namespace {

@@ -267,6 +267,24 @@ TEST_F(RefhostTest, LayoutListFiltersAndPrints) {
   EXPECT_EQ(s.codigo, 0) << s.err;
 }
 
+// Only forms the library registers open by name; the receiving list keeps its entry point.
+TEST_F(RefhostTest, OpenByNameTakesOnlyTheLibrarysRegisteredForms) {
+  const std::string db = Demo();
+  const struct {
+    const char* roteiro;
+    const char* erro;
+  } casos[] = {
+      {"open modal F_Nenhum\nend\n", "line 1: the library has no form F_Nenhum to open"},
+      {"open modal F_OrdemRecebimentoDetalhe\nend\n", "line 1: the library has no form F_OrdemRecebimentoDetalhe to open"},
+      {"open modeless F_LayoutArquivoExpedicaoRecepcao\n", "line 1: open modeless | open modal [FORM]"},
+  };
+  for (const auto& c : casos) {
+    Saida s = Roteiro(db, c.roteiro);
+    EXPECT_EQ(s.codigo, 1) << c.roteiro;
+    EXPECT_NE(s.err.find(c.erro), std::string::npos) << c.roteiro << "\n" << s.err;
+  }
+}
+
 // Nothing on the layout record form writes where nothing may be edited: for a user without
 // update rights (view-only) and on an internal layout (a built-in format), neither the format
 // of a layout without fields, nor a field's double click, nor a mask.
