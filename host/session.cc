@@ -97,6 +97,7 @@ std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
   } catch (const Exception&) {
     throw Falha(naoEBanco);
   }
+  hostdb::ApplyServerSettings(*conn);
   return conn;
 }
 

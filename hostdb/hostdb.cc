@@ -63,6 +63,11 @@ void CreateSchema(db::Connection& conn) {
   }
 }
 
+void ApplyServerSettings(db::Connection& conn) {
+  db::ResultSet rs = conn.Execute("SELECT NVL(MAX(DESLOCAMENTO_RELOGIO), 0) FROM ORVAN.CONFIG_SERVIDOR");
+  conn.SetServerClockOffset(rs.rows.empty() ? 0 : rs.rows[0][0].AsFloat());
+}
+
 void LoadDemoData(db::Connection& conn) {
   const char* const demo[] = {"demo/demo.sql"};
   RunInTransaction(conn, demo);

@@ -21,6 +21,10 @@ void CreateSchema(db::Connection& conn);
 // installs them): this only declares the session's own tables.
 void RegisterPackages(db::Connection& conn);
 
+// Applies the server settings stored in the database (ORVAN.CONFIG_SERVIDOR) to the session:
+// the server clock's offset from the workstation's. Call once the schema exists.
+void ApplyServerSettings(db::Connection& conn);
+
 // Loads the demo plant (companies, suppliers with layouts, products, customers, orders with
 // invoices and lots, receiving orders in each situation) on a database made by CreateSchema.
 void LoadDemoData(db::Connection& conn);

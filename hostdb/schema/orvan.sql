@@ -5,6 +5,13 @@
 -- is private to each session too: the host packages declare it when a session opens, so
 -- opening a session writes nothing another workstation could wait for.
 
+-- Settings of the database server this stand-in plays (one row; not a table of the host's schema):
+-- DESLOCAMENTO_RELOGIO is how many days the server's clock runs ahead of the workstation's
+-- (negative: behind); SYSDATE of every session opened on the database reads it.
+CREATE TABLE ORVAN.CONFIG_SERVIDOR (
+  DESLOCAMENTO_RELOGIO NUMBER DEFAULT 0 NOT NULL
+);
+
 -- System parameters: one row.
 CREATE TABLE ORVAN.CONFIG_ORVAN (
   ID_CONFIG               NUMBER NOT NULL,

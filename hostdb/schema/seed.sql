@@ -1,5 +1,8 @@
 -- Reference rows the host database ships with (not demo data).
 
+-- The server's clock runs with the workstation's.
+INSERT INTO ORVAN.CONFIG_SERVIDOR (DESLOCAMENTO_RELOGIO) VALUES (0);
+
 -- Translations of engine messages shown by the error dialog (first TRECHO found wins).
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1, 'UNIQUE constraint failed', 'Registro já cadastrado. Por favor, verifique!');
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (2, 'FOREIGN KEY constraint failed', 'Registro possui vínculos com outros cadastros. Por favor, verifique!');

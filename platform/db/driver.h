@@ -95,6 +95,11 @@ class Connection {
   // The database user of the session (Oracle's USER).
   virtual std::string User() const = 0;
   virtual void SetUser(const std::string& user) = 0;
+
+  // The database server's clock: SYSDATE reads the workstation's clock shifted by this many
+  // days (0 until set). A server whose clock differs from the workstation's is a setting of the
+  // host database.
+  virtual void SetServerClockOffset(double days) = 0;
 };
 
 // Opens an SQLite database: a file path, or ":memory:" for a private in-memory one.

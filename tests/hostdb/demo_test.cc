@@ -310,6 +310,7 @@ TEST_F(DemoTest, ReceivedBoxTakesUpItsExpectedBoxUntilRemoved) {
               " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO, NUMERO_NOTA_ENTRADA)"
               " VALUES (:ID, 1002, 6, 'BE2612000103', 12, 18.05, 88120)", {P("ID", id)});
   int64_t afterInsert = Count(linked);
+  int64_t lots = Count("SELECT COUNT(*) FROM ORVAN_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID", {P("ID", id)});
   int64_t othersLinked = Count("SELECT COUNT(ID_ITEM_RECEPCAO_PRODUTO) FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO"
                                " WHERE SEQUENCIAL_ROMANEIO = 10");
   c().Execute("BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA(:EMPRESA); DELETE ORVAN_VEN.ITEM_RECEPCAO_PRODUTO"
@@ -317,6 +318,7 @@ TEST_F(DemoTest, ReceivedBoxTakesUpItsExpectedBoxUntilRemoved) {
   bool afterDeleteNull = c().Execute(linked).rows.at(0).at(0).IsNull();
   c().Rollback();
   EXPECT_EQ(afterInsert, id);
+  EXPECT_EQ(lots, 1);  // the host gives the box its entry lot
   EXPECT_EQ(othersLinked, 1);
   EXPECT_TRUE(afterDeleteNull);
 }

@@ -37,6 +37,24 @@ TEST_F(PackagesTest, WorkingCompanyDefaultsToOneAndFollowsSetEmpresa) {
   EXPECT_EQ(rs.rows[0][0].AsBlob(), "BM\x01");
 }
 
+// The server's clock is a setting stored in the database; a session takes it when it applies the
+// server settings, and SYSDATE and TRUNC(SYSDATE) follow it.
+TEST_F(PackagesTest, ServerClockFollowsItsOffsetSetting) {
+  const std::string horas = "SELECT ROUND((SYSDATE - TO_DATE(:AGORA, 'DD/MM/YYYY HH24:MI:SS')) * 24) FROM DUAL";
+  auto adiantamento = [&](double dias) {
+    c().Execute("UPDATE ORVAN.CONFIG_SERVIDOR SET DESLOCAMENTO_RELOGIO = 0");
+    hostdb::ApplyServerSettings(c());
+    const std::string agora = One("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL").AsString();
+    c().Execute("UPDATE ORVAN.CONFIG_SERVIDOR SET DESLOCAMENTO_RELOGIO = :D", {P("D", dias)});
+    const int64_t antes = One(horas, {P("AGORA", agora)}).AsInteger();  // not applied yet
+    hostdb::ApplyServerSettings(c());
+    return std::make_pair(antes, One(horas, {P("AGORA", agora)}).AsInteger());
+  };
+  EXPECT_EQ(adiantamento(0.25), std::make_pair(int64_t{0}, int64_t{6}));
+  EXPECT_EQ(adiantamento(-2), std::make_pair(int64_t{0}, int64_t{-48}));
+  EXPECT_EQ(adiantamento(0), std::make_pair(int64_t{0}, int64_t{0}));
+}
+
 // Two sessions on one database keep their own working company.
 TEST(PackagesSessions, EachConnectionKeepsItsOwnCompany) {
   std::string path = (std::filesystem::temp_directory_path() / ("hostdb_sessions_" + std::to_string(::getpid()) + ".db")).string();

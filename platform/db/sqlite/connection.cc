@@ -496,6 +496,7 @@ class SqliteConnection final : public Connection {
     user_ = user;
     oracle::SetSessionUser(db_, user);
   }
+  void SetServerClockOffset(double days) override { oracle::SetServerClockOffset(db_, days); }
 
   // What anonymous blocks run on.
   class BlockExecutor : public oracle::Executor {

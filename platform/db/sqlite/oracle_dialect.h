@@ -96,6 +96,10 @@ void RegisterFunctions(sqlite3* db);
 // The database user that USER (oracle_user()) returns on this connection.
 void SetSessionUser(sqlite3* db, const std::string& user);
 
+// The server's clock on this connection: SYSDATE (oracle_sysdate()) reads the workstation's
+// clock shifted by `days` (0 until set).
+void SetServerClockOffset(sqlite3* db, double days);
+
 // Sequence catalog. CREATE SEQUENCE S [START WITH n] [INCREMENT BY k] translates to
 //   INSERT INTO ORACLE_SEQUENCES(NAME, NEXT_VALUE, INCREMENT_BY) VALUES ('SCHEMA.S', n, k)
 // and DROP SEQUENCE S to DELETE FROM ORACLE_SEQUENCES WHERE NAME = 'SCHEMA.S'.

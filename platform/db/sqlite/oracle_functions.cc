@@ -299,9 +299,9 @@ std::string Iso(const Civil& c) {
 
 void ResultDate(sqlite3_context* ctx, const Civil& c) { ResultText(ctx, Iso(c)); }
 
-Civil NowCivil() {
+Civil NowCivil(double offsetDays = 0) {
   // TDateTime: days since 1899-12-30.
-  const double now = Now();
+  const double now = Now() + offsetDays;
   int64_t secs = static_cast<int64_t>(std::llround(now * 86400.0));
   return FromSeconds(secs + DaysFromCivil(1899, 12, 30) * 86400);
 }
@@ -1129,7 +1129,10 @@ void FnLastDay(sqlite3_context* c, int argc, sqlite3_value** v) {
   ResultDate(c, d);
 }
 
-void FnSysdate(sqlite3_context* c, int, sqlite3_value**) { ResultDate(c, NowCivil()); }
+void FnSysdate(sqlite3_context* c, int, sqlite3_value**) {
+  const auto* offset = static_cast<const double*>(sqlite3_user_data(c));
+  ResultDate(c, NowCivil(offset ? *offset : 0));
+}
 
 void FnUser(sqlite3_context* c, int, sqlite3_value**) {
   const auto* user = static_cast<const std::string*>(sqlite3_user_data(c));
@@ -1196,6 +1199,12 @@ void RegisterFunctions(sqlite3* db) {
   sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+void SetServerClockOffset(sqlite3* db, double days) {
+  auto* copy = new double(days);  // owned by SQLite; freed through the destructor below
+  sqlite3_create_function_v2(db, "ORACLE_SYSDATE", -1, SQLITE_UTF8, copy, Guarded<FnSysdate>, nullptr, nullptr,
+                             [](void* p) { delete static_cast<double*>(p); });
 }
 
 void SetSessionUser(sqlite3* db, const std::string& user) {
