@@ -23,7 +23,7 @@ const char* const kSqlOrdemRecebimento =
     "               RP.DATA_RECEPCAO, RP.TIPO_RECEPCAO, RP.CODIGO_MOTIVO_DEVOLUCAO_VENDA,\n"
     "               RP.FORMA_ENTRADA, RP.SEQUENCIAL_PEDIDO, RP.ANO_ORDEM_COMPRA,\n"
     "               RP.NUMERO_ORDEM_COMPRA, RP.NUMERO_NOTA_ENTRADA, RP.SEQUENCIAL_NOTA_ENTRADA,\n"
-    "               TO_CHAR(RP.DATA_ENCERRAMENTO, 'DD/MM/YYYY') DATA_ENCERRAMENTO,\n"
+    "               RP.DATA_ENCERRAMENTO,\n"
     "               RP.USUARIO_ENCERRAMENTO, RP.DATA_DESFAZ_ENCERRAMENTO,\n"
     "               RP.USUARIO_DESFAZ_ENCERRAMENTO, RP.HORA_INICIO, RP.USUARIO_INICIO,\n"
     "               RP.SEQUENCIAL_TRANSPORTADORA, RP.PLACA_VEICULO, RP.NUMERO_ROMANEIO,\n"
@@ -145,7 +145,9 @@ const char* const kEntidade =
     "(SELECT ID_ENTIDADE FROM ORVAN_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE)";
 const char* const kPedido =
     "(SELECT SEQUENCIAL_PEDIDO FROM ORVAN_VEN.PEDIDO WHERE NUMERO_PEDIDO = :NUMERO_PEDIDO)";
-const char* const kEncerramento = "TO_DATE(:DATA_ENCERRAMENTO, 'DD/MM/YYYY')";
+// The closing stamp keeps its time: the list shows it as "dd/mm/yyyy" but reads and writes the
+// date itself, so a save of the header does not cut the time off.
+const char* const kEncerramento = ":DATA_ENCERRAMENTO";
 
 void MontaAtualizacoes(TUpdateSQL* u) {
   TStrings& ins = u->InsertSQL();
@@ -476,6 +478,7 @@ void TF_OrdemRecebimento::MainTableBeforeOpen(TDataSet*) {
 
 void TF_OrdemRecebimento::MainTableAfterOpen(TDataSet* DataSet) {
   TF_EntryGrid5::MainTableAfterOpen(DataSet);
+  MainTable->FieldByName("DATA_ENCERRAMENTO")->SetDisplayFormat("dd/mm/yyyy");
   const bool paraguai = !codigoPaisEmpresa.IsNull() && codigoPaisEmpresa.AsInteger() == 5860;
   if (!paraguai) {
     MainTable->FieldByName("CHAVE_ACESSO_NFE")

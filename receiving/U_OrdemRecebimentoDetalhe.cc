@@ -541,7 +541,7 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
        "       SUM(X.PESO_PROGRAMADO) PESO_PROGRAMADO, SUM(X.QUANTIDADE_PROGRAMADA) QUANTIDADE_PROGRAMADA,",
        "       SUM(X.PESO) PESO, SUM(X.QUANTIDADE) QUANTIDADE, SUM(X.PESO_ITEM) PESO_ITEM",
        "  FROM (SELECT I.SEQUENCIAL_PRODUTO, I.FORMA_ENTRADA, I.ID_DESTINO_RECEPCAO_PRODUTO,",
-       "               DR.DESCRICAO DESCRICAO_CAMARA_ENDERECO, 0 PESO_PROGRAMADO, 0 QUANTIDADE_PROGRAMADA,",
+       "               CA.DESCRICAO DESCRICAO_CAMARA_ENDERECO, 0 PESO_PROGRAMADO, 0 QUANTIDADE_PROGRAMADA,",
        "               NVL(I.PESO, 0) PESO,",
        "               DECODE(PR.APURACAO_QUANTIDADE_EXPEDIDA, 1, NVL(I.QUANTIDADE, 0), 1) QUANTIDADE,",
        "               NVL(I.PESO, 0) / DECODE(NVL(I.QUANTIDADE, 0), 0, 1, I.QUANTIDADE) PESO_ITEM",
@@ -549,10 +549,11 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
        "          JOIN ORVAN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
        "          LEFT JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO DR",
        "                 ON DR.ID_DESTINO_RECEPCAO_PRODUTO = I.ID_DESTINO_RECEPCAO_PRODUTO",
+       "          LEFT JOIN ORVAN_MAT.CAMARA CA ON CA.ID_CAMARA = DR.ID_CAMARA",
        "         WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto",
        "        UNION ALL",
        "        SELECT C.SEQUENCIAL_PRODUTO, RIP.FORMA_ENTRADA, RIP.ID_DESTINO_RECEPCAO_PRODUTO,",
-       "               DECODE(RIP.ID_TABELA_PCP, NULL, DR.DESCRICAO, 'OP ' || RIP.ID_TABELA_PCP),",
+       "               DECODE(RIP.ID_TABELA_PCP, NULL, CA.DESCRICAO, 'OP ' || RIP.ID_TABELA_PCP),",
        "               NVL(C.PESO, 0),",
        "               DECODE(PR.APURACAO_QUANTIDADE_EXPEDIDA, 1, NVL(C.QUANTIDADE, 0), 1), 0, 0, 0",
        "          FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO C",
@@ -562,11 +563,12 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
        "                AND RIP.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO",
        "          LEFT JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO DR",
        "                 ON DR.ID_DESTINO_RECEPCAO_PRODUTO = RIP.ID_DESTINO_RECEPCAO_PRODUTO",
+       "          LEFT JOIN ORVAN_MAT.CAMARA CA ON CA.ID_CAMARA = DR.ID_CAMARA",
        "         WHERE C.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
        "           AND C.SERIE = :SERIE",
        "        UNION ALL",
        "        SELECT RIP.SEQUENCIAL_PRODUTO, RIP.FORMA_ENTRADA, RIP.ID_DESTINO_RECEPCAO_PRODUTO,",
-       "               DECODE(RIP.ID_TABELA_PCP, NULL, DR.DESCRICAO, 'OP ' || RIP.ID_TABELA_PCP),",
+       "               DECODE(RIP.ID_TABELA_PCP, NULL, CA.DESCRICAO, 'OP ' || RIP.ID_TABELA_PCP),",
        "               NVL((SELECT SUM(BI.PESO)",
        "                      FROM ORVAN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI",
        "                      JOIN ORVAN_VEN.LOTE_DEVOLUCAO LD",
@@ -595,6 +597,7 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
        "          JOIN ORVAN_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = RIP.SEQUENCIAL_PRODUTO",
        "          LEFT JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO DR",
        "                 ON DR.ID_DESTINO_RECEPCAO_PRODUTO = RIP.ID_DESTINO_RECEPCAO_PRODUTO",
+       "          LEFT JOIN ORVAN_MAT.CAMARA CA ON CA.ID_CAMARA = DR.ID_CAMARA",
        "         WHERE RIP.ID_RECEPCAO_PRODUTO = :id_recepcao_produto) X",
        "  JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO",
        "  LEFT JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO D",
@@ -781,7 +784,25 @@ void TF_OrdemRecebimentoDetalhe::AbreFilhos() {
   }
 }
 
+namespace {
+
+// Marks a set-up that shows the order (the form, a sheet) for as long as it runs.
+class TExibicao {
+ public:
+  explicit TExibicao(bool& exibindo) : exibindo_(exibindo), antes_(exibindo) { exibindo_ = true; }
+  ~TExibicao() { exibindo_ = antes_; }
+  TExibicao(const TExibicao&) = delete;
+  TExibicao& operator=(const TExibicao&) = delete;
+
+ private:
+  bool& exibindo_;
+  bool antes_;
+};
+
+}  // namespace
+
 void TF_OrdemRecebimentoDetalhe::FormShow(TComponent* Sender) {
+  TExibicao exibicao(exibindo_);
   TF_DetailGrid5::FormShow(Sender);
   DBText_SituacaoRecebimento->Font().Color = clWhite;
   Q_Tipo_Ordem_Recebimento->Close();
@@ -848,6 +869,7 @@ void TF_OrdemRecebimentoDetalhe::DBLookupComboBox1CloseUp(TComponent*) {
 }
 
 void TF_OrdemRecebimentoDetalhe::PageControl1Change(TComponent*) {
+  TExibicao exibicao(exibindo_);
   if (PageControl1->ActivePage() == tsRastreabilidade && Editavel()) {
     const bool rastreia = MainTable->FieldByName("UTILIZA_RASTREABILIDADE_ABATE")->AsInteger() == 1;
     ConfiguraRastreabilidade(rastreia);
@@ -1327,7 +1349,8 @@ void TF_OrdemRecebimentoDetalhe::AtualizaOrgaoSanitario(const Variant& entidade)
 // ---------------------------------------------------------------------------------------------
 
 void TF_OrdemRecebimentoDetalhe::TravaFormaEntrada(bool travada) {
-  if (travada && HeaderEmEdicao() && MainTable->FieldByName("FORMA_ENTRADA")->AsString() != "L")
+  // Only an order the user can still change takes the forced entry form.
+  if (travada && Editavel() && HeaderEmEdicao() && MainTable->FieldByName("FORMA_ENTRADA")->AsString() != "L")
     MainTable->FieldByName("FORMA_ENTRADA")->SetAsString("L");
   rgFormaEntrada->SetReadOnly(travada);
   rgFormaEntradaDev->SetReadOnly(travada);
@@ -1562,23 +1585,17 @@ void TF_OrdemRecebimentoDetalhe::GravaLogLeituraEtiqueta(const std::string& chav
        {"PROCESSO", Variant(processo)}});
 }
 
-void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const std::string& tipo, const Variant& idItem,
+// The close wrote received boxes whatever the order's type, so the undo removes received boxes for
+// a devolution too: the devolution lot's items are another key space and stay.
+void TF_OrdemRecebimentoDetalhe::EstornaItemRecepcao(const std::string&, const Variant& idItem,
                                                      const Variant& empresa) {
   Executa("BEGIN ORVAN_PCP.PKG_LOTE_ENTRADA.ESTORNA_CONSUMO_OORDEM_CARGMTO(:ID_ITEM); END;", {{"ID_ITEM", idItem}});
-  if (tipo != "D")
-    Executa(
-        "BEGIN\n"
-        "  ORVAN.PKG_ORVAN.SET_EMPRESA(:CODIGO_EMPRESA);\n"
-        "  DELETE FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM;\n"
-        "END;",
-        {{"CODIGO_EMPRESA", empresa}, {"ID_ITEM", idItem}});
-  else
-    Executa(
-        "BEGIN\n"
-        "  ORVAN.PKG_ORVAN.SET_EMPRESA(:CODIGO_EMPRESA);\n"
-        "  DELETE FROM ORVAN_VEN.ITEM_LOTE_DEVOLUCAO WHERE ID_ITEM_LOTE_DEVOLUCAO = :ID_ITEM;\n"
-        "END;",
-        {{"CODIGO_EMPRESA", empresa}, {"ID_ITEM", idItem}});
+  Executa(
+      "BEGIN\n"
+      "  ORVAN.PKG_ORVAN.SET_EMPRESA(:CODIGO_EMPRESA);\n"
+      "  DELETE FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM;\n"
+      "END;",
+      {{"CODIGO_EMPRESA", empresa}, {"ID_ITEM", idItem}});
 }
 
 void TF_OrdemRecebimentoDetalhe::AtualizaOrdemRecebimento() {
@@ -1669,7 +1686,7 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
       MainTable->FieldByName("DATA_LIBERACAO_RECEPCAO")->SetAsDateTime(agora);
       MainTable->FieldByName("USUARIO_LIBERACAO_RECEPCAO")->SetAsString(UsuarioBanco());
       MainTable->FieldByName("LIBERADA_RECEPCAO")->SetAsInteger(1);
-      MainTable->FieldByName("DATA_ENCERRAMENTO")->SetAsString(FormatDateTime("dd/mm/yyyy", agora));
+      MainTable->FieldByName("DATA_ENCERRAMENTO")->SetAsDateTime(agora);
       MainTable->FieldByName("USUARIO_ENCERRAMENTO")->SetAsString(UsuarioBanco());
       MainTable->Post();
       MainTable->ApplyUpdates();
@@ -1694,7 +1711,15 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
       const Variant empresa = MainTable->FieldByName("CODIGO_EMPRESA")->Value();
       Q_Item_Recepcao->First();
       while (!Q_Item_Recepcao->Eof()) {
-        EstornaItemRecepcao(tipo, Q_Item_Recepcao->FieldByName("ID_ITEM_RECEPCAO_PRODUTO")->Value(), empresa);
+        // Only this order's received boxes are reversed: an expected box without one (or taken up by
+        // another order of the same document) has nothing of this order to undo.
+        const Variant caixa = Q_Item_Recepcao->FieldByName("ID_ITEM_RECEPCAO_PRODUTO")->Value();
+        if (!caixa.IsNull() &&
+            !Consulta("SELECT 1 FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO\n"
+                      " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM AND ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO",
+                      {{"ID_ITEM", caixa}, {"ID_RECEPCAO_PRODUTO", id}})
+                 ->IsEmpty())
+          EstornaItemRecepcao(tipo, caixa, empresa);
         Q_Item_Recepcao->Next();
       }
       MainTable->Edit();

@@ -315,6 +315,9 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
 
   double FformaRecepcaoFornecedor = -1;
   bool logoCarregado_ = false;
+  // While the form or a sheet is being shown: the traceability set-up configures the controls and
+  // writes nothing into the order (viewing an order leaves it as stored; the save completes it).
+  bool exibindo_ = false;
   TDataSource* dsCabecalho_ = nullptr;
 };
 

@@ -31,8 +31,11 @@ const char* const kJuncoesItem[] = {
     "       NVL2(R.ID_TABELA_PCP, 'OP ' || R.ID_TABELA_PCP,",
     "            DECODE(D.TIPO_ESTOQUE, 'E', E.DESCRICAO, CA.DESCRICAO)) DESCRICAO_CAMARA_ENDERECO,",
     "       T.DESCRICAO DESCRICAO_TABELA_PCP"};
+// Warehouse codes repeat from company to company: the row's warehouse is the order's company's.
 const char* const kTabelasItem[] = {
-    "  LEFT JOIN ORVAN_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = R.CODIGO_ALMOXARIFADO",
+    "  JOIN ORVAN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO",
+    "  LEFT JOIN ORVAN_MAT.ALMOXARIFADO A",
+    "         ON A.CODIGO_ALMOXARIFADO = R.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = RP.CODIGO_EMPRESA",
     "  LEFT JOIN ORVAN_VEN.CATEGORIA_RECEPCAO_PRODUTO C",
     "         ON C.ID_CATEGORIA_RECEPCAO_PRODUTO = R.ID_CATEGORIA_RECEPCAO_PRODUTO",
     "  LEFT JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO D",
@@ -57,9 +60,8 @@ void TF_OrdemRecebimentoDetalhe::LigaItens() {
   q->SQL().Add("       P.IMPRIMIR_ETIQUETA_PRODUTO, P.PALETIZACAO_OBRIGATORIA,");
   for (const char* l : kJuncoesItem) q->SQL().Add(l);
   q->SQL().Add("  FROM ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO R");
-  q->SQL().Add("  JOIN ORVAN_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO");
-  q->SQL().Add("  LEFT JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO");
   for (const char* l : kTabelasItem) q->SQL().Add(l);
+  q->SQL().Add("  LEFT JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO");
   q->SQL().Add(" WHERE R.ID_RECEPCAO_PRODUTO = :id_recepcao_produto");
   q->SQL().Add(" ORDER BY P.DESCRICAO");
   auto* u = new TUpdateSQL(this);
@@ -404,7 +406,9 @@ void TF_OrdemRecebimentoDetalhe::DBCkBPaletizarClick(TComponent*) {
   if (Q_TipoPallet->Active() && !Q_TipoPallet->IsEmpty()) {
     const Variant tipo = Q_TipoPallet->FieldByName("CODIGO")->Value();
     cbTipoPallet->SetKeyValue(tipo);
-    if (EmEdicao(MainTable)) MainTable->FieldByName("TIPO_PALLET")->SetValue(tipo);
+    // A released or closed order keeps its stored pallet type.
+    if (EmEdicao(MainTable) && Editavel() && MainTable->FieldByName("TIPO_PALLET")->AsString() != tipo.AsString())
+      MainTable->FieldByName("TIPO_PALLET")->SetValue(tipo);
     Q_TipoPalletAfterScroll(Q_TipoPallet);
   }
 }

@@ -386,10 +386,17 @@ void TF_OrdemRecebimentoDetalhe::ConfiguraRastreabilidade(bool Value) {
     c->SetVisible(abate);
   grdRastreabProdutoAcabado->SetVisible(tipo == "P");
   if (tipo == "P") {
-    if (!EmEdicao(MainTable)) MainTable->Edit();
-    MainTable->FieldByName("ID_DESTINO_ABATE")->Clear();
-    MainTable->FieldByName("PROCEDENCIA")->Clear();
-    MainTable->FieldByName("UTILIZA_SEQUENCIA_PECA_BANDA")->SetAsInteger(0);
+    // Only an order the user can still change takes the finished-product settings here, and only
+    // where they differ; the header's save completes a stored order that lacks them.
+    TField* destino = MainTable->FieldByName("ID_DESTINO_ABATE");
+    TField* procedencia = MainTable->FieldByName("PROCEDENCIA");
+    TField* seqBanda = MainTable->FieldByName("UTILIZA_SEQUENCIA_PECA_BANDA");
+    if (!exibindo_ && Editavel() && (!destino->IsNull() || !procedencia->IsNull() || seqBanda->AsInteger() != 0)) {
+      if (!EmEdicao(MainTable)) MainTable->Edit();
+      destino->Clear();
+      procedencia->Clear();
+      seqBanda->SetAsInteger(0);
+    }
     ConfiguraColunasSeqBanda(false);
   }
 }

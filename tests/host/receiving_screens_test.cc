@@ -5,7 +5,33 @@
 
 namespace {
 
-class TelasRecebimento : public RefhostTest {};
+class TelasRecebimento : public RefhostTest {
+ protected:
+  // The modal list (company 1, every situation ticked) driven by `corpo`, then left.
+  static std::string Lista(const std::string& corpo) { return "open modal\n" + corpo + "  click B_Sair\nend\n"; }
+
+  // The row of a demo order in that list (by reception date, then number, both descending).
+  static int Linha(int ordem) {
+    const int ordens[] = {1008, 1007, 1006, 1002, 1001, 1003, 1004, 1005};
+    for (int i = 0; i < 8; ++i)
+      if (ordens[i] == ordem) return i + 1;
+    ADD_FAILURE() << "order " << ordem << " is not in the demo list";
+    return 0;
+  }
+
+  // The detail form of a demo order opened by `acao` (Alt+Enter, a double click...), driven by
+  // `corpo` and left with its Sair button (unless `corpo` closed it already).
+  static std::string Detalhe(int ordem, const std::string& corpo, const std::string& acao = "click B_Altera") {
+    const bool fechado = corpo.size() >= 14 && corpo.compare(corpo.size() - 14, 14, "click B_Grava\n") == 0;
+    return "  row View_OrdemRecebimento " + std::to_string(Linha(ordem)) +
+           "\n"
+           "  when F_OrdemRecebimentoDetalhe\n"
+           "    expect value DBEdt_OrdemRecebimento " +
+           std::to_string(ordem) + "\n" + corpo + (fechado ? "" : "    click B_Sair\n") +
+           "  end\n"
+           "  " + acao + "\n";
+  }
+};
 
 // The list base's filter (Ctrl+F or the button) and its criteria on the receiving list, whose
 // own conditions come before the filter's block.
@@ -65,4 +91,120 @@ TEST_F(TelasRecebimento, FiltroRestringeELimpaALista) {
   EXPECT_EQ(s.codigo, 0) << s.err;
 }
 
+// The server's clock is a setting of the host database: beyond 0.125 day from the workstation's
+// the modal list is refused; the modeless list never compares the clocks.
+TEST_F(TelasRecebimento, RelogioDoServidorDistanteRecusaAListaModal) {
+  struct Caso {
+    const char* deslocamento;
+    bool recusa;
+  };
+  const Caso casos[] = {{"0.2", true}, {"-0.2", true}, {"0.12", false}, {"-0.12", false}};
+  const std::string recusada =
+      "open modal\n"
+      "end\n"
+      "expect message Data/hora do servidor é muito diferente do computador local.\n"
+      "expect form none\n"
+      "open modeless\n"
+      "expect rows View_OrdemRecebimento 8\n"
+      "click B_Sair\n";
+  const std::string aberta =
+      "open modal\n"
+      "  expect form F_OrdemRecebimento\n"
+      "  click B_Sair\n"
+      "end\n"
+      "expect no-message\n";
+  for (const Caso& c : casos) {
+    const std::string db = Demo();
+    ASSERT_EQ(Sql(db, std::string("UPDATE ORVAN.CONFIG_SERVIDOR SET DESLOCAMENTO_RELOGIO = ") + c.deslocamento + ";\n"), "");
+    Saida s = Roteiro(db, c.recusa ? recusada : aberta);
+    EXPECT_EQ(s.codigo, 0) << c.deslocamento << "\n" << s.err;
+  }
+  // The server's dates follow its clock.
+  const std::string db = Demo();
+  Sql(db, "UPDATE ORVAN.CONFIG_SERVIDOR SET DESLOCAMENTO_RELOGIO = 3;\n");
+  EXPECT_EQ(Sql(db, "SELECT TRUNC(SYSDATE) - TRUNC(HORA_INICIO) D FROM ORVAN_VEN.RECEPCAO_PRODUTO"
+                    " WHERE ID_RECEPCAO_PRODUTO = 1001;\n"),
+            "D\n4\n");
+}
+
+// Each item shows once, though the demo plant's three companies each have a warehouse 1.
+TEST_F(TelasRecebimento, ItensMostramOAlmoxarifadoDaEmpresaDaOrdem) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, Lista(Detalhe(1001,
+                                      "    expect rows Grid_ItensProgramados 2\n"
+                                      "    expect cell Grid_ItensProgramados 1 NOME_ALMOXARIFADO Câmara de Resfriados\n") +
+                              Detalhe(1003,
+                                      "    expect rows Grid_FormaEntrada 1\n"
+                                      "    expect cell Grid_FormaEntrada 1 NOME_ALMOXARIFADO Câmara de Resfriados\n")));
+  EXPECT_EQ(s.codigo, 0) << s.err;
+}
+
+// Viewing a released, closed or finished order and leaving it asks nothing and writes nothing.
+TEST_F(TelasRecebimento, VerUmaOrdemSemMexerNaoPerguntaNemGrava) {
+  const std::string db = Demo();
+  const std::string antes = Sql(db, "SELECT * FROM ORVAN_VEN.RECEPCAO_PRODUTO ORDER BY ID_RECEPCAO_PRODUTO;\n");
+  std::string roteiro;
+  for (int ordem : {1001, 1002, 1003, 1004, 1005, 1007, 1008})
+    roteiro += Detalhe(ordem, "    select PageControl1 tsRastreabilidade\n") + "  expect no-message\n";
+  // The devolution's panel has no traceability sheet.
+  roteiro += Detalhe(1006, "    select pgDevolucao tsDevolucaoFechamento\n") + "  expect no-message\n";
+  Saida s = Roteiro(db, Lista(roteiro));
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db, "SELECT * FROM ORVAN_VEN.RECEPCAO_PRODUTO ORDER BY ID_RECEPCAO_PRODUTO;\n"), antes);
+}
+
+// The closing conference shows each received box's chamber under "Endereço".
+TEST_F(TelasRecebimento, ConferenciaDeFechamentoMostraACamara) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, Lista(Detalhe(1004,
+                                      "    select PageControl1 tsFechamento\n"
+                                      "    expect cell View_Fechamento 1 DESCRICAO_DESTINO Estoque Resfriados\n"
+                                      "    expect cell View_Fechamento 1 DESCRICAO_CAMARA_ENDERECO Câmara 01 - Resfriados\n")));
+  EXPECT_EQ(s.codigo, 0) << s.err;
+}
+
+// Order 1002 closed from its supplier's file: the host gives each received box its entry lot, so
+// the reopened order offers the undo; the undo gives the boxes back and the order can be closed
+// once more, each box received once. The closing time stays through a later save.
+TEST_F(TelasRecebimento, EncerrarReabrirDesfazerEEncerrarDeNovo) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, Lista(Detalhe(1002,
+                                      "    expect value B_EncerrarRecepcao &Encerrar Recepção\n"
+                                      "    answer yes\n"
+                                      "    click B_EncerrarRecepcao\n"
+                                      "    click B_Grava\n") +
+                              "  expect cell View_OrdemRecebimento 4 SITUACAO Encerrada\n" +
+                              Detalhe(1002, "    expect value B_EncerrarRecepcao &Desfazer Encerramento\n")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  const std::string contagem =
+      "SELECT COUNT(*) N FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1002;\n"
+      "SELECT COUNT(*) N FROM ORVAN_PCP.LOTE_ENTRADA L, ORVAN_VEN.ITEM_RECEPCAO_PRODUTO I\n"
+      " WHERE L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO AND I.ID_RECEPCAO_PRODUTO = 1002;\n"
+      "SELECT COUNT(*) N FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO\n"
+      " WHERE NUMERO_DOCUMENTO = 88120 AND ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL;\n";
+  EXPECT_EQ(Sql(db, contagem), "N\n6\nN\n6\nN\n6\n");
+  EXPECT_EQ(Sql(db, "SELECT COUNT(*) N FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1002\n"
+                    "   AND DATA_ENCERRAMENTO = DATA_LIBERACAO_RECEPCAO\n"
+                    "   AND DATA_ENCERRAMENTO > TRUNC(DATA_ENCERRAMENTO);\n"),
+            "N\n1\n");
+
+  s = Roteiro(db, Lista(Detalhe(1002,
+                                "    answer yes\n"
+                                "    click B_EncerrarRecepcao\n"
+                                "    expect message Deseja \"desfazer\" o Encerramento da Recepção?\n"
+                                "    expect value B_EncerrarRecepcao &Encerrar Recepção\n") +
+                        "  expect cell View_OrdemRecebimento 4 SITUACAO Aberta\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db, contagem), "N\n0\nN\n0\nN\n0\n");
+  EXPECT_EQ(Sql(db, "SELECT COUNT(*) N FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1002\n"
+                    "   AND DATA_ENCERRAMENTO IS NULL AND LIBERADA_RECEPCAO = 0;\n"),
+            "N\n1\n");
+
+  s = Roteiro(db, Lista(Detalhe(1002,
+                                "    expect value B_EncerrarRecepcao &Encerrar Recepção\n"
+                                "    answer yes\n"
+                                "    click B_EncerrarRecepcao\n")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db, contagem), "N\n6\nN\n6\nN\n6\n");
+}
 }  // namespace

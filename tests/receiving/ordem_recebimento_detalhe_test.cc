@@ -977,7 +977,9 @@ TEST_F(OrdemRecebimentoRetornoTest, CancelledInvoiceKeyTakesTheInvoiceSeries) {
   });
 }
 
-TEST_F(OrdemRecebimentoRetornoTest, UndoingTheCloseOfADevolutionDeletesLotItems) {
+// The close of a devolution wrote received boxes: the undo removes them and leaves the devolution
+// lot's items, whose ids are another key space, alone.
+TEST_F(OrdemRecebimentoRetornoTest, UndoingTheCloseOfADevolutionRemovesItsReceivedBoxesOnly) {
   Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = 4");
   Ordem("TIPO_RECEPCAO = 'D', LIBERADA_RECEPCAO = 1, DATA_ENCERRAMENTO = TO_DATE('13/03/2025', 'DD/MM/YYYY')");
   Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO, DATA, CODIGO_CLIENTE) "
@@ -996,7 +998,9 @@ TEST_F(OrdemRecebimentoRetornoTest, UndoingTheCloseOfADevolutionDeletesLotItems)
     ui().Click("B_EncerrarRecepcao");
     EXPECT_EQ(f.B_EncerrarRecepcao->Caption(), "&Encerrar Recepção");
   });
-  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_LOTE_DEVOLUCAO"), 0);
+  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_LOTE_DEVOLUCAO"), 1);
+  EXPECT_EQ(Conta("ORVAN_VEN.ITEM_RECEPCAO_PRODUTO"), 0);
+  EXPECT_EQ(Conta("ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO", "ID_ITEM_RECEPCAO_PRODUTO IS NULL"), 1);
   EXPECT_EQ(Conta("ORVAN_PCP.LOTE_ENTRADA"), 0);
   EXPECT_TRUE(Coluna("DATA_ENCERRAMENTO").IsNull());
 }
