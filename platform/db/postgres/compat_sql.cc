@@ -8,7 +8,7 @@
 
 namespace db::postgres {
 
-const char* const kCompatVersion = "oracle_compat 1";
+const char* const kCompatVersion = "oracle_compat 2";
 
 const char* const kCompatSql = R"SQL(
 CREATE SCHEMA IF NOT EXISTS oracle_compat;
@@ -17,13 +17,16 @@ CREATE TABLE oracle_compat.dual (dummy varchar(1));
 INSERT INTO oracle_compat.dual VALUES ('X');
 REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON oracle_compat.dual FROM PUBLIC;
 
--- Session state: the values a session sets (SET_NLS_PARAMETERS, the host's user, a pinned clock).
+-- Session state: the values a session sets (SET_NLS_PARAMETERS, the host's user, a pinned clock,
+-- the server clock's offset in days).
 CREATE FUNCTION oracle_compat.setting(name text) RETURNS text LANGUAGE sql STABLE AS
 $$ SELECT NULLIF(pg_catalog.current_setting('oracle_compat.' OPERATOR(pg_catalog.||) name, true), '') $$;
 
 CREATE FUNCTION oracle_compat.sysdate() RETURNS timestamp(0) LANGUAGE sql STABLE AS
 $$ SELECT COALESCE(oracle_compat.setting('sysdate')::timestamp(0),
-                   pg_catalog.date_trunc('second', pg_catalog.statement_timestamp())::timestamp(0)) $$;
+                   pg_catalog.date_trunc('second', pg_catalog.statement_timestamp() OPERATOR(pg_catalog.+)
+                     (COALESCE(oracle_compat.setting('sysdate_offset')::float8, 0) OPERATOR(pg_catalog.*)
+                      pg_catalog.make_interval(secs => 86400)))::timestamp(0)) $$;
 
 CREATE FUNCTION oracle_compat.db_user() RETURNS text LANGUAGE sql STABLE AS
 $$ SELECT COALESCE(oracle_compat.setting('user'), pg_catalog.upper(SESSION_USER::text)) $$;

@@ -584,6 +584,20 @@ class PgConnection final : public Connection {
     user_ = user;
   }
 
+  void SetServerClockOffset(double days) override {
+    ResultSet rs;
+    auto p = MakePrepared({"SELECT set_config('oracle_compat.sysdate_offset', $1, false)", {"1"}});
+    Run(*p, "set server clock", [&](size_t, Oid) {
+      Wire w;
+      w.null = false;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.17g", days);
+      w.data = buf;
+      return w;
+    }, rs, false);
+    Deallocate(*p);
+  }
+
   void Native(const std::string& sql) {
     Simple(sql);
     LoadRoutines();
