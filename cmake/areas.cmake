@@ -59,5 +59,6 @@ function(add_all_tests)
     target_precompile_headers(${tname} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
                               <functional> <map>)
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${tname} PROPERTIES ENVIRONMENT "${TEST_PRINTERS_ENV}")
   endforeach()
 endfunction()

@@ -155,6 +155,9 @@ bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string&
       p.saida = (dir / "out").string();
       ResultadoImpressao r = Imprime(p);
       if (r.recusada) throw Falha("refused: " + r.mensagem);
+      if (r.vazia) throw Falha("the job on " + r.impressora + " printed nothing");
+      for (const std::string& e : r.erros)
+        if (e.rfind(r.impressora + ": ", 0) != 0) throw Falha("printed outside its job: " + e);
       return Resumo(r) + " -> " + r.arquivoTexto + ", " + r.arquivoPdf;
     });
   }

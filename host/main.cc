@@ -35,7 +35,7 @@ const char* const kAjudaGeral =
     "  init DB [--demo]        create DB with the host schema (and the demo plant)\n"
     "  sql DB FILE             run an SQL script on DB\n"
     "  run DB SCRIPT           drive the receiving-order list with a UI script\n"
-    "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
+    "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR] [--printer QUEUE]\n"
     "                          print a certificate or guide through the library's export\n"
     "                          (stand-alone editions: --item D;W;Q;P... instead of --orders)\n"
     "  demo [DIR] [--db URI]   the built-in scenario on a fresh demo database\n"
@@ -64,13 +64,19 @@ const char* const kAjudaRun =
 
 const char* const kAjudaPrint =
     "usage: refhost print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
+    "                               [--printer QUEUE]\n"
     "Builds the host's certificate form for the orders (SEQUENCIAL_PEDIDO), applies each --set\n"
     "to a control (edObsGeral=TEXT, CheckBox2=1, AdrockRadioGroup1=0), a working field\n"
     "(NumeroDocumento=7) or a printer setting (RDprint1.TamanhoQteColunas=136), opens the job\n"
     "on the edition's printer (at the width the host gives that edition), writes the orders\n"
     "under key 0, calls EXPORT and writes\n"
-    "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line.\n"
-    "A refusal of the edition (\"Não há produtos para imprimir!\") exits with 1.\n"
+    "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line;\n"
+    "the refusals of every printer component of the form go to stderr.\n"
+    "--printer QUEUE also prints the job on that printer (a CUPS queue) as its printer model\n"
+    "expects it: RDprint1, an Epson matrix printer, gets the raw ESC/P stream (styles, page\n"
+    "length, form feeds): give it a raw queue; RDprint2, an HP, gets a PDF.\n"
+    "Exit 1 when the edition refuses (\"Não há produtos para imprimir!\"), when the job printed\n"
+    "nothing or when the printer refuses the job.\n"
     "The stand-alone editions (..._avulso_norvika) print the host's stand-alone form instead:\n"
     "give its items with --item DESCRIPTION;WEIGHT;QUANTITY;PACKAGE (repeatable) and its edits\n"
     "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
@@ -273,6 +279,8 @@ int Principal(std::vector<std::string> a) {
         p.ajustes.emplace_back(s.substr(0, eq), s.substr(eq + 1));
       } else if (a[i] == "--out") {
         p.saida = valor();
+      } else if (a[i] == "--printer") {
+        p.fila = valor();
       } else if (a[i].rfind("--", 0) == 0) {
         throw ErroDeUso("print: unknown option " + a[i]);
       } else {
@@ -288,6 +296,10 @@ int Principal(std::vector<std::string> a) {
       return kFalhou;
     }
     for (const std::string& e : r.erros) std::cerr << p.exportacao << ": " << e << "\n";
+    if (r.vazia) {
+      std::cerr << p.exportacao << ": the job on " << r.impressora << " printed nothing\n";
+      return kFalhou;
+    }
     std::cout << p.exportacao << ": " << Resumo(r) << "\n";
     return kOk;
   }

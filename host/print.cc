@@ -1,5 +1,6 @@
 #include "host/print.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,14 +11,15 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/format.h"
 #include "platform/print/sinks.h"
+#include "platform/printers/printers.h"
 #include "printing/host_certificate_form.h"
 #include "printing/host_forms.h"
 
 namespace refhost {
 namespace {
 
-// The printer each edition prints on (RDprint1 unless listed) and the page width the host gives
-// it, as the host's own certificate screen does; --set can still change it.
+// The printer component each edition prints on (RDprint1 unless listed) and the page width the
+// host gives it, as the host's own certificate screen does; --set can still change it.
 struct Impressora {
   const char* exportacao;
   int numero;   // 1 or 2
@@ -34,7 +36,7 @@ const Impressora kImpressoras[] = {
     {"ex_impressao_certificado_sanitario_tressal", 2, 136},
     {"ex_impressao_certificado_sanitario_tressalnorte", 2, 136},
     {"ex_impressao_certificado_sanitario_norvika", 2, 136},
-    {"ex_impressao_certificado_sanitario_ferdal", 2, 0},
+    {"ex_impressao_certificado_sanitario_ferdal", 1, 0},
     {"ex_impressao_certificado_sanitario_ferdal_para", 2, 160},
     {"ex_impressao_guia_transito_ferdal", 2, 160},
     {"ex_impressao_guia_transito_ferdal_para", 2, 160},
@@ -101,6 +103,7 @@ void AjustaImpressora(TRDprint& p, const std::string& nome, const std::string& p
   else if (prop == "FonteTamanhoPadrao")
     p.SetFonteTamanhoPadrao(static_cast<TFonteTamanhoPadrao>(Inteiro(nome, v)));
   else if (prop == "Acentuacao") p.SetAcentuacao(static_cast<TAcentuacao>(Inteiro(nome, v)));
+  else if (prop == "Impressora") p.SetImpressora(static_cast<TImpressora>(Inteiro(nome, v)));
   else throw Falha("--set " + nome + ": unknown printer setting");
 }
 
@@ -189,14 +192,46 @@ struct LiberaForm {
   void operator()(TForm* f) const { f->Free(); }
 };
 
+// The form's printer components, in declaration order.
+std::vector<TRDprint*> Impressoras(TForm& form) {
+  std::vector<TRDprint*> r;
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* p = dynamic_cast<TRDprint*>(form.Components(i))) r.push_back(p);
+  return r;
+}
+
+// Prints the closed job on the queue: the ESC/P stream for a matrix printer, a PDF for a graphic
+// one.
+int EnviaFila(const TRDprint& impressora, const std::string& fila, const std::string& titulo) {
+  const StyledPages paginas = impressora.PaginasComEstilo();
+  try {
+    if (impressora.Impressora() == TImpressora::Epson)
+      return ImprimeDocumento(fila, titulo, kFormatoBruto, EscpDocument(paginas));
+    return ImprimeDocumento(fila, titulo, kFormatoPdf, StyledPdfDocument(paginas));
+  } catch (const Exception& e) {
+    throw Falha(titulo + ": " + e.Message());
+  }
+}
+
 // Opens the job, calls the export with the address of the host's form variable, closes the job
-// and writes the pages; the library's messages and the lots it marked go to the result.
+// and writes the pages; the library's messages, the refusals of every printer component of the
+// form and the lots marked go to the result.
 template <class Form>
 ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedido, Form* form,
                                     TRDprint* impressora, void (*exportacao)(Form**)) {
   db::Connection& conn = sessao.Conexao();
   const Marcas antes = LeMarcas(conn);
   ResultadoImpressao r;
+  r.impressora = impressora->Name();
+  if (!pedido.fila.empty()) {
+    // An unknown queue is refused before anything is printed or marked.
+    const auto& filas = Printer()->Printers().Lines();
+    if (std::find(filas.begin(), filas.end(), pedido.fila) == filas.end())
+      throw Falha("printer \"" + pedido.fila + "\" is not installed");
+  }
+  // Errors reported before this job (a component's earlier use) are not this job's.
+  std::vector<size_t> errosAntes;
+  for (TRDprint* p : Impressoras(*form)) errosAntes.push_back(p->Erros().size());
   impressora->Abrir();
   Form* variavel = form;
   const size_t mensagens = sessao.Driver().Messages().size();
@@ -215,20 +250,30 @@ ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedid
   sessao.Confirma();
 
   r.paginas = impressora->Pagina();
-  r.erros = impressora->Erros();
+  const std::vector<TRDprint*> impressoras = Impressoras(*form);
+  for (size_t i = 0; i < impressoras.size(); ++i) {
+    const auto& erros = impressoras[i]->Erros();
+    // Opening the job cleared its own printer's list.
+    for (size_t k = impressoras[i] == impressora ? 0 : errosAntes[i]; k < erros.size(); ++k)
+      r.erros.push_back(impressoras[i]->Name() + ": " + erros[k]);
+  }
   r.recusas = static_cast<int>(r.erros.size());
+  r.vazia = impressora->Chamadas().empty();
   const Marcas depois = LeMarcas(conn);
   for (const auto& [id, marca] : depois) {
     auto it = antes.find(id);
     if (it == antes.end() || it->second != marca) ++r.lotes;
   }
-  if (!r.recusada) {
+  if (!r.recusada && !r.vazia) {
     std::filesystem::create_directories(pedido.saida);
     r.arquivoTexto = pedido.saida + "/" + pedido.exportacao + ".txt";
     r.arquivoPdf = pedido.saida + "/" + pedido.exportacao + ".pdf";
-    const TextPages paginas = impressora->PaginasTexto();
-    WriteTextFile(r.arquivoTexto, paginas);
-    WritePdfFile(r.arquivoPdf, paginas);
+    WriteTextFile(r.arquivoTexto, impressora->PaginasTexto());
+    WriteStyledPdfFile(r.arquivoPdf, impressora->PaginasComEstilo());
+    if (!pedido.fila.empty()) {
+      r.fila = pedido.fila;
+      r.trabalho = EnviaFila(*impressora, pedido.fila, pedido.exportacao);
+    }
   }
   return r;
 }
@@ -303,8 +348,13 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
 }
 
 std::string Resumo(const ResultadoImpressao& r) {
-  return std::to_string(r.paginas) + " page(s), " + std::to_string(r.recusas) +
-         " refused position(s), " + std::to_string(r.lotes) + " lot(s) marked";
+  std::string s = std::to_string(r.paginas) + " page(s), " + std::to_string(r.recusas) +
+                  " refused position(s), " + std::to_string(r.lotes) + " lot(s) marked";
+  if (!r.fila.empty()) {
+    s += ", sent to " + r.fila;
+    if (r.trabalho > 0) s += " (job " + std::to_string(r.trabalho) + ")";
+  }
+  return s;
 }
 
 }  // namespace refhost

@@ -1,7 +1,9 @@
 // The host's part of a certificate or guide print (refhost print): builds the host's
 // certificate form for the chosen orders (or, for the stand-alone editions, the stand-alone form
-// with the typed items), applies the caller's settings, opens the job on the edition's printer,
-// calls the export by name and writes the pages as text and PDF.
+// with the typed items), applies the caller's settings, opens the job on the printer component
+// the edition prints on, calls the export by name, writes the pages as text and PDF and, when a
+// queue is given, prints the job there as its printer model expects it (ESC/P for the Epson,
+// PDF for the HP).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,25 +27,31 @@ struct PedidoImpressao {
   std::vector<ItemAvulso> itens;  // stand-alone editions: the typed items instead of orders
   std::vector<std::pair<std::string, std::string>> ajustes;  // --set NAME=VALUE
   std::string saida = "out";
+  std::string fila;  // --printer: the printer (CUPS queue) the job goes to; empty: none
 };
 
 struct ResultadoImpressao {
   int paginas = 0;
-  int recusas = 0;  // positions the printer refused
-  std::vector<std::string> erros;  // the printer's messages, one per refusal
+  int recusas = 0;  // texts and pages the printer components refused
+  std::vector<std::string> erros;  // their messages, "RDprintN: message", one per refusal
   int lotes = 0;    // entry lots whose document was written
   bool recusada = false;  // the edition refused to print (its message is in `mensagem`)
+  bool vazia = false;     // the job received nothing: no page was printed or sent
+  std::string impressora;  // the component the job was opened on
   std::string mensagem;
   std::string arquivoTexto, arquivoPdf;
+  std::string fila;  // the printer it was sent to
+  int trabalho = 0;  // its CUPS job id (0 on a fixed-list printer)
 };
 
-// Raises Falha on a bad setting, an unknown order, a missing export or a database error.
+// Raises Falha on a bad setting, an unknown order, a missing export, a database error or a
+// printer that refuses the job.
 ResultadoImpressao Imprime(const PedidoImpressao& pedido);
 
 // Editions printed on the host's stand-alone form, which `Imprime` does not build.
 bool EdicaoAvulsa(const std::string& exportacao);
 
-// "N page(s), N refused position(s), N lot(s) marked".
+// "N page(s), N refused position(s), N lot(s) marked", and ", sent to QUEUE" when printed.
 std::string Resumo(const ResultadoImpressao& r);
 
 }  // namespace refhost

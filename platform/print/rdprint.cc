@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/text.h"
+#include "platform/print/style.h"
 
 namespace {
 
@@ -20,6 +21,18 @@ std::string PosicaoInvalida(int linha, int coluna) {
 }
 
 constexpr int kMaxLinha = 999;
+
+int BitTamanho(TFonteTamanhoPadrao f) {
+  switch (f) {
+    case TFonteTamanhoPadrao::S05cpp: return estilo::kExpandido;
+    case TFonteTamanhoPadrao::S10cpp: return estilo::kPica;
+    case TFonteTamanhoPadrao::S12cpp: return estilo::kElite;
+    case TFonteTamanhoPadrao::S20cpp: return estilo::kCondensadoElite;
+    default: return estilo::kCondensado;
+  }
+}
+
+double Lpi(TTamanhoQteLPP l) { return l == TTamanhoQteLPP::Oito ? 8 : 6; }
 
 }  // namespace
 
@@ -52,6 +65,36 @@ TextPage PrintPage::Lines() const {
   return lines;
 }
 
+int PrintPage::Estilo(int row, int column) const {
+  if (row < 1 || row > static_cast<int>(cells_.size())) return 0;
+  const auto& cells = cells_[static_cast<size_t>(row - 1)];
+  return column >= 1 && column <= static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column - 1)].style : 0;
+}
+
+StyledPage PrintPage::ComEstilo() const {
+  StyledPage page;
+  page.style = style_;
+  page.lpi = lpi_;
+  page.columns = Columns();
+  page.lines = Rows();
+  page.rows.resize(grid_.size());
+  for (size_t r = 0; r < grid_.size(); ++r) {
+    const std::u32string& chars = grid_[r];
+    const auto& cells = cells_[r];
+    for (size_t c = 0; c < chars.size();) {
+      if (cells[c].call < 0) {
+        ++c;
+        continue;
+      }
+      size_t fim = c + 1;
+      while (fim < chars.size() && cells[fim].call == cells[c].call && cells[fim].style == cells[c].style) ++fim;
+      page.rows[r].push_back({static_cast<int>(c) + 1, FromU32(chars.substr(c, fim - c)), cells[c].style});
+      c = fim;
+    }
+  }
+  return page;
+}
+
 TRDprint::TRDprint(TComponent* owner) : TComponent(owner) { ConfigureAsRDprint1(*this); }
 
 void TRDprint::SetTamanhoQteLinhas(int v) {
@@ -62,6 +105,16 @@ void TRDprint::SetTamanhoQteLinhas(int v) {
 void TRDprint::SetTamanhoQteColunas(int v) {
   colunas_ = v;
   if (aberto_ && !paginas_.empty()) paginas_.back().columns_ = v;
+}
+
+void TRDprint::SetTamanhoQteLPP(TTamanhoQteLPP v) {
+  lpp_ = v;
+  if (aberto_ && !paginas_.empty()) paginas_.back().lpi_ = Lpi(v);
+}
+
+void TRDprint::SetFonteTamanhoPadrao(TFonteTamanhoPadrao v) {
+  fonte_ = v;
+  if (aberto_ && !paginas_.empty()) paginas_.back().style_ = BitTamanho(v);
 }
 
 void TRDprint::SetMessageBox(std::function<void(const std::string&)> show) {
@@ -82,6 +135,8 @@ void TRDprint::ComecaPagina() {
   page.number_ = static_cast<int>(paginas_.size()) + 1;
   page.lines_ = linhas_;
   page.columns_ = colunas_;
+  page.style_ = BitTamanho(fonte_);
+  page.lpi_ = Lpi(lpp_);
   paginas_.push_back(std::move(page));
   if (OnNewPage) OnNewPage(*this, paginas_.back().number_);
 }
@@ -124,11 +179,23 @@ bool TRDprint::Imprime(int linha, int coluna, const std::string& texto, int esti
     if (c < U' ' || c == U'\x7f') c = U' ';
   }
   if (chars.empty()) return true;
-  if (page.grid_.size() < static_cast<size_t>(linha)) page.grid_.resize(static_cast<size_t>(linha));
+  if (page.grid_.size() < static_cast<size_t>(linha)) {
+    page.grid_.resize(static_cast<size_t>(linha));
+    page.cells_.resize(static_cast<size_t>(linha));
+  }
   std::u32string& row = page.grid_[static_cast<size_t>(linha - 1)];
+  auto& cells = page.cells_[static_cast<size_t>(linha - 1)];
   const size_t start = static_cast<size_t>(coluna - 1);
-  if (row.size() < start + chars.size()) row.resize(start + chars.size(), U' ');
+  if (row.size() < start + chars.size()) {
+    row.resize(start + chars.size(), U' ');
+    cells.resize(start + chars.size());
+  }
   row.replace(start, chars.size(), chars);
+  // Imp passes no set: the default style (no attributes) at the default size.
+  int set = styled ? (estilo & (::estilo::kTamanhos | ::estilo::kAtributos)) : 0;
+  if (!::estilo::Tamanho(set)) set |= BitTamanho(fonte_);
+  const int call = static_cast<int>(page.calls_.size()) - 1;
+  for (size_t i = 0; i < chars.size(); ++i) cells[start + i] = {set, call};
   return true;
 }
 
@@ -157,12 +224,20 @@ TextPages TRDprint::PaginasTexto() const {
   return pages;
 }
 
+StyledPages TRDprint::PaginasComEstilo() const {
+  StyledPages pages;
+  pages.reserve(paginas_.size());
+  for (const auto& page : paginas_) pages.push_back(page.ComEstilo());
+  return pages;
+}
+
 void ConfigureAsRDprint1(TRDprint& printer) {
   printer.SetTamanhoQteLinhas(44);
   printer.SetTamanhoQteColunas(136);
   printer.SetTamanhoQteLPP(TTamanhoQteLPP::Seis);
   printer.SetFonteTamanhoPadrao(TFonteTamanhoPadrao::S17cpp);
   printer.SetAcentuacao(TAcentuacao::SemAcento);
+  printer.SetImpressora(TImpressora::Epson);
 }
 
 void ConfigureAsRDprint2(TRDprint& printer) {
@@ -171,4 +246,5 @@ void ConfigureAsRDprint2(TRDprint& printer) {
   printer.SetTamanhoQteLPP(TTamanhoQteLPP::Seis);
   printer.SetFonteTamanhoPadrao(TFonteTamanhoPadrao::S10cpp);
   printer.SetAcentuacao(TAcentuacao::Transliterate);
+  printer.SetImpressora(TImpressora::HP);
 }

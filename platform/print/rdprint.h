@@ -5,10 +5,16 @@
 // The pages of the last job stay readable until the next Abrir, for tests and for the sinks.
 //
 // Each page keeps the ordered list of the calls it received (texts as passed) and a character
-// grid (texts after the accent mode). Rows and columns are 1-based and count characters, never
-// bytes. A later text overwrites what lies under it, blanks included. A text that runs past the
-// page width is kept whole: the grid line grows beyond the width (the component shrinks such a
-// page to fit rather than cut a text), and Columns() reports the widest line.
+// grid (texts after the accent mode) in which every cell also keeps the style set it prints
+// with (platform/print/style.h; the default size added to a set that has none). Rows and columns
+// are 1-based and count characters of the default size, never bytes. A later text overwrites
+// what lies under it, blanks and style included. A text that runs past the page width is kept
+// whole: the grid line grows beyond the width (the component shrinks such a page to fit rather
+// than cut a text), and Columns() reports the widest line.
+//
+// A finished job prints as the printer model expects it: an Epson matrix printer reads the
+// ESC/P stream of the pages, a graphic (HP) printer a PDF (EscpDocument, StyledPdfDocument of sinks.h
+// over PaginasComEstilo()).
 //
 // Refusals never throw: the call returns false, the message goes to OnError (or, for the
 // closed-job errors, to the message box when no OnError is assigned) and is kept in Erros().
@@ -29,6 +35,7 @@
 enum class TTamanhoQteLPP { Seis = 0, Oito = 1 };
 enum class TFonteTamanhoPadrao { S05cpp = 0, S10cpp = 1, S12cpp = 2, S17cpp = 3, S20cpp = 4 };
 enum class TAcentuacao { SemAcento, Transliterate };
+enum class TImpressora { Epson, HP };
 
 struct PrintCall {
   int page = 0;
@@ -52,14 +59,25 @@ class PrintPage {
   // All Rows() lines with trailing blanks removed: the form expected pages are written in.
   TextPage Lines() const;
   const std::vector<PrintCall>& Calls() const { return calls_; }
+  // The style set cell (row, column) prints with; 0 where nothing was printed.
+  int Estilo(int row, int column) const;
+  // The page as it prints: each run of cells that one call left with one style, at its column.
+  StyledPage ComEstilo() const;
 
  private:
   friend class TRDprint;
   int number_ = 0;
   int lines_ = 0;    // TamanhoQteLinhas while the page was current
   int columns_ = 0;  // TamanhoQteColunas while the page was current
+  int style_ = 0;    // FonteTamanhoPadrao while the page was current, as its size bit
+  double lpi_ = 6;   // TamanhoQteLPP while the page was current
   std::vector<PrintCall> calls_;
   std::vector<std::u32string> grid_;
+  struct Celula {
+    int style = 0;
+    int call = -1;  // index in calls_ of the call that printed it
+  };
+  std::vector<std::vector<Celula>> cells_;  // parallel to grid_
 };
 
 class TRDprint : public TComponent {
@@ -74,11 +92,15 @@ class TRDprint : public TComponent {
   int TamanhoQteColunas() const { return colunas_; }
   void SetTamanhoQteColunas(int v);
   TTamanhoQteLPP TamanhoQteLPP() const { return lpp_; }
-  void SetTamanhoQteLPP(TTamanhoQteLPP v) { lpp_ = v; }
+  void SetTamanhoQteLPP(TTamanhoQteLPP v);
+  // The default size: the one columns are counted in and a style set without a size prints at.
   TFonteTamanhoPadrao FonteTamanhoPadrao() const { return fonte_; }
-  void SetFonteTamanhoPadrao(TFonteTamanhoPadrao v) { fonte_ = v; }
+  void SetFonteTamanhoPadrao(TFonteTamanhoPadrao v);
   TAcentuacao Acentuacao() const { return acentuacao_; }
   void SetAcentuacao(TAcentuacao v) { acentuacao_ = v; }
+  // The printer model: Epson (matrix, ESC/P) or HP (graphic, PDF).
+  TImpressora Impressora() const { return impressora_; }
+  void SetImpressora(TImpressora v) { impressora_ = v; }
 
   // Opens a job on page 1 (raising OnNewPage for it). Opening an open job changes nothing, so
   // pages already printed are never lost.
@@ -111,6 +133,8 @@ class TRDprint : public TComponent {
   const std::vector<std::string>& Erros() const { return erros_; }
   // The pages as text for the sinks: every line of the grid, padded to the page width.
   TextPages PaginasTexto() const;
+  // The pages with their styles and geometry, for the PDF and the printer stream.
+  StyledPages PaginasComEstilo() const;
 
   // Where closed-job errors are shown when no OnError is assigned: the application's error
   // message box (OK button), wired by the forms layer. Unset, they are only kept in Erros().
@@ -126,14 +150,15 @@ class TRDprint : public TComponent {
   TTamanhoQteLPP lpp_;
   TFonteTamanhoPadrao fonte_;
   TAcentuacao acentuacao_;
+  TImpressora impressora_ = TImpressora::Epson;
   bool aberto_ = false;
   std::vector<PrintPage> paginas_;
   std::vector<std::string> erros_;
 };
 
-// The settings the certificate forms store for their printers: RDprint1 (both forms) has 44
-// lines of 136 columns, six lines per inch, 17 characters per inch, accents removed; RDprint2
-// has 50 lines of 92 columns, six lines per inch, 10 characters per inch, accents
-// transliterated.
+// The settings the certificate forms store for their printers: RDprint1 (both forms) is an Epson
+// matrix printer with 44 lines of 136 columns, six lines per inch, 17 characters per inch,
+// accents removed; RDprint2 an HP graphic printer with 50 lines of 92 columns, six lines per
+// inch, 10 characters per inch, accents transliterated.
 void ConfigureAsRDprint1(TRDprint& printer);
 void ConfigureAsRDprint2(TRDprint& printer);

@@ -6,19 +6,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cmath>
 #include <fstream>
 #include <memory>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/text.h"
+#include "platform/print/style.h"
 
 namespace {
 
-// Courier advances 600/1000 of the font size per character.
-constexpr double kFontSize = 10.0;
-constexpr double kCharWidth = kFontSize * 0.6;
-constexpr double kLeading = 12.0;
-constexpr double kMargin = 36.0;
+constexpr double kMargin = 36.0;  // half an inch
+constexpr double kPontosPorPolegada = 72.0;
 
 // The line's characters with control characters blanked; `width` gets its full length.
 std::u32string PlainLine(std::string_view line, size_t* width = nullptr) {
@@ -33,6 +32,38 @@ std::u32string PlainLine(std::string_view line, size_t* width = nullptr) {
 
 [[noreturn]] void FalhaGravacao(const std::string& path, const std::string& why) {
   throw Exception("Não foi possível gravar o arquivo \"" + path + "\": " + why);
+}
+
+void GravaArquivo(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) FalhaGravacao(path, std::strerror(errno));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) FalhaGravacao(path, std::strerror(errno));
+}
+
+// The size a run prints at: its own, else the page's.
+int TamanhoDe(int style, const StyledPage& page) {
+  return estilo::Tamanho(style) ? style : (style | estilo::Tamanho(page.style));
+}
+
+// Text pages as styled pages: elite lines at six lines per inch, one run per line.
+StyledPages ComoEstilo(const TextPages& pages) {
+  StyledPages out;
+  out.reserve(pages.size());
+  for (const auto& page : pages) {
+    StyledPage& p = out.emplace_back();
+    p.style = estilo::kElite;
+    p.lines = static_cast<int>(page.size());
+    for (const auto& line : page) {
+      size_t width = 0;
+      std::u32string chars = PlainLine(line, &width);
+      p.columns = std::max(p.columns, static_cast<int>(width));
+      auto& row = p.rows.emplace_back();
+      if (!chars.empty()) row.push_back({1, FromU32(chars), estilo::kElite});
+    }
+  }
+  return out;
 }
 
 struct PdfErrors {
@@ -53,6 +84,21 @@ struct PdfDocFree {
   void operator()(HPDF_Doc doc) const { HPDF_Free(doc); }
 };
 
+// ESC/P codes.
+constexpr char ESC = '\x1b';
+
+std::string CodigosTamanho(int tamanho) {
+  const std::string pica = {ESC, 'P'}, elite = {ESC, 'M'}, condensado = "\x0f", normal = "\x12";
+  const std::string largo = {ESC, 'W', '\x01'}, estreito = {ESC, 'W', '\x00'};
+  switch (tamanho) {
+    case estilo::kElite: return elite + normal + estreito;
+    case estilo::kCondensado: return pica + condensado + estreito;
+    case estilo::kCondensadoElite: return elite + condensado + estreito;
+    case estilo::kExpandido: return pica + normal + largo;
+    default: return pica + normal + estreito;
+  }
+}
+
 }  // namespace
 
 std::string TextDocument(const TextPages& pages) {
@@ -68,65 +114,150 @@ std::string TextDocument(const TextPages& pages) {
 }
 
 void WriteTextFile(const std::string& path, const TextPages& pages) {
-  const std::string text = TextDocument(pages);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) FalhaGravacao(path, std::strerror(errno));
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  if (!file) FalhaGravacao(path, std::strerror(errno));
+  GravaArquivo(path, TextDocument(pages));
 }
 
-void WritePdfFile(const std::string& path, const TextPages& pages) {
-  size_t rows = 1;
-  size_t columns = 1;
-  std::vector<std::vector<std::string>> encoded;
-  encoded.reserve(pages.size());
+std::string StyledPdfDocument(const StyledPages& pages) {
+  // Every page gets the size of the largest: its width from the page's columns and from the
+  // runs that reach past them.
+  double width = 1, height = 1;
   for (const auto& page : pages) {
-    rows = std::max(rows, page.size());
-    auto& lines = encoded.emplace_back();
-    for (const auto& line : page) {
-      size_t width = 0;
-      std::u32string chars = PlainLine(line, &width);
-      columns = std::max(columns, width);
-      lines.push_back(Utf8ToCp1252(FromU32(chars)));
-    }
+    const double coluna = kPontosPorPolegada / estilo::Cpi(TamanhoDe(page.style, page));
+    width = std::max(width, page.columns * coluna);
+    for (const auto& row : page.rows)
+      for (const auto& run : row) {
+        const double avanco = kPontosPorPolegada / estilo::Cpi(TamanhoDe(run.style, page));
+        width = std::max(width, (run.column - 1) * coluna + static_cast<double>(CharLength(run.text)) * avanco);
+      }
+    const int lines = std::max(page.lines, static_cast<int>(page.rows.size()));
+    height = std::max(height, lines * kPontosPorPolegada / page.lpi);
   }
-  if (encoded.empty()) encoded.emplace_back();
+  width += 2 * kMargin;
+  height += 2 * kMargin;
 
   PdfErrors errors;
   std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, PdfDocFree> doc(HPDF_New(OnPdfError, &errors));
-  if (!doc) FalhaGravacao(path, "sem memória para o PDF");
+  if (!doc) throw Exception("Sem memória para o PDF");
   auto check = [&](const char* step) {
     if (errors.first != HPDF_OK) {
       char buf[96];
-      std::snprintf(buf, sizeof buf, "%s falhou (libharu 0x%04X/%u)", step,
+      std::snprintf(buf, sizeof buf, "PDF: %s falhou (libharu 0x%04X/%u)", step,
                     static_cast<unsigned>(errors.first), static_cast<unsigned>(errors.detail));
-      FalhaGravacao(path, buf);
+      throw Exception(buf);
     }
   };
-
   HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
-  HPDF_Font font = HPDF_GetFont(doc.get(), "Courier", "CP1252");
+  HPDF_Font fonts[4];
+  const char* names[4] = {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"};
+  for (int i = 0; i < 4; ++i) fonts[i] = HPDF_GetFont(doc.get(), names[i], "CP1252");
   check("fonte");
 
-  const double width = 2 * kMargin + static_cast<double>(columns) * kCharWidth;
-  const double height = 2 * kMargin + static_cast<double>(rows) * kLeading;
-  for (const auto& lines : encoded) {
-    HPDF_Page page = HPDF_AddPage(doc.get());
+  const StyledPages vazio(1);
+  for (const auto& page : pages.empty() ? vazio : pages) {
+    HPDF_Page pdf = HPDF_AddPage(doc.get());
     check("página");
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(width));
-    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height));
-    HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font, static_cast<HPDF_REAL>(kFontSize));
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].empty()) continue;
-      // Baseline of row i + 1, counted from the top margin.
-      const double y = height - kMargin - static_cast<double>(i + 1) * kLeading + (kLeading - kFontSize);
-      HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(kMargin), static_cast<HPDF_REAL>(y), lines[i].c_str());
+    HPDF_Page_SetWidth(pdf, static_cast<HPDF_REAL>(width));
+    HPDF_Page_SetHeight(pdf, static_cast<HPDF_REAL>(height));
+    const double entrelinha = kPontosPorPolegada / page.lpi;
+    const double corpo = entrelinha * 10 / 12;  // the font size: 10 pt on 12 pt lines
+    const double coluna = kPontosPorPolegada / estilo::Cpi(TamanhoDe(page.style, page));
+    struct Traco {
+      double x, y, largura;
+    };
+    std::vector<Traco> tracos;
+    HPDF_Page_BeginText(pdf);
+    for (size_t r = 0; r < page.rows.size(); ++r) {
+      const double y = height - kMargin - static_cast<double>(r + 1) * entrelinha + (entrelinha - corpo);
+      for (const auto& run : page.rows[r]) {
+        const int set = TamanhoDe(run.style, page);
+        const std::string texto = Utf8ToCp1252(FromU32(PlainLine(run.text)));
+        if (texto.empty()) continue;
+        const double avanco = kPontosPorPolegada / estilo::Cpi(set);
+        const int fonte = (estilo::Negrito(set) ? 1 : 0) + (estilo::Italico(set) ? 2 : 0);
+        const double x = kMargin + (run.column - 1) * coluna;
+        HPDF_Page_SetFontAndSize(pdf, fonts[fonte], static_cast<HPDF_REAL>(corpo));
+        // Courier advances 0.6 of its size; the scaling gives the run its pitch.
+        HPDF_Page_SetHorizontalScalling(pdf, static_cast<HPDF_REAL>(100 * avanco / (0.6 * corpo)));
+        HPDF_Page_TextOut(pdf, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), texto.c_str());
+        if (estilo::Sublinhado(set))
+          tracos.push_back({x, y - corpo * 0.15, static_cast<double>(texto.size()) * avanco});
+      }
     }
-    HPDF_Page_EndText(page);
+    HPDF_Page_EndText(pdf);
+    for (const Traco& t : tracos) {
+      HPDF_Page_SetLineWidth(pdf, 0.5);
+      HPDF_Page_MoveTo(pdf, static_cast<HPDF_REAL>(t.x), static_cast<HPDF_REAL>(t.y));
+      HPDF_Page_LineTo(pdf, static_cast<HPDF_REAL>(t.x + t.largura), static_cast<HPDF_REAL>(t.y));
+      HPDF_Page_Stroke(pdf);
+    }
     check("texto");
   }
-  HPDF_SaveToFile(doc.get(), path.c_str());
+  HPDF_SaveToStream(doc.get());
   check("gravação");
+  std::string bytes(HPDF_GetStreamSize(doc.get()), '\0');
+  HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+  HPDF_ReadFromStream(doc.get(), reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+  check("leitura");
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string PdfDocument(const TextPages& pages) { return StyledPdfDocument(ComoEstilo(pages)); }
+
+void WriteStyledPdfFile(const std::string& path, const StyledPages& pages) {
+  std::string bytes;
+  try {
+    bytes = StyledPdfDocument(pages);
+  } catch (const Exception& e) {
+    FalhaGravacao(path, e.Message());
+  }
+  GravaArquivo(path, bytes);
+}
+
+void WritePdfFile(const std::string& path, const TextPages& pages) { WriteStyledPdfFile(path, ComoEstilo(pages)); }
+
+std::string EscpDocument(const StyledPages& pages) {
+  std::string out = {ESC, '@'};
+  int tamanho = estilo::kPica;  // the printer's state after the reset
+  int atributos = 0;
+  double lpi = 0;
+  int linhas = 0;
+  for (const auto& page : pages) {
+    if (page.lpi != lpi) {
+      lpi = page.lpi;
+      out += {ESC, lpi == 8 ? '0' : '2'};  // 1/8 or 1/6 inch
+    }
+    if (page.lines != linhas && page.lines >= 1 && page.lines <= 127) {
+      linhas = page.lines;
+      out += {ESC, 'C', static_cast<char>(linhas)};
+    }
+    const double cpi = estilo::Cpi(TamanhoDe(page.style, page));
+    size_t ultima = page.rows.size();
+    while (ultima > 0 && page.rows[ultima - 1].empty()) --ultima;
+    for (size_t r = 0; r < ultima; ++r) {
+      if (r > 0) out += "\r\n";
+      for (const auto& run : page.rows[r]) {
+        const int set = TamanhoDe(run.style, page);
+        // Absolute horizontal position, in 1/60 inch from the left margin.
+        const long unidades = std::lround((run.column - 1) * 60.0 / cpi);
+        out += {ESC, '$', static_cast<char>(unidades % 256), static_cast<char>(unidades / 256)};
+        if (estilo::Tamanho(set) != tamanho) {
+          tamanho = estilo::Tamanho(set);
+          out += CodigosTamanho(tamanho);
+        }
+        const int novos = set & estilo::kAtributos;
+        auto alterna = [&](int bit, std::string liga, std::string desliga) {
+          if ((novos & bit) != (atributos & bit)) out += (novos & bit) ? liga : desliga;
+        };
+        alterna(estilo::kItalico, {ESC, '4'}, {ESC, '5'});
+        alterna(estilo::kSublinhado, {ESC, '-', '\x01'}, {ESC, '-', '\x00'});
+        alterna(estilo::kDuplaPassada, {ESC, 'G'}, {ESC, 'H'});
+        alterna(estilo::kNegrito, {ESC, 'E'}, {ESC, 'F'});
+        atributos = novos;
+        for (char32_t c : PlainLine(run.text)) out += c < 0x80 ? static_cast<char>(c) : '?';
+      }
+    }
+    out += "\r\f";
+  }
+  return out;
 }

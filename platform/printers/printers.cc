@@ -1,26 +1,71 @@
 #include "platform/printers/printers.h"
 
+#include <cups/cups.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
-#include "platform/core/exceptions.h"
+#include "platform/core/text.h"
 
 namespace {
 
-class EPrinter : public Exception {
- public:
-  using Exception::Exception;
-};
 class EInOutError : public Exception {
  public:
   using Exception::Exception;
 };
 
-std::string NomeArquivo(const std::string& impressora, size_t n) {
+std::string NomeArquivo(const std::string& impressora, size_t n, const std::string& formato) {
   std::string s;
   for (char c : impressora) s += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  return s + "-" + std::to_string(n) + ".txt";
+  return s + "-" + std::to_string(n) + (formato == kFormatoPdf ? ".pdf" : ".prn");
+}
+
+std::string Ambiente(const char* nome) {
+  const char* v = std::getenv(nome);
+  return v ? v : "";
+}
+
+struct LiberaDestinos {
+  int n;
+  void operator()(cups_dest_t* d) const { cupsFreeDests(n, d); }
+};
+
+// CUPS's destinations by name (instances left out: they only carry other default options)
+// and the index of the default one.
+void DestinosCups(TStrings& nomes, int& padrao) {
+  cups_dest_t* dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::unique_ptr<cups_dest_t, LiberaDestinos> guarda(dests, LiberaDestinos{n});
+  padrao = -1;
+  for (int i = 0; i < n; ++i) {
+    if (dests[i].instance) continue;
+    const int k = nomes.Add(dests[i].name);
+    if (dests[i].is_default) padrao = k;
+  }
+}
+
+// Submits one document as a CUPS job on the default connection; returns the job id.
+int EnviaCups(const std::string& fila, const std::string& titulo, const std::string& formato,
+              const std::string& dados) {
+  auto falha = [&](int job) -> EPrinter {
+    const std::string motivo = cupsLastErrorString() ? cupsLastErrorString() : "?";
+    if (job > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, fila.c_str(), job, 0);
+    return EPrinter("CUPS refused the job on \"" + fila + "\": " + motivo);
+  };
+  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, fila.c_str(), titulo.c_str(), 0, nullptr);
+  if (job <= 0) throw falha(0);
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, fila.c_str(), job, titulo.c_str(), formato.c_str(), 1) !=
+      HTTP_STATUS_CONTINUE)
+    throw falha(job);
+  if (!dados.empty() &&
+      cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.data(), dados.size()) != HTTP_STATUS_CONTINUE) {
+    cupsFinishDocument(CUPS_HTTP_DEFAULT, fila.c_str());
+    throw falha(job);
+  }
+  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, fila.c_str()) > IPP_STATUS_OK_CONFLICTING) throw falha(job);
+  return job;
 }
 
 }  // namespace
@@ -28,16 +73,23 @@ std::string NomeArquivo(const std::string& impressora, size_t n) {
 void TPrinter::load() {
   if (loaded_) return;
   loaded_ = true;
-  const char* env = std::getenv("ORVAN_PRINTERS");
-  std::string lista = env && *env ? env : "Generic / Text Only";
-  size_t ini = 0;
-  while (ini <= lista.size()) {
-    size_t fim = lista.find(';', ini);
-    if (fim == std::string::npos) fim = lista.size();
-    if (fim > ini) printers_.Add(lista.substr(ini, fim - ini));
-    ini = fim + 1;
+  printers_.Clear();
+  const std::string lista = Ambiente("ORVAN_PRINTERS");
+  cups_ = lista.empty();
+  if (cups_) {
+    DestinosCups(printers_, default_);
+    if (default_ < 0 && printers_.Count() > 0) default_ = 0;
+  } else {
+    size_t ini = 0;
+    while (ini <= lista.size()) {
+      size_t fim = lista.find(';', ini);
+      if (fim == std::string::npos) fim = lista.size();
+      if (fim > ini) printers_.Add(lista.substr(ini, fim - ini));
+      ini = fim + 1;
+    }
+    default_ = printers_.Count() > 0 ? 0 : -1;
   }
-  index_ = printers_.Count() > 0 ? 0 : -1;
+  index_ = default_;
 }
 
 TStrings& TPrinter::Printers() {
@@ -53,7 +105,7 @@ int TPrinter::PrinterIndex() {
 void TPrinter::SetPrinterIndex(int i) {
   load();
   if (i < -1 || i >= printers_.Count()) throw EPrinter("Printer index out of range");
-  index_ = i < 0 ? (printers_.Count() > 0 ? 0 : -1) : i;
+  index_ = i < 0 ? default_ : i;
 }
 
 std::string TPrinter::CurrentName() {
@@ -61,11 +113,22 @@ std::string TPrinter::CurrentName() {
   return index_ >= 0 ? printers_[index_] : "";
 }
 
+std::string TPrinter::DefaultName() {
+  load();
+  return default_ >= 0 ? printers_[default_] : "";
+}
+
 void TPrinter::Define(const std::vector<std::string>& names, int current) {
   loaded_ = true;
+  cups_ = false;
   printers_.Clear();
   for (const auto& n : names) printers_.Add(n);
-  index_ = names.empty() ? -1 : current;
+  index_ = default_ = names.empty() ? -1 : current;
+}
+
+bool TPrinter::Cups() {
+  load();
+  return cups_;
 }
 
 TPrinter* Printer() {
@@ -76,6 +139,33 @@ TPrinter* Printer() {
 std::vector<TDocumentoImpresso>& DocumentosImpressos() {
   static std::vector<TDocumentoImpresso> docs;
   return docs;
+}
+
+int ImprimeDocumento(const std::string& impressora, const std::string& titulo,
+                     const std::string& formato, const std::string& dados) {
+  TPrinter& p = *Printer();
+  bool instalada = false;
+  for (const auto& nome : p.Printers().Lines()) instalada = instalada || nome == impressora;
+  if (!instalada) throw EPrinter("Printer \"" + impressora + "\" is not installed");
+
+  const int trabalho = p.Cups() ? EnviaCups(impressora, titulo, formato, dados) : 0;
+  // A long session keeps only the recent documents.
+  auto& docs = DocumentosImpressos();
+  constexpr size_t kGuardados = 256;
+  if (docs.size() == kGuardados) docs.erase(docs.begin());
+  docs.push_back({impressora, dados, formato, titulo, trabalho});
+  if (trabalho != 0) return trabalho;
+
+  if (const std::string dir = Ambiente("ORVAN_PRINT_DIR"); !dir.empty()) {
+    // Numbered by the documents of the directory's kind, so names never repeat in a session.
+    static size_t numero = 0;
+    const std::string caminho = dir + "/" + NomeArquivo(impressora, ++numero, formato);
+    std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
+    f.write(dados.data(), static_cast<std::streamsize>(dados.size()));
+    f.close();
+    if (!f) throw Exception("Não foi possível gravar o arquivo \"" + caminho + "\"");
+  }
+  return 0;
 }
 
 TFalhasImpressora& FalhasImpressora() {
@@ -102,11 +192,9 @@ void TTextFilePrn::CloseFile() {
   if (!aberto_) throw EInOutError("I/O error 103");
   aberto_ = false;
   if (FalhasImpressora().fechar) throw EInOutError("I/O error 105");
-  auto& docs = DocumentosImpressos();
-  docs.push_back({impressora_, texto_});
-  if (const char* dir = std::getenv("ORVAN_PRINT_DIR"); dir && *dir) {
-    std::ofstream f(std::string(dir) + "/" + NomeArquivo(impressora_, docs.size()), std::ios::binary);
-    f << texto_;
-    if (!f) throw EInOutError("I/O error 101");
+  try {
+    ImprimeDocumento(impressora_, "Documento", kFormatoBruto, Utf8ToCp1252(texto_));
+  } catch (const Exception& e) {
+    throw EInOutError("I/O error 105: " + e.Message());
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/report/printer.h"
 
 #include "platform/core/text.h"
+#include "platform/printers/printers.h"
 
 TReportPrinter& TReportPrinter::Default() {
   static TReportPrinter printer;
@@ -12,7 +13,12 @@ void TReportPrinter::Print(const std::string& title, const TextPages& pages) {
   constexpr size_t kKeptJobs = 16;
   if (jobs_.size() == kKeptJobs) jobs_.erase(jobs_.begin());
   jobs_.push_back({title, pages});
-  if (outputFile_.empty()) return;
+  if (outputFile_.empty()) {
+    const std::string impressora = Printer()->DefaultName();
+    if (impressora.empty()) throw EPrinter("There is no default printer currently selected");
+    ImprimeDocumento(impressora, title, kFormatoPdf, PdfDocument(pages));
+    return;
+  }
   const std::string lower = LowerCase(outputFile_);
   if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".pdf") == 0)
     WritePdfFile(outputFile_, pages);

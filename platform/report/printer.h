@@ -1,7 +1,9 @@
-// The printer of the reports. There is no system printer: a printed report becomes a job kept
-// in memory (the last jobs, for whoever drives the library) and, when an output file is set,
-// is written to it - PDF when the name ends in ".pdf" (any case), plain text otherwise.
-// A job replaces the file's content. A file that cannot be written raises the sink's error.
+// The printer of the reports. A printed report is kept in memory (the last jobs, for whoever
+// drives the library) and goes, as a PDF, to the workstation's default printer (the office
+// printer: CUPS's default destination, platform/printers). When an output file is set it is
+// written there instead (print to file) - PDF when the name ends in ".pdf" (any case), plain
+// text otherwise; a job replaces the file's content. A file that cannot be written raises the
+// sink's error; no default printer, or a job the printer refuses, raises EPrinter.
 // One printer per process, used on the UI thread only.
 #pragma once
 #include <string>

@@ -57,10 +57,12 @@ class RefhostTest : public ::testing::Test {
     return destino.string();
   }
 
-  static Saida Executa(const std::string& args, const fs::path& cwd = fs::temp_directory_path()) {
+  // `ambiente`: NAME=VALUE words put before the command (the printers of a test, say).
+  static Saida Executa(const std::string& args, const fs::path& cwd = fs::temp_directory_path(),
+                       const std::string& ambiente = "") {
     static int n = 0;
     const fs::path out = fs::temp_directory_path() / ("refhost-out-" + std::to_string(getpid()) + "-" + std::to_string(++n));
-    const std::string cmd = "cd '" + cwd.string() + "' && '" REFHOST_PATH "' " + args + " >'" +
+    const std::string cmd = "cd '" + cwd.string() + "' && " + ambiente + " '" REFHOST_PATH "' " + args + " >'" +
                             out.string() + ".1' 2>'" + out.string() + ".2'";
     Saida s;
     int st = std::system(cmd.c_str());

@@ -2,7 +2,9 @@
 // code, its output and the files it leaves.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "host/refhost_fixture.h"
@@ -424,6 +426,65 @@ TEST_F(RefhostTest, DemoRunsEveryStep) {
   EXPECT_TRUE(fs::exists(dir_ / "demo" / "out" / "ex_impressao_certificado_sanitario_bolvane.pdf"));
   // A second run starts from a fresh database.
   EXPECT_EQ(Executa("demo " + (dir_ / "demo").string()).codigo, 0);
+}
+
+// The Ferdal certificate prints on RDprint1: the host opens its job there. A job that receives
+// nothing fails, with the refusals of the printer component that caused it.
+TEST_F(RefhostTest, PrintOpensTheJobOnThePrinterTheEditionUses) {
+  const std::string db = Demo();
+  const fs::path saida = dir_ / "out";
+  Saida s = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002"
+                    " --set Memo1=Transporte --set edGrau1=7 --out " + saida.string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out, "ex_impressao_certificado_sanitario_ferdal: 1 page(s), 0 refused position(s), 0 lot(s) marked\n");
+  EXPECT_EQ(s.err, "");
+  std::vector<std::string> linhas;
+  std::stringstream texto(Le(saida / "ex_impressao_certificado_sanitario_ferdal.txt"));
+  for (std::string l; std::getline(texto, l);) linhas.push_back(l);
+  ASSERT_GE(linhas.size(), 35u);
+  EXPECT_EQ(linhas[14].rfind("     CARNE BOVINA", 0), 0u) << linhas[14];  // first product at row 15, column 6
+  EXPECT_NE(linhas[20].find("Temp.: 7 GRAUS"), std::string::npos);  // after 4 products, asterisks, memo
+  EXPECT_NE(linhas[34].find("Dezembro"), std::string::npos);
+
+  Saida vazia = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002"
+                        " --set RDprint1.TamanhoQteColunas=5 --out " + (dir_ / "vazia").string());
+  EXPECT_EQ(vazia.codigo, 1);
+  EXPECT_NE(vazia.err.find("ex_impressao_certificado_sanitario_ferdal: RDprint1: Erro #09 - (POSIÇÃO INVÁLIDA) "
+                           "Linha 15, Coluna 6\n"), std::string::npos) << vazia.err;
+  EXPECT_NE(vazia.err.find("the job on RDprint1 printed nothing"), std::string::npos) << vazia.err;
+  EXPECT_FALSE(fs::exists(dir_ / "vazia" / "ex_impressao_certificado_sanitario_ferdal.txt"));
+}
+
+// --printer prints the job as the printer model expects it; on a machine without CUPS the
+// printers are the fixed list and the documents land in ORVAN_PRINT_DIR.
+TEST_F(RefhostTest, PrintSendsTheJobToThePrinterInItsModelsLanguage) {
+  const std::string db = Demo();
+  const fs::path fila = dir_ / "fila";
+  fs::create_directories(fila);
+  const std::string ambiente = "ORVAN_PRINTERS='matricial;laser' ORVAN_PRINT_DIR='" + fila.string() + "'";
+  Saida epson = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002"
+                        " --printer matricial --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente);
+  ASSERT_EQ(epson.codigo, 0) << epson.err;
+  EXPECT_NE(epson.out.find("0 lot(s) marked, sent to matricial\n"), std::string::npos) << epson.out;
+  const std::string escp = Le(fila / "matricial-1.prn");
+  const std::string E = "\x1b";
+  EXPECT_EQ(escp.rfind(E + "@" + E + "2" + E + "C,", 0), 0u);  // 44 lines at 1/6"
+  // Body condensed at column 6, the date line in pica, one page ended by a form feed.
+  EXPECT_NE(escp.find(E + "$" + std::string("\x12\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + "CARNE BOVINA"),
+            std::string::npos);
+  EXPECT_NE(escp.find(E + "P\x12" + E + "W" + std::string(1, '\0') + "Lajeado"), std::string::npos);
+  EXPECT_EQ(escp.substr(escp.size() - 2), "\r\f");
+  EXPECT_EQ(std::count(escp.begin(), escp.end(), '\f'), 1);
+
+  Saida hp = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal_para --orders 5001,5002"
+                     " --printer laser --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente);
+  ASSERT_EQ(hp.codigo, 0) << hp.err;
+  EXPECT_EQ(Le(fila / "laser-1.pdf").rfind("%PDF-", 0), 0u);
+
+  Saida nenhuma = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001"
+                          " --printer zebra --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente);
+  EXPECT_EQ(nenhuma.codigo, 1);
+  EXPECT_NE(nenhuma.err.find("printer \"zebra\" is not installed"), std::string::npos) << nenhuma.err;
 }
 
 }  // namespace

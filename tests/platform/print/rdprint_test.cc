@@ -217,4 +217,56 @@ TEST_F(Printer, NewPageEventPrintsTheHeadOfEveryPage) {
   EXPECT_EQ(rd.PaginasTexto()[2].size(), 44u);
 }
 
+// Every cell keeps the style set it prints with: a set without a size takes the default size in
+// force, Imp takes the default style, and a later text takes over the cells it covers.
+TEST_F(Printer, EachCellKeepsTheStyleItPrintsWith) {
+  rd.Abrir();  // RDprint1: condensed (17 cpi) by default
+  rd.ImpF(35, 92, "15", 16, clNone);        // pica date part
+  rd.ImpF(35, 102, "Dezembro", 64, clNone);  // condensed
+  rd.ImpF(25, 15, "OBS", 8, clNone);        // bold at the default size
+  rd.Imp(33, 71, "02");                      // no set: default size, no attributes
+  rd.ImpF(20, 1, "ABCDEF", 64 | 1, clNone);
+  rd.ImpF(20, 3, "xy", 256, clNone);         // expanded over the middle of an italic text
+  const PrintPage& page = rd.Paginas().back();
+  struct Case { int row, column, style; };
+  const Case cases[] = {
+      {35, 92, 16}, {35, 93, 16}, {35, 94, 0}, {35, 102, 64}, {35, 109, 64}, {25, 15, 8 | 64},
+      {33, 71, 64}, {33, 72, 64}, {20, 2, 65}, {20, 3, 256}, {20, 4, 256}, {20, 5, 65}, {1, 1, 0}, {99, 1, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(page.Estilo(c.row, c.column), c.style) << c.row << "," << c.column;
+
+  rd.SetFonteTamanhoPadrao(TFonteTamanhoPadrao::S10cpp);
+  rd.Imp(40, 1, "P");
+  EXPECT_EQ(page.Estilo(40, 1), 16);
+
+  // As it prints: a run per call and style, at its column; the page counts columns in pica now.
+  const StyledPage s = page.ComEstilo();
+  EXPECT_EQ(s.style, 16);
+  EXPECT_EQ(s.lines, 44);
+  ASSERT_EQ(s.rows.size(), 40u);
+  const auto& l20 = s.rows[19];
+  ASSERT_EQ(l20.size(), 3u);
+  EXPECT_EQ(l20[0].column, 1);
+  EXPECT_EQ(l20[0].text, "AB");
+  EXPECT_EQ(l20[1].column, 3);
+  EXPECT_EQ(l20[1].text, "xy");
+  EXPECT_EQ(l20[1].style, 256);
+  EXPECT_EQ(l20[2].text, "EF");
+  EXPECT_EQ(l20[2].style, 65);
+  ASSERT_EQ(s.rows[34].size(), 2u);
+  EXPECT_EQ(s.rows[34][1].column, 102);
+}
+
+TEST(PrinterSettings, ModelOfEachPrinterOfTheForm) {
+  TRDprint rd1, rd2;
+  ConfigureAsRDprint1(rd1);
+  ConfigureAsRDprint2(rd2);
+  EXPECT_EQ(rd1.Impressora(), TImpressora::Epson);
+  EXPECT_EQ(rd2.Impressora(), TImpressora::HP);
+  rd2.Abrir();
+  EXPECT_EQ(rd2.PaginasComEstilo().at(0).style, 16);  // 10 cpi
+  EXPECT_EQ(rd2.PaginasComEstilo().at(0).lines, 50);
+}
+
 }  // namespace

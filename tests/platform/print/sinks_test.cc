@@ -112,4 +112,62 @@ TEST_F(Sinks, EmptyPdfStillOpens) {
   EXPECT_EQ(std::system(("pdftotext '" + pdf.string() + "' /dev/null 2>/dev/null").c_str()), 0);
 }
 
+// The stream an Epson matrix printer gets: reset, line spacing, page length, each run placed at
+// its column with the codes of its size and attributes, CR LF between lines, a form feed per page.
+TEST_F(Sinks, EscpCarriesPositionsStylesAndFormFeeds) {
+  TRDprint rd;  // RDprint1: 44 lines, condensed by default
+  rd.Abrir();
+  rd.ImpF(1, 6, "CARNE", 64, clNone);
+  rd.ImpF(1, 18, "15", 16, clNone);
+  rd.ImpF(3, 1, "OBS", 8, clNone);
+  rd.NovaPagina();
+  rd.ImpF(2, 1, "Ç", 256, clNone);  // accents removed before the printer sees them
+  rd.Fechar();
+  const std::string E = "\x1b";
+  const std::string esperado =
+      E + "@" + E + "2" + E + "C" + "\x2c" +                       // reset, 1/6", 44 lines
+      E + "$" + std::string("\x12\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + "CARNE" +  // col 6: 5/17" = 18/60"
+      E + "$" + std::string("\x3c\x00", 2) + E + "P\x12" + E + "W" + std::string(1, '\0') + "15" +     // col 18 in pica
+      "\r\n\r\n" +
+      E + "$" + std::string("\x00\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + E + "E" + "OBS" +
+      "\r\f" +
+      "\r\n" + E + "$" + std::string("\x00\x00", 2) + E + "P\x12" + E + "W\x01" + E + "F" + "C" + "\r\f";
+  EXPECT_EQ(EscpDocument(rd.PaginasComEstilo()), esperado);
+  EXPECT_EQ(EscpDocument({}), E + "@");
+}
+
+// The PDF draws each run at its own pitch: the same characters print narrower condensed than
+// pica, and bold and italic come out in their Courier faces.
+TEST_F(Sinks, StyledPdfDrawsEachRunAtItsPitch) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdffonts >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "poppler-utils are not installed";
+  TRDprint rd;
+  rd.Abrir();
+  rd.ImpF(2, 1, "CCCCCCCCCC", 64, clNone);
+  rd.ImpF(4, 1, "PPPPPPPPPP", 16, clNone);
+  rd.ImpF(6, 1, "NEGRITO", 8, clNone);
+  rd.ImpF(8, 1, "INCLINADO", 64 | 1, clNone);
+  rd.Fechar();
+  const fs::path pdf = dir / "estilos.pdf";
+  WriteStyledPdfFile(pdf.string(), rd.PaginasComEstilo());
+  // 136 condensed columns of 72/17 pt and 44 lines of 12 pt, within half-inch margins.
+  EXPECT_NE(Run("pdfinfo '" + pdf.string() + "'").find("Page size:       648 x 600 pts"), std::string::npos);
+  const std::string fontes = Run("pdffonts '" + pdf.string() + "'");
+  for (const char* f : {"Courier ", "Courier-Bold ", "Courier-Oblique "})
+    EXPECT_NE(fontes.find(f), std::string::npos) << f << "\n" << fontes;
+  // Word boxes: the pica run is 17/10 as wide as the condensed one.
+  const std::string caixas = Run("pdftotext -bbox '" + pdf.string() + "' -");
+  auto largura = [&](const std::string& palavra) {
+    const size_t at = caixas.find(">" + palavra + "<");
+    const size_t linha = caixas.rfind("<word", at);
+    double xmin = 0, xmax = 0;
+    std::sscanf(caixas.c_str() + caixas.find("xMin=", linha), "xMin=\"%lf\"", &xmin);
+    std::sscanf(caixas.c_str() + caixas.find("xMax=", linha), "xMax=\"%lf\"", &xmax);
+    return xmax - xmin;
+  };
+  const double condensado = largura("CCCCCCCCCC"), pica = largura("PPPPPPPPPP");
+  EXPECT_NEAR(condensado, 10 * 72.0 / 17, 1.0);
+  EXPECT_NEAR(pica, 10 * 72.0 / 10, 1.0);
+}
+
 }  // namespace

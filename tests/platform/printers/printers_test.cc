@@ -2,6 +2,11 @@
 #include "platform/printers/printers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/exceptions.h"
 
@@ -50,6 +55,57 @@ TEST_F(PrintersTest, EachStepCanFail) {
   c.Writeln("y");
   EXPECT_THROW(c.CloseFile(), Exception);
   EXPECT_EQ(DocumentosImpressos().size(), 1u);
+}
+
+// A machine without CUPS names its printers; what is printed there is kept, and written to
+// ORVAN_PRINT_DIR when it is set. Label text reaches the printer in the Windows code page.
+TEST_F(PrintersTest, AFixedListFromTheEnvironmentKeepsAndFilesTheDocuments) {
+  const std::string dir = ::testing::TempDir() + "/printers_fixed_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  ::setenv("ORVAN_PRINTERS", "Zebra;;Laser HP", 1);
+  ::setenv("ORVAN_PRINT_DIR", dir.c_str(), 1);
+  TPrinter p;
+  ASSERT_EQ(p.Printers().Lines(), (std::vector<std::string>{"Zebra", "Laser HP"}));
+  EXPECT_FALSE(p.Cups());
+  EXPECT_EQ(p.PrinterIndex(), 0);
+  EXPECT_EQ(p.DefaultName(), "Zebra");
+  p.SetPrinterIndex(1);
+  EXPECT_EQ(p.CurrentName(), "Laser HP");
+  p.SetPrinterIndex(-1);  // back to the default
+  EXPECT_EQ(p.CurrentName(), "Zebra");
+
+  TTextFilePrn f;  // on the application's printer, fixed by the fixture
+  f.Rewrite();
+  f.Writeln("^FDAçougue^FS");
+  f.CloseFile();
+  ASSERT_EQ(DocumentosImpressos().size(), 1u);
+  EXPECT_EQ(DocumentosImpressos()[0].texto, "^FDA\xe7ougue^FS\r\n");
+  EXPECT_EQ(DocumentosImpressos()[0].formato, kFormatoBruto);
+  EXPECT_EQ(ImprimeDocumento("Zebra ZT230", "Relatório", kFormatoPdf, "%PDF-1.4"), 0);
+  std::vector<std::string> arquivos;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) arquivos.push_back(e.path().filename());
+  std::sort(arquivos.begin(), arquivos.end());
+  ASSERT_EQ(arquivos.size(), 2u);
+  EXPECT_NE(arquivos[0].find("Laser"), std::string::npos);  // the pallet printer of the fixture
+  EXPECT_EQ(arquivos[0].substr(arquivos[0].size() - 4), ".prn");
+  EXPECT_EQ(arquivos[1].substr(arquivos[1].size() - 4), ".pdf");
+  ::unsetenv("ORVAN_PRINT_DIR");
+  ::unsetenv("ORVAN_PRINTERS");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(PrintersTest, AnUnknownPrinterRefusesTheDocument) {
+  try {
+    ImprimeDocumento("Matricial", "Certificado", kFormatoBruto, "x");
+    FAIL() << "printed on a printer that is not installed";
+  } catch (const EPrinter& e) {
+    EXPECT_EQ(e.Message(), "Printer \"Matricial\" is not installed");
+  }
+  EXPECT_TRUE(DocumentosImpressos().empty());
+  Printer()->Define({});
+  TTextFilePrn semImpressora;
+  EXPECT_THROW(semImpressora.Rewrite(), Exception);
+  EXPECT_EQ(Printer()->DefaultName(), "");
 }
 
 }  // namespace
