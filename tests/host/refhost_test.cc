@@ -487,4 +487,108 @@ TEST_F(RefhostTest, PrintSendsTheJobToThePrinterInItsModelsLanguage) {
   EXPECT_NE(nenhuma.err.find("printer \"zebra\" is not installed"), std::string::npos) << nenhuma.err;
 }
 
+// The workstation's printers through CUPS: a private daemon (scripts/cupsd-private, started by
+// CI, named by ORVAN_TEST_CUPS) with raw queues that write what reaches the device into files.
+// A certificate goes to the dot-matrix queue as ESC/P, a pallet label to the label queue as raw
+// text, and a report to the default (office) printer as PDF; the bytes that arrive are checked.
+class RefhostCupsTest : public RefhostTest {
+ protected:
+  void SetUp() override {
+    const char* d = std::getenv("ORVAN_TEST_CUPS");
+    if (!d || !*d) GTEST_SKIP() << "no private CUPS daemon: ORVAN_TEST_CUPS is not set (see scripts/cupsd-private)";
+    cups_ = d;
+    ambiente_ = "ORVAN_PRINTERS= CUPS_SERVER='" + (cups_ / "cups.sock").string() + "'";
+  }
+
+  std::string Fila(const std::string& fila) const { return Le(cups_ / "out" / fila); }
+
+  // The bytes that reach the queue's device after `antes` of them, once the job is done.
+  std::string Chegou(const std::string& fila, size_t antes) const {
+    std::string agora;
+    for (int i = 0; i < 100; ++i) {
+      agora = Fila(fila);
+      if (agora.size() > antes) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (Fila(fila) == agora) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return agora.size() > antes ? agora.substr(antes) : "";
+  }
+
+  fs::path cups_;
+  std::string ambiente_;
+};
+
+TEST_F(RefhostCupsTest, CertificateLabelAndReportReachTheirQueues) {
+  const std::string db = Demo();
+  const fs::path local = dir_ / "local";
+  fs::create_directories(local);
+
+  // The certificate on the Epson: what arrives is the ESC/P stream the same job gives offline.
+  const size_t antes = Fila("matricial").size();
+  Saida s = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002 --printer matricial"
+                    " --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente_);
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_NE(s.out.find(", sent to matricial (job "), std::string::npos) << s.out;
+  const std::string chegou = Chegou("matricial", antes);
+  Saida offline = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002"
+                          " --printer matricial --out " + (dir_ / "out").string(), fs::temp_directory_path(),
+                          "ORVAN_PRINTERS=matricial ORVAN_PRINT_DIR='" + local.string() + "'");
+  ASSERT_EQ(offline.codigo, 0) << offline.err;
+  EXPECT_EQ(chegou, Le(local / "matricial-1.prn"));
+  EXPECT_EQ(chegou.rfind("\x1b@\x1b" "2\x1b" "C,", 0), 0u);
+  EXPECT_NE(chegou.find("\x1bP\x0f\x1bW" + std::string(1, '\0') + "CARNE BOVINA"), std::string::npos);
+
+  // The HP's job goes as a PDF.
+  const size_t pdfAntes = Fila("escritorio").size();
+  Saida hp = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal_para --orders 5001,5002"
+                     " --printer escritorio --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente_);
+  ASSERT_EQ(hp.codigo, 0) << hp.err;
+  const std::string pdf = Chegou("escritorio", pdfAntes);
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+
+  // A pallet of order 1003 and its label on the label printer chosen in the dialog, then the
+  // order's pre-reception report printed from its preview on the default printer.
+  const size_t etiquetaAntes = Fila("etiquetas").size();
+  const size_t relatorioAntes = Fila("escritorio").size();
+  Escreve(dir_ / "pallet.script",
+          "open modal\n"
+          "  expect cell View_OrdemRecebimento 6 ID_RECEPCAO_PRODUTO 1003\n"
+          "  row View_OrdemRecebimento 6\n"
+          "  when F_OrdemRecebimentoDetalhe\n"
+          "    when F_OrdemRecebimentoDetalhePallet\n"
+          "      expect value cmbImpressora escritorio\n"
+          "      select cmbImpressora etiquetas\n"
+          "      click b_SelecionarTodos\n"
+          "      answer yes\n"
+          "      click btnGerar\n"
+          "      expect message Pallets gerado com Sucesso!\n"
+          "      click B_Sair\n"
+          "    end\n"
+          "    click btnGerarPallets\n"
+          "    when F_Preview\n"
+          "      click B_Imprime\n"
+          "      click B_Sair\n"
+          "    end\n"
+          "    click B_PreRecebimento\n"
+          "    expect no-message\n"
+          "    click B_Sair\n"
+          "  end\n"
+          "  click B_Altera\n"
+          "  click B_Sair\n"
+          "end\n");
+  Saida run = Executa("run " + db + " " + (dir_ / "pallet.script").string(), fs::temp_directory_path(), ambiente_);
+  ASSERT_EQ(run.codigo, 0) << run.err;
+  Escreve(dir_ / "p.sql", "SELECT MAX(ID_PALLET) ID FROM ORVAN_PCP.PALLET;\n");
+  const std::string id = Executa("sql " + db + " " + (dir_ / "p.sql").string()).out.substr(3);
+  const std::string etiqueta = Chegou("etiquetas", etiquetaAntes);
+  EXPECT_EQ(etiqueta.rfind("^XA\n", 0), 0u) << etiqueta;
+  EXPECT_NE(etiqueta.find("^FDPALLET " + id.substr(0, id.size() - 1) + "^FS"), std::string::npos) << etiqueta;
+  EXPECT_EQ(etiqueta.substr(etiqueta.size() - 5), "^XZ\r\n");
+  const std::string relatorio = Chegou("escritorio", relatorioAntes);
+  EXPECT_EQ(relatorio.rfind("%PDF-", 0), 0u) << relatorio.substr(0, 40);
+}
+
 }  // namespace

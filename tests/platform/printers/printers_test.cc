@@ -108,4 +108,21 @@ TEST_F(PrintersTest, AnUnknownPrinterRefusesTheDocument) {
   EXPECT_EQ(Printer()->DefaultName(), "");
 }
 
+// With no fixed list the printers are CUPS's destinations and its default destination is the
+// default printer (the private daemon of scripts/cupsd-private, when CI names it).
+TEST(PrintersCups, TheListAndTheDefaultAreCupsDestinations) {
+  const char* dir = std::getenv("ORVAN_TEST_CUPS");
+  if (!dir || !*dir) GTEST_SKIP() << "no private CUPS daemon: ORVAN_TEST_CUPS is not set (see scripts/cupsd-private)";
+  const std::string antes = std::getenv("ORVAN_PRINTERS") ? std::getenv("ORVAN_PRINTERS") : "";
+  ::unsetenv("ORVAN_PRINTERS");
+  ::setenv("CUPS_SERVER", (std::string(dir) + "/cups.sock").c_str(), 1);
+  TPrinter p;
+  EXPECT_TRUE(p.Cups());
+  EXPECT_EQ(p.Printers().Lines(), (std::vector<std::string>{"escritorio", "etiquetas", "matricial"}));
+  EXPECT_EQ(p.DefaultName(), "escritorio");
+  EXPECT_EQ(p.CurrentName(), "escritorio");
+  ::unsetenv("CUPS_SERVER");
+  if (!antes.empty()) ::setenv("ORVAN_PRINTERS", antes.c_str(), 1);
+}
+
 }  // namespace
