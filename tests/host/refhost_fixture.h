@@ -1,5 +1,8 @@
 // The fixture of the reference host's end-to-end tests: refhost run as a process on a temporary
 // folder, with a demo database made once per suite and a private copy of it per test.
+// The suite runs on the embedded engine, or on PostgreSQL when R52806_TEST_ENGINE is
+// "postgresql" (ctest's test_host_postgres): the demo database is then a server database, its
+// copies made from it as a template; without a server (R52806_PG_URI) the run is skipped.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/db/postgres/pg_server.h"
 
 namespace fs = std::filesystem;
 
@@ -33,22 +39,65 @@ inline void Escreve(const fs::path& p, const std::string& texto) {
 
 class RefhostTest : public ::testing::Test {
  protected:
+  static bool NoServidor() {
+    const char* e = std::getenv("R52806_TEST_ENGINE");
+    return e && std::string(e) == "postgresql";
+  }
+
   static void SetUpTestSuite() {
     char modelo[] = "/tmp/refhost-test-XXXXXX";
     ASSERT_NE(mkdtemp(modelo), nullptr);
     raiz_ = modelo;
+    if (NoServidor()) {
+      if (pgtest::ServerUri().empty()) return;
+      modelo_ = std::make_unique<pgtest::Database>("e2e_demo");
+      Saida s = Executa("init " + modelo_->Uri() + " --demo");
+      ASSERT_EQ(s.codigo, 0) << s.err;
+      return;
+    }
     Saida s = Executa("init " + (raiz_ / "demo.db").string() + " --demo");
     ASSERT_EQ(s.codigo, 0) << s.err;
   }
-  static void TearDownTestSuite() { fs::remove_all(raiz_); }
+  static void TearDownTestSuite() {
+    modelo_.reset();
+    fs::remove_all(raiz_);
+  }
+
+  void SetUp() override {
+    if (NoServidor() && pgtest::ServerUri().empty()) GTEST_SKIP() << "skipped: no PostgreSQL server (set R52806_PG_URI)";
+  }
 
   RefhostTest() {
     dir_ = raiz_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(dir_);
   }
+  ~RefhostTest() override {
+    for (const std::string& nome : bancos_) {
+      try {
+        pgtest::AdminExec("DROP DATABASE IF EXISTS " + nome + " WITH (FORCE)");
+      } catch (...) {
+      }
+    }
+  }
+
+  // An empty database on the server, dropped after the test.
+  std::string BancoVazio() {
+    const std::string nome = "e2e_" + std::to_string(getpid()) + "_" + std::to_string(++copias_);
+    pgtest::AdminExec("DROP DATABASE IF EXISTS " + nome + " WITH (FORCE)");
+    pgtest::AdminExec("CREATE DATABASE " + nome);
+    bancos_.push_back(nome);
+    return pgtest::WithDatabase(pgtest::ServerUri(), nome);
+  }
 
   // A private copy of the demo database.
   std::string Demo() {
+    if (NoServidor()) {
+      const std::string nome = "e2e_" + std::to_string(getpid()) + "_" + std::to_string(++copias_);
+      pgtest::AdminExec("DROP DATABASE IF EXISTS " + nome + " WITH (FORCE)");
+      pgtest::AdminExec("CREATE DATABASE " + nome + " TEMPLATE " + modelo_->Name());
+      bancos_.push_back(nome);
+      return pgtest::WithDatabase(pgtest::ServerUri(), nome);
+    }
     const fs::path destino = dir_ / "demo.db";
     for (const char* sufixo : {"", "-seq"})
       if (fs::exists(raiz_ / ("demo.db" + std::string(sufixo))))
@@ -90,6 +139,9 @@ class RefhostTest : public ::testing::Test {
   }
 
   inline static fs::path raiz_;
+  inline static std::unique_ptr<pgtest::Database> modelo_;
+  inline static int copias_ = 0;
   fs::path dir_;
   int consultas_ = 0;
+  std::vector<std::string> bancos_;
 };

@@ -104,16 +104,31 @@ TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
 // process on the file): opening a session and the receiving list neither waits nor fails.
 TEST_F(RefhostTest, ASessionOpensAndListsWhileAnotherWorkstationWrites) {
   const std::string db = Demo();
-  sqlite3* outra = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &outra), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(outra, "BEGIN IMMEDIATE; UPDATE ORVAN_VEN__RECEPCAO_PRODUTO SET OBSERVACAO = 'x' "
-                                "WHERE ID_RECEPCAO_PRODUTO = 1001", nullptr, nullptr, nullptr), SQLITE_OK)
-      << sqlite3_errmsg(outra);
   Escreve(dir_ / "lista.script",
           "open modal\n"
           "  expect rows View_OrdemRecebimento 8\n"
           "  click B_Sair\n"
           "end\n");
+  if (NoServidor()) {
+    PGconn* outra = PQconnectdb(db.c_str());
+    ASSERT_EQ(PQstatus(outra), CONNECTION_OK) << PQerrorMessage(outra);
+    PQclear(PQexec(outra, "BEGIN"));
+    PGresult* r = PQexec(outra, "UPDATE orvan_ven.recepcao_produto SET observacao = 'x' WHERE id_recepcao_produto = 1001");
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+    PQclear(r);
+    const auto inicio = std::chrono::steady_clock::now();
+    Saida s = Executa("run " + db + " " + (dir_ / "lista.script").string());
+    const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    PQfinish(outra);
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_LT(segundos, 5.0) << "waited for the other workstation";
+    return;
+  }
+  sqlite3* outra = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &outra), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outra, "BEGIN IMMEDIATE; UPDATE ORVAN_VEN__RECEPCAO_PRODUTO SET OBSERVACAO = 'x' "
+                                "WHERE ID_RECEPCAO_PRODUTO = 1001", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(outra);
   const auto inicio = std::chrono::steady_clock::now();
   Saida s = Executa("run " + db + " " + (dir_ / "lista.script").string());
   const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -420,6 +435,18 @@ TEST_F(RefhostTest, RunReportsFailuresInsideNestedScreensByTheirLine) {
 }
 
 TEST_F(RefhostTest, DemoRunsEveryStep) {
+  if (NoServidor()) {
+    // On the plant's server: the same steps and the same pages as on the embedded database.
+    Saida s = Executa("demo " + (dir_ / "demo").string() + " --db " + BancoVazio());
+    EXPECT_EQ(s.codigo, 0) << s.out << s.err;
+    EXPECT_NE(s.out.find("demo: all steps passed"), std::string::npos) << s.out;
+    Saida l = Executa("demo " + (dir_ / "local").string());
+    ASSERT_EQ(l.codigo, 0) << l.out << l.err;
+    for (const auto& f : fs::directory_iterator(dir_ / "local" / "out"))
+      if (f.path().extension() == ".txt")
+        EXPECT_EQ(Le(dir_ / "demo" / "out" / f.path().filename()), Le(f.path())) << f.path().filename();
+    return;
+  }
   Saida s = Executa("demo " + (dir_ / "demo").string());
   EXPECT_EQ(s.codigo, 0) << s.out << s.err;
   EXPECT_NE(s.out.find("demo: all steps passed"), std::string::npos) << s.out;

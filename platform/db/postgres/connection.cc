@@ -377,7 +377,7 @@ std::string HostError(const PGresult* r, const std::string& fallback) {
     ora = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
   } else if (state == "55000" && primary.find("currval") != std::string::npos) {
     ora = "ORA-08002: sequence CURRVAL is not yet defined in this session";
-  } else if (state == "42P01" || state == "42P18" || state == "42804" || state == "42725") {
+  } else if (state == "42P18" || state == "42P08" || state == "42804" || state == "42725") {
     ora = "ORA-00932: inconsistent datatypes";
   }
   return ora.empty() ? primary : ora + ": " + primary;
@@ -786,7 +786,7 @@ class PgConnection final : public Connection {
       const std::string state = Field(r, PG_DIAG_SQLSTATE), msg = Field(r, PG_DIAG_MESSAGE_PRIMARY);
       const size_t dollar = msg.find('$');
       const size_t index = dollar == std::string::npos ? 0 : std::strtoul(msg.c_str() + dollar + 1, nullptr, 10);
-      if (state != "42P18" || index < 1 || index > types.size() || types[index - 1] == kText) Fail(r, original);
+      if ((state != "42P18" && state != "42P08") || index < 1 || index > types.size() || types[index - 1] == kText) Fail(r, original);
       PQclear(r);
       types[index - 1] = kText;
     }

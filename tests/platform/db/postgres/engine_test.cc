@@ -104,6 +104,23 @@ TEST_F(PgEngine, TextsBoundToNumbersAndDatesFollowTheSessionsNls) {
   EXPECT_EQ(conn->Execute("SELECT NOME, PESO FROM ORVAN_VEN.PRODUTO").rows[0][1].AsFloat(), 20.5);
 }
 
+// A parameter whose type the statement does not tell is read as text, as its value is.
+TEST_F(PgEngine, ParametersTheServerCannotTypeAreText) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'antes')");
+  const char* sql =
+      "UPDATE ORVAN_VEN.PRODUTO\n"
+      "   SET NOME = CASE WHEN :NOME IS NULL AND :OLD_NOME IS NULL THEN NOME ELSE :NOME END, QTD = :QTD\n"
+      " WHERE ID = :OLD_ID";
+  conn->Execute(sql, {{"NOME", "depois"}, {"OLD_NOME", "antes"}, {"QTD", 2}, {"OLD_ID", 1}});
+  conn->StartTransaction();
+  conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO WHERE :X IS NULL OR ID = :X", {{"X", 1}});
+  conn->Execute(sql, {{"NOME", ""}, {"OLD_NOME", ""}, {"QTD", 3}, {"OLD_ID", 1}});
+  conn->Commit();
+  auto rs = conn->Execute("SELECT NOME, QTD FROM ORVAN_VEN.PRODUTO");
+  EXPECT_EQ(rs.rows[0][0].AsString(), "depois");
+  EXPECT_EQ(rs.rows[0][1].AsInteger(), 3);
+}
+
 TEST_F(PgEngine, ConstraintErrorsAreTheHostDatabases) {
   conn->Execute("CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER PRIMARY KEY, ID_PRODUTO NUMBER NOT NULL "
                 "REFERENCES ORVAN_VEN.PRODUTO (ID))");
