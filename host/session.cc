@@ -75,6 +75,7 @@ std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
     } catch (const Exception&) {
       throw Falha(Exibivel(banco) + " holds no host database (create one with 'refhost init')");
     }
+    hostdb::ApplyServerSettings(*conn);
     return conn;
   }
   if (!fs::exists(banco)) throw Falha("database not found: " + banco);
