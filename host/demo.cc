@@ -112,13 +112,13 @@ bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string&
   etapa("open the receiving-order list (modeless) with a script", [&] {
     const fs::path s = dir / "list-modeless.script";
     Escreve(s, kListaNaoModal);
-    ExecutaRoteiroArquivo(banco, s.string());
+    ExecutaRoteiroArquivo(banco, s.string(), out);
     return s.string();
   });
   etapa("open the receiving-order list (modal) with a script", [&] {
     const fs::path s = dir / "list-modal.script";
     Escreve(s, kListaModal);
-    ExecutaRoteiroArquivo(banco, s.string());
+    ExecutaRoteiroArquivo(banco, s.string(), out);
     return s.string();
   });
   // Every print edition the library exports, on the two orders of the demo's first load.

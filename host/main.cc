@@ -34,7 +34,8 @@ const char* const kAjudaGeral =
     "usage: refhost COMMAND ARGS...\n"
     "  init DB [--demo]        create DB with the host schema (and the demo plant)\n"
     "  sql DB FILE             run an SQL script on DB\n"
-    "  run DB SCRIPT           drive the receiving-order list with a UI script\n"
+    "  run DB SCRIPT [--language 1|2|3]\n"
+    "                          drive the receiving-order list with a UI script\n"
     "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR] [--printer QUEUE]\n"
     "                          print a certificate or guide through the library's export\n"
     "                          (stand-alone editions: --item D;W;Q;P... instead of --orders)\n"
@@ -58,9 +59,10 @@ const char* const kAjudaSql =
     "Statements outside a block commit one by one.\n";
 
 const char* const kAjudaRun =
-    "usage: refhost run DB SCRIPT\n"
+    "usage: refhost run DB SCRIPT [--language 1|2|3]\n"
     "Loads the library on DB and runs SCRIPT on its forms. A failing line stops the run with\n"
-    "its line number (exit 1).\n\n";
+    "its line number (exit 1). --language: the language of the library's captions and of the\n"
+    "base forms' messages, 1 Portuguese (the default), 2 Spanish, 3 English.\n\n";
 
 const char* const kAjudaPrint =
     "usage: refhost print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
@@ -175,12 +177,13 @@ int ExecutaSql(const std::string& banco, const std::string& arquivo, std::ostrea
   return kOk;
 }
 
-void ExecutaRoteiroArquivo(const std::string& banco, const std::string& arquivo) {
+void ExecutaRoteiroArquivo(const std::string& banco, const std::string& arquivo, std::ostream& saida,
+                           int idioma) {
   std::vector<std::string> linhas;
   std::istringstream in(LeArquivo(arquivo));
   for (std::string l; std::getline(in, l);) linhas.push_back(l);
-  Sessao sessao(banco);
-  ExecutaRoteiro(sessao, linhas);
+  Sessao sessao(banco, idioma);
+  ExecutaRoteiro(sessao, linhas, saida);
   sessao.Confirma();
 }
 
@@ -251,8 +254,22 @@ int Principal(std::vector<std::string> a) {
   }
   if (cmd == "run") {
     if (PedeAjuda(a)) return std::cout << kAjudaRun << kAjudaRoteiro, kOk;
-    if (a.size() != 2) throw ErroDeUso("run DB SCRIPT");
-    ExecutaRoteiroArquivo(a[0], a[1]);
+    int idioma = 1;
+    std::vector<std::string> pos;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == "--language") {
+        if (i + 1 >= a.size() || (a[i + 1] != "1" && a[i + 1] != "2" && a[i + 1] != "3"))
+          throw ErroDeUso("--language 1|2|3");
+        idioma = a[++i][0] - '0';
+      } else if (a[i].rfind("--", 0) == 0) {
+        throw ErroDeUso("run: unknown option " + a[i]);
+      } else {
+        pos.push_back(a[i]);
+      }
+    }
+    if (pos.size() != 2) throw ErroDeUso("run DB SCRIPT [--language 1|2|3]");
+    a = pos;
+    ExecutaRoteiroArquivo(a[0], a[1], std::cout, idioma);
     std::cout << "script " << a[1] << " done\n";
     return kOk;
   }

@@ -1,6 +1,7 @@
 #include "host/script.h"
 
 #include <memory>
+#include <ostream>
 #include <sstream>
 
 #include "host/session.h"
@@ -15,6 +16,7 @@
 #include "platform/vcl/keys.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/db/dataset.h"
 
 namespace refhost {
 
@@ -37,7 +39,9 @@ const char* const kAjudaRoteiro =
     "  click CONTROL            click a button, menu item, check box...\n"
     "  dblclick CONTROL [N]     double-click a control or grid view (with N: record N's cell)\n"
     "  check CONTROL 0|1        tick or untick a check box\n"
-    "  select CONTROL ITEM      pick an item (index from 0, or its text) of a combo or radio group\n"
+    "  select CONTROL ITEM      pick an item (index from 0, or its text) of a combo box, look-up\n"
+    "                           combo or radio group, or a page (index, name or caption) of a\n"
+    "                           page control\n"
     "  key [CONTROL] KEY        press a key or short-cut: Enter, Esc, F3, Ctrl+Del, Alt+Enter...\n"
     "  row VIEW N               focus record N (from 1) of a grid view or data grid\n"
     "  mark VIEW N[,N...]       select these records of a grid view (the first clicked, the\n"
@@ -56,7 +60,12 @@ const char* const kAjudaRoteiro =
     "  expect page VIEWER TEXT  the report viewer's (preview's) page on show contains TEXT\n"
     "  expect cell VIEW N FIELD TEXT  record N's value of FIELD as text (the dataset moves to\n"
     "                           record N, as 'row' would move it)\n"
-    "  expect form NAME         the active form is NAME (or 'none')\n";
+    "  expect form NAME         the active form is NAME (or 'none')\n"
+    "  controls                 print the active form's controls with their names: the control\n"
+    "                           tree (pages of page controls, views and columns of grids) and\n"
+    "                           the form's datasets and menu items\n"
+    "A failing line is reported with the messages the library showed that no 'expect message'\n"
+    "took up.\n";
 
 namespace {
 
@@ -141,9 +150,128 @@ TDataSet* DadosDe(TComponent& c) {
   return dynamic_cast<TDataSet*>(&c);
 }
 
+// The file extension the import takes for a layout, as the import's dispatcher picks its parser:
+// the built-in formats by their exact description, the others by the layout's format code.
+std::string ExtensaoDoLayout(const std::string& descricao, const std::string& formato, bool interno) {
+  if (interno && descricao == "CSV") return ".CSV";
+  if (interno && (descricao == "Vestrano ERP" || descricao == "TXT - 218 Posições" ||
+                  descricao == "TXT - 251 Posições"))
+    return ".TXT";
+  if (formato == "J") return ".JSON";
+  if (formato == "E") return ".CSV";
+  if (formato == "P" || formato == "T" || formato == "F") return ".TXT";
+  return "";
+}
+
+// What the host can tell about a message of the library, or "". The extension refusal names no
+// extension: the host looks up the layout on the open import screen's header.
+std::string Explica(Sessao& sessao, TApplication& app, const std::string& mensagem) {
+  if (mensagem == "Operation aborted")
+    return "the library's text after a refusal; the message before it gives the reason";
+  if (mensagem != "Extensão de arquivo inválida!") return "";
+  const std::string geral =
+      "the import takes .CSV for a layout of format E and the built-in layout \"CSV\", .JSON for "
+      "format J, .TXT for the others";
+  TForm* f = app.Screen().FindForm("F_OrdemRecebimentoImportarProdutoDetalhe");
+  auto* rotulo = f ? dynamic_cast<TControl*>(f->FindComponent("TXT_LAYOUT")) : nullptr;
+  if (!rotulo) return geral;
+  const std::string cabecalho = rotulo->Caption();
+  const size_t traco = cabecalho.find(" - ");
+  try {
+    size_t pos = 0;
+    const long long id = std::stoll(cabecalho.substr(0, traco), &pos);
+    auto rs = sessao.Conexao().Execute(
+        "SELECT DESCRICAO, FORMATO, NVL(USO_INTERNO, 0) FROM ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC "
+        "WHERE ID_LAYOUT_ARQUIVO_EXP_REC = :ID",
+        {{"ID", Variant(static_cast<int64_t>(id))}});
+    if (rs.rows.empty()) return geral;
+    const std::string descricao = rs.rows[0][0].AsString();
+    const std::string formato = rs.rows[0][1].IsNull() ? "" : rs.rows[0][1].AsString();
+    const std::string extensao = ExtensaoDoLayout(descricao, formato, rs.rows[0][2].AsFloat() == 1);
+    if (extensao.empty()) return "the layout " + cabecalho + " has a format no import reads";
+    return "the layout " + cabecalho + " (format " + formato + ") takes files ending " + extensao;
+  } catch (const std::exception&) {
+    return geral;
+  }
+}
+
+std::string Estado(TControl& c) {
+  std::string r;
+  if (!c.Visible()) r += ", hidden";
+  if (!c.Enabled()) r += ", disabled";
+  if (c.ReadOnly()) r += ", read-only";
+  return r;
+}
+
+std::string Nome(const TComponent& c) { return c.Name().empty() ? "(no name)" : c.Name(); }
+
+void ListaColunas(TcxCustomGridTableView& v, const std::string& recuo, std::ostream& out) {
+  TDataSet* ds = v.DataController().DataSet();
+  out << recuo << Nome(v) << ": " << v.ClassName();
+  if (ds) out << " on " << Nome(*ds) << " (" << (ds->Active() ? std::to_string(ds->RecordCount()) + " records" : "closed") << ")";
+  out << "\n";
+  for (int i = 0; i < v.ColumnCount(); ++i) {
+    TcxGridColumn& c = *v.Columns(i);
+    out << recuo << "  column " << Nome(c);
+    if (!c.DataBinding.FieldName.empty()) out << " field " << c.DataBinding.FieldName;
+    out << " \"" << c.Caption << "\"" << (c.Visible ? "" : ", hidden") << "\n";
+  }
+}
+
+void ListaArvore(TControl& c, int nivel, std::ostream& out) {
+  const std::string recuo(static_cast<size_t>(2 * nivel), ' ');
+  out << recuo << Nome(c) << ": " << c.ClassName();
+  if (auto* aba = dynamic_cast<TTabSheet*>(&c)) {
+    out << " page \"" << aba->Caption() << "\"";
+    if (!aba->TabVisible()) out << ", tab hidden";
+    auto* pc = dynamic_cast<TPageControl*>(aba->Parent());
+    if (pc && pc->ActivePage() == aba) out << ", active";
+  } else {
+    // The caption, then the value 'expect value' reads when it is something else.
+    std::string valor;
+    try {
+      valor = ValorDe(c);
+    } catch (const std::exception&) {
+    }
+    if (!c.Caption().empty()) out << " \"" << QuebrasVisiveis(c.Caption()) << "\"";
+    if (!valor.empty() && valor != c.Caption()) out << " value \"" << QuebrasVisiveis(valor) << "\"";
+  }
+  out << Estado(c) << "\n";
+  if (auto* g = dynamic_cast<TcxGrid*>(&c); g && g->ActiveView()) ListaColunas(*g->ActiveView(), recuo + "  ", out);
+  if (auto* g = dynamic_cast<TCustomDBGrid*>(&c)) {
+    for (int i = 0; i < g->Columns().Count(); ++i)
+      out << recuo << "  column field " << g->Columns().Items(i).FieldName() << "\n";
+  }
+  if (auto* w = dynamic_cast<TWinControl*>(&c))
+    for (int i = 0; i < w->ControlCount(); ++i) ListaArvore(*w->Controls(i), nivel + 1, out);
+}
+
+void ListaComponentes(TComponent& dono, std::ostream& out) {
+  for (int i = 0; i < dono.ComponentCount(); ++i) {
+    TComponent& c = *dono.Components(i);
+    if (auto* ds = dynamic_cast<TDataSet*>(&c)) {
+      out << "  " << Nome(c) << ": " << c.ClassName() << " ("
+          << (ds->Active() ? std::to_string(ds->RecordCount()) + " records" : "closed") << ")\n";
+    } else if (auto* m = dynamic_cast<TMenuItem*>(&c)) {
+      out << "  " << Nome(c) << ": " << c.ClassName() << " \"" << m->Caption() << "\""
+          << (m->Visible() ? "" : ", hidden") << (m->Enabled() ? "" : ", disabled") << "\n";
+    }
+    if (!dynamic_cast<TForm*>(&c)) ListaComponentes(c, out);
+  }
+}
+
+// The form's controls as a script names them.
+void ListaControles(TForm& f, std::ostream& out) {
+  out << "form " << Nome(f) << ": " << f.ClassName() << " \"" << f.Caption() << "\"\n";
+  for (int i = 0; i < f.ControlCount(); ++i) ListaArvore(*f.Controls(i), 1, out);
+  out << "datasets and menu items of " << Nome(f) << ":\n";
+  ListaComponentes(f, out);
+}
+
 class Executor {
  public:
-  Executor(Sessao& s, std::vector<Linha> linhas) : sessao_(s), linhas_(std::move(linhas)) {}
+  Executor(Sessao& s, std::vector<Linha> linhas, std::ostream& saida)
+      : sessao_(s), linhas_(std::move(linhas)), saida_(saida) {}
 
   void Executa(size_t de, size_t ate) {
     for (size_t i = de; i < ate; ++i) {
@@ -192,11 +320,11 @@ class Executor {
       } catch (const FalhaInterna&) {
         throw;
       } catch (const Falha& f) {
-        throw Falha(Prefixo(l) + f.what());
+        throw Falha(Prefixo(l) + f.what() + MensagensNaoEsperadas());
       } catch (const Exception& e) {
-        throw Falha(Prefixo(l) + e.Message());
+        throw Falha(Prefixo(l) + e.Message() + MensagensNaoEsperadas());
       } catch (const std::exception& e) {
-        throw Falha(Prefixo(l) + e.what());
+        throw Falha(Prefixo(l) + e.what() + MensagensNaoEsperadas());
       }
     }
   }
@@ -358,6 +486,8 @@ class Executor {
       d.CloseForm(d.ActiveForm());
     } else if (cmd == "expect") {
       Espera(resto);
+    } else if (cmd == "controls") {
+      ListaControles(d.ActiveForm(), saida_);
     } else {
       throw Falha("unknown command '" + cmd + "'");
     }
@@ -449,22 +579,37 @@ class Executor {
     }
   }
 
+  // The messages shown since the last 'expect message' (a failing line is often explained by
+  // one), each with what the host can add to it.
+  std::string MensagensNaoEsperadas() {
+    const auto& msgs = D().Messages();
+    std::string r;
+    for (size_t i = vistas_; i < msgs.size(); ++i) {
+      r += "\n  message shown: " + QuebrasVisiveis(msgs[i].Text);
+      const std::string nota = Explica(sessao_, D().App(), msgs[i].Text);
+      if (!nota.empty()) r += "\n    (" + nota + ")";
+    }
+    vistas_ = msgs.size();
+    return r;
+  }
+
   Sessao& sessao_;
   std::vector<Linha> linhas_;
+  std::ostream& saida_;
   size_t vistas_ = 0;
   std::vector<std::shared_ptr<Armado>> armados_;  // for the next action, in script order
 };
 
 }  // namespace
 
-void ExecutaRoteiro(Sessao& sessao, const std::vector<std::string>& texto) {
+void ExecutaRoteiro(Sessao& sessao, const std::vector<std::string>& texto, std::ostream& saida) {
   std::vector<Linha> linhas;
   for (size_t i = 0; i < texto.size(); ++i) {
     std::string t = Apara(texto[i]);
     if (t.empty() || t[0] == '#') continue;
     linhas.push_back({static_cast<int>(i + 1), t});
   }
-  Executor e(sessao, std::move(linhas));
+  Executor e(sessao, std::move(linhas), saida);
   e.Executa(0, e.Total());
 }
 
