@@ -210,8 +210,15 @@ void RegisterPackages(db::Connection& conn) {
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_NO_INSERT", [c, s](const Args& a) { return Denied(*c, *s, "NO_INSERT", a); });
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_NO_UPDATE", [c, s](const Args& a) { return Denied(*c, *s, "NO_UPDATE", a); });
   conn.RegisterRoutine("ORVAN.PKG_ORVAN.GET_NO_DELETE", [c, s](const Args& a) { return Denied(*c, *s, "NO_DELETE", a); });
-  // The engine already speaks the plant's NLS (Brazilian dates and decimals): nothing to change.
-  conn.RegisterRoutine("ORVAN.SET_NLS_PARAMETERS", [](const Args&) { return Variant::Null(); });
+  // The plant's NLS: Brazilian dates and decimals, as the host's own sessions run.
+  conn.RegisterRoutine("ORVAN.SET_NLS_PARAMETERS", [c](const Args&) {
+    db::NlsSettings nls;
+    nls.dateFormat = "DD/MM/YYYY";
+    nls.decimal = ',';
+    nls.group = '.';
+    c->SetNls(nls);
+    return Variant::Null();
+  });
   conn.RegisterRoutine("ORVAN.PERMISSAO_EMPRESA", [c](const Args& a) { return PermissaoEmpresa(*c, a); });
   conn.RegisterRoutine("ORVAN.PKG_ERRO.MENSAGEM_ERRO", [c](const Args& a) { return MensagemErro(*c, a); });
   conn.RegisterRoutine("ORVAN.SO_NUMERO", [](const Args& a) { return FilterDigits(Arg(a, 0), true); });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/variant.h"
+#include "platform/db/nls.h"
 
 namespace db {
 
@@ -100,6 +101,14 @@ class Connection {
   // days (0 until set). A server whose clock differs from the workstation's is a setting of the
   // host database.
   virtual void SetServerClockOffset(double days) = 0;
+
+  // The session's NLS settings (ORVAN.SET_NLS_PARAMETERS sets them; Brazilian until then, as
+  // the host's sessions are). They drive the conversions of texts written into NUMBER and DATE
+  // columns or compared with them: a text that does not convert fails the statement with the
+  // server's error (ORA-01722 invalid number, ORA-01861 and kin for dates); a text longer than
+  // its VARCHAR2(n) column fails with ORA-12899; NUMBER(p,s) rounds to its scale.
+  virtual const NlsSettings& Nls() const = 0;
+  virtual void SetNls(const NlsSettings& nls) = 0;
 };
 
 // Opens an SQLite database: a file path, or ":memory:" for a private in-memory one.

@@ -571,6 +571,9 @@ class PgConnection final : public Connection {
   }
 
   std::string User() const override { return user_; }
+  // Kept for the session; the conversions under them are the SQLite driver's for now.
+  const NlsSettings& Nls() const override { return nls_; }
+  void SetNls(const NlsSettings& nls) override { nls_ = nls; }
   void SetUser(const std::string& user) override {
     ResultSet rs;
     auto p = MakePrepared({"SELECT set_config('oracle_compat.user', $1, false)", {"1"}});
@@ -922,6 +925,7 @@ class PgConnection final : public Connection {
   const TransactionMarkPtr committed_ = std::make_shared<TransactionMark>(TransactionMark::State::Committed);
   std::vector<bool> blockOwnsTx_;
   std::string user_ = "ORVAN";
+  NlsSettings nls_;
   TraceHook trace_;
   Lru<CachedText> texts_;
   Lru<PreparedPtr> stmts_;

@@ -232,12 +232,106 @@ void SetResult(sqlite3_context* ctx, const Variant& v) {
   }
 }
 
+// --- the host database's conversions ------------------------------------------------------
+
+size_t Utf8Length(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+[[noreturn]] void Inconsistent(const char* expected, const char* got) {
+  throw EDatabaseError(std::string("ORA-00932: inconsistent datatypes: expected ") + expected + " got " + got);
+}
+
+// A value written into (store) or compared with a typed column, converted as the host database
+// converts it under the session's NLS. Returns false when the value goes on as it is.
+bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v, Variant& out) {
+  const Variant::Type vt = v.VarType();
+  if (vt == Variant::Type::Null || vt == Variant::Type::Empty) return false;
+  switch (r.type.kind) {
+    case oracle::ColumnType::Number: {
+      double d = 0;
+      bool whole = false;
+      int64_t i = 0;
+      switch (vt) {
+        case Variant::Type::String: {
+          const std::string& t = v.AsBlob();
+          if (t.empty()) return false;
+          NlsNumber n;
+          if (!NlsToNumber(t, nls, n)) throw EDatabaseError("ORA-01722: invalid number");
+          whole = n.isInt;
+          i = n.i;
+          d = n.AsDouble();
+          break;
+        }
+        case Variant::Type::Integer:
+        case Variant::Type::Int64:
+          whole = true;
+          i = v.AsInteger();
+          d = static_cast<double>(i);
+          break;
+        case Variant::Type::Double:
+          d = v.AsFloat();
+          break;
+        case Variant::Type::Boolean:
+          whole = true;
+          i = v.AsBoolean() ? 1 : 0;
+          d = static_cast<double>(i);
+          break;
+        case Variant::Type::DateTime: Inconsistent("NUMBER", "DATE");
+        default: Inconsistent("NUMBER", "BINARY");
+      }
+      if (r.store && r.type.scale >= 0) {  // NUMBER(p,s) keeps s decimals and p digits
+        bool fits = true;
+        if (!whole) {
+          fits = NlsFitNumber(d, r.type.precision, r.type.scale);
+        } else if (r.type.precision > 0 && r.type.precision - r.type.scale < 19) {
+          int64_t limit = 1;
+          for (int k = 0; k < r.type.precision - r.type.scale; ++k) limit *= 10;
+          fits = i < limit && i > -limit;
+        }
+        if (!fits)
+          throw EDatabaseError("ORA-01438: value larger than specified precision allowed for this column (" +
+                               r.type.name + ")");
+      }
+      if (vt == Variant::Type::Integer || vt == Variant::Type::Int64) return false;
+      if (vt == Variant::Type::Double && d == v.AsFloat()) return false;
+      out = whole ? Variant(i) : Variant(d);
+      return true;
+    }
+    case oracle::ColumnType::Date: {
+      if (vt == Variant::Type::DateTime) return false;
+      if (vt != Variant::Type::String) Inconsistent("DATE", "NUMBER");
+      const std::string& t = v.AsBlob();
+      if (t.empty()) return false;
+      TDateTime dt = 0;
+      std::string error;
+      if (!NlsToDate(t, nls, dt, error)) throw EDatabaseError(error);
+      out = Variant::FromDateTime(dt);
+      return true;
+    }
+    case oracle::ColumnType::Text: {
+      if (!r.store || r.type.length <= 0 || (vt != Variant::Type::String && vt != Variant::Type::Blob)) return false;
+      const size_t n = Utf8Length(v.AsBlob());
+      if (n > static_cast<size_t>(r.type.length))
+        throw EDatabaseError("ORA-12899: value too large for column " + r.type.name + " (actual: " + std::to_string(n) +
+                             ", maximum: " + std::to_string(r.type.length) + ")");
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
 // --- prepared statements -------------------------------------------------------------------
 
 struct Stmt {
   sqlite3_stmt* st = nullptr;
   bool busy = false;
   std::vector<std::string> paramNames;  // by index - 1, without the colon
+  std::vector<oracle::ValueRule> rules;         // by index - 1; empty when none
+  std::vector<oracle::ColumnType::Kind> kinds;  // result kinds from the translation, or empty
   std::vector<ColumnInfo> declared;     // Unknown type for expressions
   int reprepares = 0;                   // SQLite's count when `declared` was read
   ~Stmt() { sqlite3_finalize(st); }
@@ -307,6 +401,7 @@ struct CachedText {
   std::shared_ptr<const oracle::Program> program;
   StmtPtr stmt;                        // single statements only
   std::vector<std::string> sequences;  // drawn from by a single statement (NEXTVAL)
+  bool ddl = false;                    // changes the schema
 };
 
 // The sequences a translated statement draws from: the names in oracle_nextval('NAME').
@@ -400,18 +495,25 @@ class SqliteConnection final : public Connection {
       RunBlock(*program, sql, params, rs);
       return rs;
     }
+    const oracle::SqliteStatement& translated = ct.program->Statement();
     StmtPtr stmt = ct.stmt;
     if (!stmt) {
-      stmt = PrepareStmt(ct.program->Statement().sql, sql);
+      stmt = PrepareStmt(translated, sql);
       ct.stmt = stmt;
     }
-    if (stmt->busy) stmt = PrepareStmt(ct.program->Statement().sql, sql);  // re-entered from a routine
+    if (stmt->busy) stmt = PrepareStmt(translated, sql);  // re-entered from a routine
     if (!ct.sequences.empty()) ReserveAhead(ct.sequences);
+    const bool ddl = ct.ddl;
     RunStmt(*stmt, sql, [&](int idx, const std::string& name) -> int {
       for (const auto& p : params)
-        if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return BindValue(stmt->st, idx, p.value, p.type);
+        if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(*stmt, idx, p.value, p.type, sql);
       throw EDatabaseError("Parameter '" + name + "' not bound\n" + sql);
     }, &rs.columns, rs.rows, rs.rowsAffected);
+    if (ddl) {
+      // Texts translated before may have typed their values by the old columns.
+      texts_.Clear();
+      tables_.clear();
+    }
     return rs;
   }
 
@@ -514,12 +616,12 @@ class SqliteConnection final : public Connection {
 
   oracle::Executor::Rows RunInBlock(const oracle::SqliteStatement& st, const std::function<Variant(const std::string&)>& param) {
     StmtPtr* cached = stmts_.Find(st.sql);
-    StmtPtr stmt = cached ? *cached : stmts_.Put(st.sql, PrepareStmt(st.sql, st.sql));
-    if (stmt->busy) stmt = PrepareStmt(st.sql, st.sql);
+    StmtPtr stmt = cached ? *cached : stmts_.Put(st.sql, PrepareStmt(st, st.sql));
+    if (stmt->busy) stmt = PrepareStmt(st, st.sql);
     oracle::Executor::Rows out;
     std::vector<ColumnInfo> cols;
     RunStmt(*stmt, st.sql, [&](int idx, const std::string& name) {
-      return BindValue(stmt->st, idx, param(name), FieldType::Unknown);
+      return Bind(*stmt, idx, param(name), FieldType::Unknown, st.sql);
     }, &cols, out.rows, out.rowsAffected);
     for (auto& c : cols) out.columns.push_back(c.name);
     return out;
@@ -551,15 +653,48 @@ class SqliteConnection final : public Connection {
     if (CachedText* ct = texts_.Find(sql)) return *ct;
     std::shared_ptr<const oracle::Program> program;
     try {
-      program = oracle::Translate(sql, [this](const std::string& name) { return routines_.count(name) > 0; });
+      program = oracle::Translate(
+          sql, [this](const std::string& name) { return routines_.count(name) > 0; },
+          [this](const std::string& table) { return Columns(table); });
     } catch (const EDatabaseError&) {
       throw;
     } catch (const std::exception& e) {
       throw EDatabaseError(std::string(e.what()) + "\n" + sql);
     }
     std::vector<std::string> drawn;
-    if (!program->IsBlock()) drawn = DrawnSequences(program->Statement().sql);
-    return texts_.Put(sql, CachedText{std::move(program), nullptr, std::move(drawn)});
+    bool ddl = false;
+    if (!program->IsBlock()) {
+      const std::string& out = program->Statement().sql;
+      drawn = DrawnSequences(out);
+      size_t f = out.find_first_not_of(" \t\r\n");
+      for (const char* w : {"CREATE", "DROP", "ALTER"})
+        if (f != std::string::npos && strncasecmp(out.c_str() + f, w, strlen(w)) == 0) ddl = true;
+    }
+    return texts_.Put(sql, CachedText{std::move(program), nullptr, std::move(drawn), ddl});
+  }
+
+  StmtPtr PrepareStmt(const oracle::SqliteStatement& st, const std::string& original) {
+    StmtPtr s = PrepareStmt(st.sql, original);
+    s->rules = st.rules;
+    s->kinds = st.resultKinds;
+    return s;
+  }
+
+  // Binds a parameter, converted first when the statement writes it into a typed column or
+  // compares it with one.
+  int Bind(Stmt& s, int idx, const Variant& v, FieldType t, const std::string& sql) {
+    const size_t k = static_cast<size_t>(idx) - 1;
+    if (k < s.rules.size() && s.rules[k].type.kind != oracle::ColumnType::Other) {
+      Variant converted;
+      bool changed;
+      try {
+        changed = Coerce(s.rules[k], nls_, v, converted);
+      } catch (const EDatabaseError& e) {
+        throw EDatabaseError(e.Message() + "\n" + sql);
+      }
+      if (changed) return BindValue(s.st, idx, converted, t);
+    }
+    return BindValue(s.st, idx, v, t);
   }
 
   StmtPtr PrepareStmt(const std::string& sqliteSql, const std::string& original) {
@@ -624,10 +759,16 @@ class SqliteConnection final : public Connection {
     affected = sqlite3_stmt_readonly(s.st) || sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
     if (columns) {
       *columns = s.declared;
+      const bool kinds = s.kinds.size() == ncols;
       for (size_t c = 0; c < ncols; ++c) {
-        if ((*columns)[c].type != FieldType::Unknown) continue;
-        (*columns)[c].type = InferType(rows, c);
-        ConvertColumn(rows, c, (*columns)[c].type);
+        FieldType& type = (*columns)[c].type;
+        if (type != FieldType::Unknown) continue;
+        // An expression column: typed as the host database types it, else by its values.
+        const oracle::ColumnType::Kind kind = kinds ? s.kinds[c] : oracle::ColumnType::Other;
+        if (kind == oracle::ColumnType::Date) type = FieldType::DateTime;
+        else if (rows.empty() && kind == oracle::ColumnType::Number) type = FieldType::Float;
+        else type = InferType(rows, c);
+        ConvertColumn(rows, c, type);
       }
     }
   }
@@ -737,6 +878,25 @@ class SqliteConnection final : public Connection {
         sqlite3_result_int64(ctx, it->second);
       }
     });
+    // ORACLE_STORE(value, kind, precision, scale, length, store, name): a value written into a
+    // typed column or compared with one, converted under the session's NLS.
+    reg("ORACLE_STORE", 7, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+      auto* self = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
+      try {
+        oracle::ValueRule r;
+        r.type.kind = static_cast<oracle::ColumnType::Kind>(sqlite3_value_int(argv[1]));
+        r.type.precision = sqlite3_value_int(argv[2]);
+        r.type.scale = sqlite3_value_int(argv[3]);
+        r.type.length = sqlite3_value_int(argv[4]);
+        r.store = sqlite3_value_int(argv[5]) != 0;
+        if (const unsigned char* n = sqlite3_value_text(argv[6])) r.type.name = reinterpret_cast<const char*>(n);
+        Variant out;
+        if (Coerce(r, self->nls_, FromSqliteValue(argv[0]), out)) SetResult(ctx, out);
+        else sqlite3_result_value(ctx, argv[0]);
+      } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+      }
+    });
     // (name, created): a CREATE starts the sequence afresh; a DROP (which a rollback may undo)
     // makes the next draw look at the catalog first.
     reg("oracle_sequence_changed", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -747,6 +907,35 @@ class SqliteConnection final : public Connection {
       sqlite3_result_null(ctx);
     });
   }
+
+  // --- the schema, as the translation types values by it ---
+
+  const oracle::TableColumns* Columns(const std::string& table) {
+    auto it = tables_.find(table);
+    if (it != tables_.end()) return it->second.get();
+    std::unique_ptr<oracle::TableColumns> cols;
+    sqlite3_stmt* st = nullptr;
+    const std::string pragma = "PRAGMA table_info(\"" + table + "\")";
+    if (table.find('"') == std::string::npos && sqlite3_prepare_v2(db_, pragma.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+      const size_t cut = table.find("__");
+      const std::string owner =
+          cut == std::string::npos ? "\"" + table + "\"" : "\"" + table.substr(0, cut) + "\".\"" + table.substr(cut + 2) + "\"";
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        if (!cols) cols = std::make_unique<oracle::TableColumns>();
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        cols->names.push_back(Upper(name ? name : ""));
+        oracle::ColumnType t = oracle::ColumnTypeFromDecl(decl ? decl : "");
+        t.name = owner + ".\"" + cols->names.back() + "\"";
+        cols->types.push_back(std::move(t));
+      }
+    }
+    sqlite3_finalize(st);
+    return (tables_[table] = std::move(cols)).get();
+  }
+
+  const NlsSettings& Nls() const override { return nls_; }
+  void SetNls(const NlsSettings& nls) override { nls_ = nls; }
 
   // --- sequence blocks ---
 
@@ -921,6 +1110,8 @@ class SqliteConnection final : public Connection {
   std::map<std::string, int64_t> lost_;     // reserved in a transaction the engine undid
   int running_ = 0;                          // statements stepping now (routines re-enter)
   std::unordered_map<std::string, int64_t> currval_;
+  std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
+  NlsSettings nls_;
 };
 
 }  // namespace

@@ -83,9 +83,20 @@ std::string Translator::BindingRef(const std::string& name, Binding b) {
 }
 
 SqliteStatement Translator::TakeStatement(std::string sql) {
-  SqliteStatement st{std::move(sql), std::move(params_)};
+  SqliteStatement st{std::move(sql), std::move(params_), {}, std::move(resultKinds_)};
+  if (!rules_.empty()) {
+    st.rules.resize(st.params.size());
+    for (size_t i = 0; i < st.params.size(); ++i) {
+      const std::string key = UpperAscii(st.params[i]);
+      auto r = rules_.find(key);
+      if (r != rules_.end() && !ruleConflicts_.count(key)) st.rules[i] = r->second;
+    }
+  }
   params_.clear();
   paramSpelling_.clear();
+  rules_.clear();
+  ruleConflicts_.clear();
+  resultKinds_.clear();
   return st;
 }
 
@@ -166,6 +177,7 @@ std::shared_ptr<const Program> Translator::TranslateText() {
              !(l[first].kind == T::Group)) {
     Fail(l[first].text);
   }
+  if (head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE") ApplyTypes(l);
   std::string out = Emit(std::move(l));
   if (!bindings_.empty()) Fail("block variable outside a block");
   return MakeStatementProgram(TakeStatement(std::move(out)));
@@ -173,9 +185,10 @@ std::shared_ptr<const Program> Translator::TranslateText() {
 
 }  // namespace detail
 
-std::shared_ptr<const Program> Translate(const std::string& oracleSql, const RoutineLookup& isRoutine) {
+std::shared_ptr<const Program> Translate(const std::string& oracleSql, const RoutineLookup& isRoutine,
+                                         const ColumnLookup& columns) {
   static const RoutineLookup kNone = [](const std::string&) { return false; };
-  detail::Translator t(oracleSql, isRoutine ? isRoutine : kNone);
+  detail::Translator t(oracleSql, isRoutine ? isRoutine : kNone, &columns);
   return t.TranslateText();
 }
 

@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "platform/core/datetime.h"
+#include "platform/db/nls.h"
 #include "platform/db/sqlite/oracle_dialect.h"
 
 namespace db::oracle {
 namespace {
+
+using db::NlsNumber;
+using db::NlsSettings;
+using db::NlsToNumber;
 
 // ---- errors ----
 
@@ -56,38 +61,10 @@ Num MakeNum(double d) {
 }
 
 // Text to number as Oracle reads it in a Brazilian session: ',' is the decimal character.
-// A '.' is taken as decimal too when there is no ',' (texts we produced ourselves).
 bool ParseNumber(const std::string& raw, Num& out) {
-  size_t b = 0, e = raw.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(raw[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(raw[e - 1]))) --e;
-  if (b == e) return false;
-  std::string s;
-  bool digits = false, sep = false, expo = false;
-  const bool hasComma = raw.find(',', b) < e;
-  for (size_t k = b; k < e; ++k) {
-    const char c = raw[k];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits = true;
-      s += c;
-    } else if ((c == '+' || c == '-') && (k == b || raw[k - 1] == 'e' || raw[k - 1] == 'E')) {
-      s += c;
-    } else if ((c == ',' || (c == '.' && !hasComma)) && !sep && !expo) {
-      sep = true;
-      s += '.';
-    } else if ((c == 'e' || c == 'E') && digits && !expo) {
-      expo = true;
-      s += 'e';
-    } else {
-      return false;
-    }
-  }
-  if (!digits) return false;
-  if (!sep && !expo && s.size() < 18) {
-    out = Num{true, std::strtoll(s.c_str(), nullptr, 10), 0};
-    return true;
-  }
-  out = MakeNum(std::strtod(s.c_str(), nullptr));
+  NlsNumber n;
+  if (!NlsToNumber(raw, NlsSettings{}, n)) return false;
+  out = Num{n.isInt, n.i, n.d};
   return true;
 }
 

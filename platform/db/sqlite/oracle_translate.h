@@ -35,7 +35,9 @@ std::shared_ptr<const Program> MakeScriptProgram(std::vector<SqliteStatement> li
 // another engine too, which overrides the virtual steps.
 class Translator {
  public:
-  Translator(const std::string& sql, const RoutineLookup& isRoutine) : sql_(sql), isRoutine_(isRoutine) {}
+  // With `columns`, values written into typed columns and texts compared with them get rules.
+  Translator(const std::string& sql, const RoutineLookup& isRoutine, const ColumnLookup* columns = nullptr)
+      : sql_(sql), isRoutine_(isRoutine), columns_(columns) {}
   virtual ~Translator() = default;
 
   virtual std::shared_ptr<const Program> TranslateText();
@@ -53,6 +55,11 @@ class Translator {
 
   [[noreturn]] void Fail(const std::string& construct) const;
 
+  // The host database's typing of a DML statement or query `l` (head included): rules for the
+  // parameters written into or compared with typed columns, conversions wrapped around other
+  // values written, and the kinds of a query's result columns. No-op without a column lookup.
+  void ApplyTypes(Nodes& l);
+
  protected:
   std::shared_ptr<const Program> TranslateBlock(Nodes& l);
   std::shared_ptr<const Program> TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace);
@@ -69,6 +76,10 @@ class Translator {
 
   const std::string& sql_;
   const RoutineLookup& isRoutine_;
+  const ColumnLookup* columns_;
+  std::map<std::string, ValueRule> rules_;   // by upper parameter name
+  std::set<std::string> ruleConflicts_;      // parameters given two different rules
+  std::vector<ColumnType::Kind> resultKinds_;
   const Scope* scope_ = nullptr;
   bool createTable_ = false;
   bool createIndex_ = false;

@@ -392,3 +392,135 @@ TEST(EngineFileTest, ASecondWriterWaitsInsteadOfFailing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a write or a comparison does with a value under the session's NLS, as the host database
+// does it: each case writes one value through a parameter and reads back what the column holds
+// (or the error's start).
+class NlsTypingTest : public EngineTest {
+ protected:
+  std::string Write(const char* column, const Variant& value) {
+    conn->Execute("DELETE FROM ORVAN_VEN.PRODUTO");
+    try {
+      conn->Execute(std::string("INSERT INTO ORVAN_VEN.PRODUTO (ID, ") + column + ") VALUES (1, :V)", {{"V", value}});
+    } catch (const EDatabaseError& e) {
+      std::string m = e.Message();
+      return m.substr(0, m.find('\n'));
+    }
+    auto rs = conn->Execute(std::string("SELECT ") + column + " FROM ORVAN_VEN.PRODUTO");
+    const Variant& v = rs.rows[0][0];
+    if (v.VarType() == Variant::Type::DateTime) return "date " + DateTimeToIso(v.AsDateTime());
+    if (v.VarType() == Variant::Type::Double) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "number %.6g", v.AsFloat());
+      return buf;
+    }
+    return "text " + v.AsString();
+  }
+};
+
+TEST_F(NlsTypingTest, WritesConvertAsTheHostDatabaseDoes) {
+  struct Case {
+    const char* column;
+    Variant value;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"PESO", Variant("20,500"), "number 20.5"},
+      {"PESO", Variant(" -1,25 "), "number -1.25"},
+      {"PESO", Variant("20.050"), "number 20.05"},  // the machine form this system writes itself
+      {"PESO", Variant("1.234,5"), "ORA-01722: invalid number"},
+      {"PESO", Variant("45821A"), "ORA-01722: invalid number"},
+      {"PESO", Variant(2.6755), "number 2.676"},  // NUMBER(15,3) keeps three decimals
+      {"PESO", Variant("2,6754"), "number 2.675"},
+      {"PESO", Variant(1234567890123.5), "ORA-01438: value larger than specified precision allowed for this column "
+                                         "(\"ORVAN_VEN\".\"PRODUTO\".\"PESO\")"},
+      {"QTD", Variant("3"), "text 3"},  // an INTEGER column reads back as a whole number
+      {"DATA_CADASTRO", Variant("17/12/2026"), "date 2026-12-17 00:00:00"},
+      {"DATA_CADASTRO", Variant("17/12/2026 10:20:30"), "date 2026-12-17 10:20:30"},
+      {"DATA_CADASTRO", Variant("2026-12-17 10:20:30"), "date 2026-12-17 10:20:30"},
+      {"DATA_CADASTRO", Variant("31/02/2026"), "ORA-01847: day of month must be between 1 and last day of month"},
+      {"DATA_CADASTRO", Variant("17/13/2026"), "ORA-01843: not a valid month"},
+      {"DATA_CADASTRO", Variant("dd/mm/yyyy"), "ORA-01861: literal does not match format string"},
+      {"DATA_CADASTRO", Variant("17/12/2026 x"), "ORA-01830: date format picture ends before converting entire input string"},
+      {"DATA_CADASTRO", Variant(5.0), "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+      {"NOME", Variant(std::string(40, 'x')), "text " + std::string(40, 'x')},
+      {"NOME", Variant(std::string(41, 'x')),
+       "ORA-12899: value too large for column \"ORVAN_VEN\".\"PRODUTO\".\"NOME\" (actual: 41, maximum: 40)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " <- " + c.value.AsString());
+    EXPECT_EQ(Write(c.column, c.value), c.stored);
+  }
+  // Characters, not bytes: forty "ç" fit VARCHAR2(40).
+  std::string cedilhas;
+  for (int i = 0; i < 40; ++i) cedilhas += "ç";
+  EXPECT_EQ(Write("NOME", Variant(cedilhas)), "text " + cedilhas);
+}
+
+TEST_F(NlsTypingTest, ExpressionsLiteralsAndUpdatesConvertToo) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO, DATA_CADASTRO) VALUES (1, '1,5', '17/12/2026')");
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET PESO = :P, NOME = NVL(:N, 'x') WHERE ID = 1", {{"P", "3,25"}, {"N", "ok"}});
+  auto rs = conn->Execute("SELECT PESO, DATA_CADASTRO FROM ORVAN_VEN.PRODUTO");
+  EXPECT_DOUBLE_EQ(rs.rows[0][0].AsFloat(), 3.25);
+  EXPECT_EQ(DateTimeToIso(rs.rows[0][1].AsDateTime()), "2026-12-17 00:00:00");
+  EXPECT_THROW(conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET PESO = NVL(:P, 0)", {{"P", "x"}}), EDatabaseError);
+  EXPECT_THROW(conn->Execute("UPDATE ORVAN_VEN.PRODUTO P SET P.NOME = RPAD('x', 41, 'y')"), EDatabaseError);
+  // A text compared with a NUMBER or DATE column is converted before comparing.
+  struct Find {
+    const char* where;
+    Variant value;
+  };
+  const Find finds[] = {{"PESO = :V", Variant("3,25")},
+                        {":V = P.PESO", Variant("3,250")},
+                        {"DATA_CADASTRO = :V", Variant("17/12/2026")},
+                        {"P.DATA_CADASTRO >= :V", Variant("17/12/2026 00:00:00")},
+                        {"DATA_CADASTRO = '17/12/2026' AND PESO > '3,2' AND ID = :V", Variant("1")}};
+  for (const Find& f : finds) {
+    SCOPED_TRACE(f.where);
+    EXPECT_EQ(conn->Execute(std::string("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO P WHERE ") + f.where, {{"V", f.value}})
+                  .rows[0][0].AsInteger(), 1);
+  }
+  EXPECT_THROW(conn->Execute("SELECT 1 FROM ORVAN_VEN.PRODUTO WHERE PESO = :V", {{"V", "abc"}}), EDatabaseError);
+}
+
+// Date expressions are date columns even when no row comes back (a dataset opened empty types
+// its fields from them, and writes them back as dates).
+TEST_F(NlsTypingTest, DateExpressionsAreDateColumnsAlsoWhenEmpty) {
+  for (const char* where : {"1 = 0", "1 = 1"}) {
+    SCOPED_TRACE(where);
+    if (std::string(where) == "1 = 1")
+      conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, DATA_CADASTRO, PESO) VALUES (1, SYSDATE, 2)");
+    auto rs = conn->Execute(std::string(
+        "SELECT NVL(DATA_CADASTRO, TRUNC(SYSDATE)) DATA_RECEPCAO, DECODE(ID, 1, DATA_CADASTRO, SYSDATE) D2,\n"
+        "       CASE WHEN ID > 0 THEN P.DATA_CADASTRO ELSE NULL END D3, COALESCE(NULL, DATA_CADASTRO) D4,\n"
+        "       GREATEST(DATA_CADASTRO, SYSDATE - 1) D5, LEAST(SYSDATE, DATA_CADASTRO) AS D6, DATA_CADASTRO + 1 D7,\n"
+        "       NVL(PESO, 0) N1, TO_CHAR(DATA_CADASTRO, 'DD/MM/YYYY') T1\n"
+        "  FROM ORVAN_VEN.PRODUTO P WHERE ") + where);
+    const FieldType expected[] = {FieldType::DateTime, FieldType::DateTime, FieldType::DateTime, FieldType::DateTime,
+                                  FieldType::DateTime, FieldType::DateTime, FieldType::DateTime, FieldType::Float,
+                                  FieldType::String};
+    ASSERT_EQ(rs.columns.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      if (rs.rows.empty() || expected[i] != FieldType::Float) EXPECT_EQ(rs.columns[i].type, expected[i]) << rs.columns[i].name;
+    }
+  }
+}
+
+// The session's NLS settings drive the conversions: another decimal character and date format
+// read other texts.
+TEST_F(NlsTypingTest, TheSessionsNlsSettingsDriveTheConversions) {
+  db::NlsSettings american;
+  american.dateFormat = "MM/DD/YYYY";
+  american.decimal = '.';
+  american.group = ',';
+  conn->SetNls(american);
+  EXPECT_EQ(Write("PESO", Variant("20.5")), "number 20.5");
+  EXPECT_EQ(Write("PESO", Variant("20,5")), "ORA-01722: invalid number");
+  EXPECT_EQ(Write("DATA_CADASTRO", Variant("12/17/2026")), "date 2026-12-17 00:00:00");
+  conn->SetNls(db::NlsSettings{});
+  EXPECT_EQ(Write("DATA_CADASTRO", Variant("12/17/2026")), "ORA-01843: not a valid month");
+}
+
+}  // namespace
