@@ -115,6 +115,31 @@ TEST_F(DelimitadoTest, ALineThatDoesNotConvertEndsTheRunWithTheHeaderHint) {
   EXPECT_EQ(Status(), "D");
 }
 
+// A text field whose mask the layout does not read as a number ("FM999990.000") reaches the
+// database as text: weights land as numbers as the host database converts them ("20,500" is
+// 20.5 under the session's decimal ','), and a document number that is no number fails the
+// run as a whole.
+TEST_F(DelimitadoTest, TextFieldsIntoNumberColumnsConvertOrFailTheRun) {
+  Layout(915, "P", {{"CODIGO_PRODUTO", "XXXXXXXXXXXX"}, {"NUMERO_CAIXA", "99999999999"},
+                    {"PESO", "FM999990.000"}, {"NUMERO_DOCUMENTO", "XXXXXXXX"}});
+  Importa(Arquivo("pesos.txt", {"941;06373412010;20,500;45821", "942;06373412011;1,250;45821"}), 915);
+  EXPECT_EQ(ErroDaExecucao(), "");
+  EXPECT_EQ(Status(), "P");
+  db::ResultSet rs = Exec(
+      "SELECT SUM(PESO_LIQUIDO), MAX(NUMERO_DOCUMENTO), COUNT(*) FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM "
+      "WHERE PESO_LIQUIDO > 1.5");
+  EXPECT_DOUBLE_EQ(rs.rows[0][0].AsFloat(), 20.5);
+  EXPECT_DOUBLE_EQ(rs.rows[0][1].AsFloat(), 45821);
+  EXPECT_EQ(rs.rows[0][2].AsInteger(), 1);
+  EXPECT_EQ(Exec("SELECT TYPEOF(PESO_LIQUIDO) FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM WHERE NUMERO_CAIXA = "
+                 "'06373412011'").rows[0][0].AsString(), "real");
+
+  Importa(Arquivo("documento.txt", {"941;06373412012;2,000;45821", "942;06373412013;3,000;4582I"}), 915);
+  EXPECT_NE(ErroDaExecucao().find("ORA-01722: invalid number"), std::string::npos) << ErroDaExecucao();
+  EXPECT_EQ(Status(), "D");
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 2);  // the first run's items only
+}
+
 TEST_F(DelimitadoTest, EmptyFieldsReadZeroAndATabEndsAField) {
   // Empty box and product read "0": informed, so they reach the database checks.
   Importa(Arquivo("vazios.txt", {";;25/02/2022;20.5;250;X;1"}), kPonto);
