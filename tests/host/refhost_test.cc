@@ -410,6 +410,43 @@ TEST_F(RefhostTest, RunImportsATraceabilitySpreadsheetOfExcel97) {
   EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "arquivo.sql").string()).out, "ARQUIVO_RASTREADOS\n" + Le(xls) + "\n");
 }
 
+// The order's first programmed items added through the item window (its dataset opened empty)
+// keep their reception date as a date, so the close finds each box's destination by it.
+TEST_F(RefhostTest, ItemsAddedThroughTheWindowGiveTheCloseItsDestinations) {
+  const std::string db = Demo();
+  Escreve(dir_ / "limpa.sql", "DELETE FROM ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO WHERE ID_RECEPCAO_PRODUTO = 1002;\n");
+  ASSERT_EQ(Executa("sql " + db + " " + (dir_ / "limpa.sql").string()).codigo, 0);
+  std::string item;
+  for (const char* produto : {"2020", "2021"})
+    item += std::string("    when F_OrdemRecebimentoDetalheItemProgramado\n"
+                        "      type DBEdt_Destino 20\n"
+                        "      type DBEdt_CodigoProduto ") + produto + "\n"
+            "      click B_Grava\n"
+            "    end\n"
+            "    click B_AdicionaItemProgramado\n";
+  Escreve(dir_ / "itens.script",
+          "open modal\n"
+          "  row View_OrdemRecebimento 4\n"
+          "  when F_OrdemRecebimentoDetalhe\n"
+          "    expect value DBEdt_OrdemRecebimento 1002\n" + item +
+          "    answer yes\n"
+          "    click B_EncerrarRecepcao\n"
+          "    expect message Confirma o Encerramento para da Recepção?\n"
+          "    click B_Sair\n"
+          "  end\n"
+          "  click B_Altera\n"
+          "  click B_Sair\n"
+          "end\n");
+  Saida s = Executa("run " + db + " " + (dir_ / "itens.script").string());
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  Escreve(dir_ / "c.sql",
+          "SELECT COUNT(*) N FROM ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO R, ORVAN_VEN.RECEPCAO_PRODUTO P\n"
+          " WHERE R.ID_RECEPCAO_PRODUTO = 1002 AND P.ID_RECEPCAO_PRODUTO = 1002 AND R.DATA_RECEPCAO = P.DATA_RECEPCAO;\n"
+          "SELECT COUNT(*) N, COUNT(ID_DESTINO_RECEPCAO_PRODUTO) D FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO\n"
+          " WHERE ID_RECEPCAO_PRODUTO = 1002;\n");
+  EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, "N\n2\nN|D\n6|6\n");
+}
+
 TEST_F(RefhostTest, RunReportsFailuresInsideNestedScreensByTheirLine) {
   const std::string db = Demo();
   struct Caso {

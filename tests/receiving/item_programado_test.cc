@@ -221,6 +221,8 @@ TEST_F(ItemProgramadoTest, AddsAnItemThroughItsWindow) {
                   "ID_TABELA_PCP = 77 AND CODIGO_ALMOXARIFADO = 5 AND ID_CATEGORIA_RECEPCAO_PRODUTO IS NULL"),
             1);
   EXPECT_EQ(Scalar("SELECT DATA_RECEPCAO FROM ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO").AsDateTime(), EncodeDate(2025, 3, 14));
+  // Stored as a date (the window's dataset opened empty), so look-ups by the order's date find it.
+  EXPECT_EQ(Itens("DATA_RECEPCAO = TO_DATE('14/03/2025', 'DD/MM/YYYY')"), 1);
   // The order's first item gave it its destination.
   EXPECT_EQ(Scalar("SELECT ID_DESTINO_RECEPCAO_PRODUTO FROM ORVAN_VEN.RECEPCAO_PRODUTO").AsInteger(), 4);
 }
@@ -399,6 +401,7 @@ TEST_F(ItemProgramadoTest, GeneratesItemsFromTheNfeWithTheTemplate) {
             3);
   EXPECT_EQ(Itens("SEQUENCIAL_PRODUTO = 50"), 2);
   EXPECT_EQ(Itens("SEQUENCIAL_PRODUTO = 54"), 1);
+  EXPECT_EQ(Itens("DATA_RECEPCAO = TO_DATE('14/03/2025', 'DD/MM/YYYY')"), 3);
 }
 
 }  // namespace
