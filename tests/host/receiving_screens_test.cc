@@ -207,4 +207,60 @@ TEST_F(TelasRecebimento, EncerrarReabrirDesfazerEEncerrarDeNovo) {
   ASSERT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(Sql(db, contagem), "N\n6\nN\n6\nN\n6\n");
 }
+// Order 1092 (company 2) is a devolution closed from its file: the close wrote received boxes,
+// so its undo removes them, whatever the order type, and leaves alone devolution-lot items whose
+// ids happen to be the same numbers (another key space).
+TEST_F(TelasRecebimento, DesfazerOEncerramentoDeUmaDevolucaoRemoveSoOQueOEncerramentoGravou) {
+  const std::string db = Demo();
+  const std::string empresa2 =
+      "  select cbEmpresas 1\n"
+      "  expect cell View_OrdemRecebimento 1 ID_RECEPCAO_PRODUTO 1092\n"
+      "  row View_OrdemRecebimento 1\n"
+      "  when F_OrdemRecebimentoDetalhe\n"
+      "    expect value DBEdt_OrdemRecebimento 1092\n"
+      "    expect visible pnlDevolucao 1\n";
+  Saida s = Roteiro(db, Lista(empresa2 +
+                              "    expect value B_EncerrarRecepcao &Encerrar Recepção\n"
+                              "    answer yes\n"
+                              "    click B_EncerrarRecepcao\n"
+                              "    select pgDevolucao tsDevolucaoFechamento\n"
+                              "    expect cell View_FechamentoDevolucao 1 DESCRICAO_CAMARA_ENDERECO Câmara Serra Azul 01\n"
+                              "    when F_OrdemRecebimentoDetalheFechamentoItem\n"
+                              "      expect rows Q_Item_Recepcao 1\n"
+                              "      key Esc\n"
+                              "    end\n"
+                              "    click Btn_DetalheRecepcaoDev\n"
+                              "    click B_Sair\n"
+                              "  end\n"
+                              "  click B_Altera\n"
+                              "  expect cell View_OrdemRecebimento 1 SITUACAO Encerrada\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  const std::string caixas = "SELECT COUNT(*) N FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1092;\n";
+  ASSERT_EQ(Sql(db, caixas), "N\n2\n");
+  // Items of order 1006's devolution lot that bear the received boxes' numbers.
+  ASSERT_EQ(Sql(db,
+                "INSERT INTO ORVAN_VEN.ITEM_LOTE_DEVOLUCAO (ID_ITEM_LOTE_DEVOLUCAO, ID_LOTE_DEVOLUCAO, SEQUENCIAL_PRODUTO,\n"
+                "       NUMERO_CAIXA, QUANTIDADE, PESO)\n"
+                "SELECT ID_ITEM_RECEPCAO_PRODUTO, 1, SEQUENCIAL_PRODUTO, 'DV' || NUMERO_CAIXA, 1, PESO\n"
+                "  FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1092;\n"),
+            "");
+
+  s = Roteiro(db, Lista(empresa2 +
+                        "    expect value B_EncerrarRecepcao &Desfazer Encerramento\n"
+                        "    answer yes\n"
+                        "    click B_EncerrarRecepcao\n"
+                        "    expect value B_EncerrarRecepcao &Encerrar Recepção\n"
+                        "    click B_Sair\n"
+                        "  end\n"
+                        "  click B_Altera\n"
+                        "  expect cell View_OrdemRecebimento 1 SITUACAO Aberta\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db, caixas), "N\n0\n");
+  EXPECT_EQ(Sql(db, "SELECT COUNT(*) N FROM ORVAN_VEN.ITEM_LOTE_DEVOLUCAO WHERE ID_LOTE_DEVOLUCAO = 1;\n"
+                    "SELECT COUNT(*) N FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO\n"
+                    " WHERE NUMERO_DOCUMENTO = 7001 AND ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL;\n"
+                    "SELECT COUNT(*) N FROM ORVAN_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO >= 1000;\n"),
+            "N\n5\nN\n0\nN\n0\n");
+}
+
 }  // namespace
