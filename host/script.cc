@@ -47,6 +47,8 @@ const char* const kAjudaRoteiro =
     "  mark VIEW N[,N...]       select these records of a grid view (the first clicked, the\n"
     "                           others added with Ctrl)\n"
     "  edit VIEW N COLUMN TEXT  click record N's cell of COLUMN (name or field) and type TEXT\n"
+    "                           (a data grid: row N, the column of that field)\n"
+    "  cellbutton VIEW N COLUMN click the button of record N's cell of COLUMN\n"
     "  answer yes|no|ok|cancel  the answer to the next question box\n"
     "  file PATH|cancel         the answer to the next file dialog (a path, or Cancel)\n"
     "  close                    close the active form with the window's close button\n"
@@ -469,11 +471,23 @@ class Executor {
       d.SelectRecords(ctl, registros);
     } else if (cmd == "edit") {
       std::string ctl = Palavra(resto);
+      if (dynamic_cast<TCustomDBGrid*>(&d.Find(ctl))) {
+        d.ClickGridRow(ctl, Inteiro(Palavra(resto)));
+        std::string campo = Palavra(resto);
+        if (campo.empty()) throw Falha("edit GRID N FIELD TEXT");
+        d.EditGridCell(ctl, campo, resto);
+        return;
+      }
       int n = Registro(ctl, Palavra(resto));
       std::string coluna = Palavra(resto);
       if (coluna.empty()) throw Falha("edit VIEW N COLUMN TEXT");
       d.ClickCell(ctl, n, coluna);
       d.EditCell(ctl, n, coluna, Variant(resto));
+    } else if (cmd == "cellbutton") {
+      std::string ctl = Palavra(resto);
+      int n = Registro(ctl, Palavra(resto));
+      if (resto.empty()) throw Falha("cellbutton VIEW N COLUMN");
+      d.ClickCellButton(ctl, n, resto);
     } else if (cmd == "answer") {
       d.Answer(Resposta(resto));
     } else if (cmd == "file") {

@@ -464,6 +464,7 @@ TF_OrdemRecebimentoDetalhe::TF_OrdemRecebimentoDetalhe(TComponent* owner) : TF_D
 
   CriaDatasets();
   CriaRelatorios();
+  CriaPesquisas();
   B_PreRecebimento->OnClick = [this](TComponent* s) { B_PreRecebimentoClick(s); };
   Btn_Layout->OnClick = [this](TComponent* s) { Btn_LayoutClick(s); };
   btnDetalhesConsistenciaLeitura->OnClick = [this](TComponent* s) { btnDetalhesConsistenciaLeituraClick(s); };
@@ -1008,40 +1009,200 @@ bool TF_OrdemRecebimentoDetalhe::VerificaFormaEntradaPesoPadrao(const Variant& P
 }
 
 // ---------------------------------------------------------------------------------------------
-// Header look-ups
+// Look-ups: the header's code fields and the devolution panel's, as one table
 // ---------------------------------------------------------------------------------------------
 
-namespace {
+void TF_OrdemRecebimentoDetalhe::CriaPesquisas() {
+  auto cabecalho = [this] { return static_cast<TDataSet*>(MainTable); };
+  auto lote = [this] { return static_cast<TDataSet*>(Devolucao()); };
+  auto empresaDaLista = [this] { return TValoresPesquisa{{"CODIGO_EMPRESA", Lista()->cbEmpresas->KeyValue()}}; };
+  auto empresaDaOrdem = [this] {
+    return TValoresPesquisa{{"CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}};
+  };
+  auto texto = [](const char* sql) { return [sql] { return std::string(sql); }; };
+  const char* const almoxarifados =
+      "SELECT A.NOME \"Nome\", A.CODIGO_ALMOXARIFADO \"Código\"\n"
+      "  FROM ORVAN_MAT.V_ALMOXARIFADO A\n"
+      " WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA";
+  const char* const transportadoras =
+      "SELECT /*PRG# 8352*/ T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\"\n"
+      "  FROM ORVAN_VEN.TRANSPORTADORA T";
+  TPesquisaCampo oc{
+      .Edit = DBEdt_OrdemCompra,
+      .Botao = Btn_OrdemCompra,
+      .Sql = texto(
+          "SELECT OC.ANO_ORDEM_COMPRA || '/' || OC.NUMERO_ORDEM_COMPRA \"Ordem Compra\",\n"
+          "       OC.ANO_ORDEM_COMPRA \"Ano\", OC.NUMERO_ORDEM_COMPRA \"Número\", OC.DATA_EMISSAO \"Data Emissão\",\n"
+          "       OC.ID_ORDEM_COMPRA\n"
+          "  FROM ORVAN_MAT.ORDEM_COMPRA OC\n"
+          " WHERE OC.APROVADO = 'S'\n"
+          "   AND OC.DATA_BAIXA IS NULL\n"
+          "   AND (OC.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE\n"
+          "        OR OC.CODIGO_FORNECEDOR IN (SELECT F2.CODIGO_FORNECEDOR\n"
+          "                                      FROM ORVAN_MAT.FORNECEDOR F1, ORVAN_MAT.FORNECEDOR F2\n"
+          "                                     WHERE F1.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE\n"
+          "                                       AND F2.CGC_MATRIZ = F1.CGC))"),
+      .Resultado = 5,
+      .Valores =
+          [this] {
+            return TValoresPesquisa{{"CODIGO_ENTIDADE", MainTable->FieldByName("CODIGO_ENTIDADE")->Value()}};
+          },
+      // The choice is the purchase order's row: its year and number go into the order.
+      .Escolha =
+          [this](const Variant& id) {
+            auto ordem = Consulta("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM ORVAN_MAT.ORDEM_COMPRA "
+                                  "WHERE ID_ORDEM_COMPRA = :ID",
+                                  {{"ID", id}});
+            if (ordem->IsEmpty()) return;
+            MainTable->Edit();
+            for (const char* c : {"ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA"})
+              MainTable->FieldByName(c)->SetValue(ordem->FieldByName(c)->Value());
+          }};
+  TPesquisaCampo ocAno = oc;
+  ocAno.Edit = DBEdt_OrdemCompraAno;  // F3 in the year opens the same search
 
-constexpr int kIniciado = 1, kContendo = 3;
-
-// The shared search dialog in word-search style; Null when cancelled (or no dialog loaded).
-Variant Pesquisa(const std::string& sql, int resultado, int coluna, int operador, const Valores& valores = {}) {
-  if (!F_PesquisaGlobal5) return Variant::Null();
-  return F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, "", valores);
+  pesquisas_ = TPesquisasCampo({
+      {.Edit = DBEdt_Entidade,
+       .Botao = Btn_Entidade,
+       .Sql = texto("SELECT REPLACE(REPLACE(REPLACE(VE.CPF_CNPJ, '.', ''), '/', ''), '-', '') \"CPF/CNPJ\",\n"
+                    "       VE.CODIGO_ENTIDADE \"Código\", VE.RAZAO_SOCIAL \"Razão Social\", VE.NOME_FANTASIA \"Fantasia\"\n"
+                    "  FROM ORVAN_VEN.V_ENTIDADE VE\n"
+                    " WHERE EXISTS (SELECT 1\n"
+                    "                 FROM ORVAN_VEN.RELACIONAMENTO_ENTIDADE RE\n"
+                    "                 JOIN ORVAN_VEN.TIPO_ENTIDADE TE ON TE.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE\n"
+                    "                WHERE RE.ID_ENTIDADE = VE.ID_ENTIDADE\n"
+                    "                  AND TE.CODIGO_TIPO_ENTIDADE IN (1, 3))"),
+       .Operador = opContendo,
+       .Linha = cabecalho,
+       .Campo = "CODIGO_ENTIDADE",
+       .Saida = [this] { DBEdt_EntidadeExit(DBEdt_Entidade); }},
+      {.Edit = DBEdt_Transportadora,
+       .Botao = Btn_Transportadora,
+       .Sql = texto("SELECT T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\"\n"
+                    "  FROM ORVAN_VEN.TRANSPORTADORA T\n"
+                    " WHERE T.ID_ENTIDADE IN (SELECT VE.ID_ENTIDADE FROM ORVAN_VEN.V_ENTIDADE VE)"),
+       .Linha = cabecalho,
+       .Campo = "SEQUENCIAL_TRANSPORTADORA",
+       .Saida = [this] { DBEdt_TransportadoraExit(DBEdt_Transportadora); },
+       .Descricao = {"ORVAN_VEN.TRANSPORTADORA", "RAZAO_SOCIAL", "SEQUENCIAL_TRANSPORTADORA",
+                     "RAZAO_SOCIAL_TRANSPORTADORA"}},
+      {.Edit = DBEdt_AlmoxarifadoPadrao,
+       .Botao = Btn_AlmoxarifadoPadrao,
+       .Sql = texto(almoxarifados),
+       .Valores = empresaDaLista,
+       .Linha = cabecalho,
+       .Campo = "CODIGO_ALMOXARIFADO",
+       .Saida = [this] { DBEdt_AlmoxarifadoPadraoExit(DBEdt_AlmoxarifadoPadrao); }},
+      {.Edit = edtDevolucaoAlmoxarifado,
+       .Botao = btnDevolucaoAlmoxarifado,
+       .Sql = texto(almoxarifados),
+       .Valores = empresaDaLista,
+       .Linha = cabecalho,
+       .Campo = "CODIGO_ALMOXARIFADO",
+       .Saida = [this] { DBEdt_AlmoxarifadoPadraoExit(edtDevolucaoAlmoxarifado); }},
+      {.Edit = DBEdt_Habilitacao,
+       .Botao = Btn_Habilitacao,
+       .Sql = texto("SELECT DA.DESCRICAO \"Descrição\", DA.ID_DESTINO_ABATE \"Código\"\n"
+                    "  FROM ORVAN_PEC.DESTINO_ABATE DA\n"
+                    " WHERE DA.TIPO_DESTINO = 'P'\n"
+                    "   AND NVL(DA.ATIVO, 1) = 1"),
+       .Linha = cabecalho,
+       .Campo = "ID_DESTINO_ABATE",
+       .Saida = [this] { DBEdt_HabilitacaoExit(DBEdt_Habilitacao); }},
+      oc,
+      ocAno,
+      // The devolution panel: every search text carries the program marker; F3 opens the search of
+      // the bulletin, driver, carrier and vehicle whatever their buttons' state.
+      {.Edit = edtDevolucaoBO,
+       .Botao = btnDevolucaoBO,
+       .Sql = texto(
+           "SELECT /*PRG# 8352*/ B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", P.NUMERO_PEDIDO \"Pedido\",\n"
+           "       C.CODIGO_CLIENTE \"Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.NOME_FANTAZIA \"Fantasia\"\n"
+           "  FROM ORVAN_VEN.BOLETIM_OCORRENCIA_DEV B\n"
+           "  LEFT JOIN ORVAN_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
+           "  LEFT JOIN ORVAN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE\n"
+           " WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+           "   AND B.GERA_RECEPCAO_FISICA = 1\n"
+           "   AND NOT EXISTS (SELECT 1 FROM ORVAN_VEN.LOTE_DEVOLUCAO LD\n"
+           "                    WHERE LD.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV)"),
+       .Resultado = 1,
+       .Coluna = 2,
+       .Operador = opContendo,
+       .Valores = empresaDaOrdem,
+       .Linha = lote,
+       .Campo = "ID_BOLETIM_OCORRENCIA_DEV",
+       .Saida = [this] { edtDevolucaoBOExit(edtDevolucaoBO); },
+       .F3SempreClica = true},
+      {.Edit = edtDevolucaoCliente,
+       .Botao = btnDevolucaoCliente,
+       .Sql = texto("SELECT /*PRG# 8352*/ C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", "
+                    "C.NOME_FANTAZIA \"Fantasia\"\n"
+                    "  FROM ORVAN_FIN.CLIENTE C"),
+       .Resultado = 1,
+       .Coluna = 2,
+       .Operador = opContendo,
+       .Linha = lote,
+       .Campo = "CODIGO_CLIENTE",
+       .Saida = [this] { edtDevolucaoClienteExit(edtDevolucaoCliente); },
+       .Descricao = {"ORVAN_FIN.CLIENTE", "NOME_FANTAZIA", "CODIGO_CLIENTE", "NOME_FANTASIA_CLIENTE"}},
+      {.Edit = edtDevolucaoMotorista,
+       .Botao = btnDevolucaoMotorista,
+       .Sql = texto("SELECT /*PRG# 8352*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"\n"
+                    "  FROM ORVAN_RH.FUNCIONARIO F"),
+       .Linha = lote,
+       .Campo = "CODIGO_MOTORISTA",
+       .Saida = [this] { edtDevolucaoMotoristaExit(edtDevolucaoMotorista); },
+       .F3SempreClica = true,
+       .Descricao = {"ORVAN_RH.FUNCIONARIO", "NOME", "CODIGO_FUNCIONARIO", "NOME_MOTORISTA"}},
+      {.Edit = edtDevolucaoTranspontadora,
+       .Botao = btnDevolucaoTransportadora,
+       .Sql = texto(transportadoras),
+       .Linha = lote,
+       .Campo = "SEQUENCIAL_TRANSPORTADORA",
+       .Saida = [this] { edtDevolucaoTranspontadoraExit(edtDevolucaoTranspontadora); },
+       .F3SempreClica = true,
+       .Descricao = {"ORVAN_VEN.TRANSPORTADORA", "RAZAO_SOCIAL", "SEQUENCIAL_TRANSPORTADORA", "RAZAO_TRANSPORTADORA"}},
+      {.Edit = edtDevolucaoVeiculo,
+       .Botao = btnDevolucaoVeiculo,
+       .Sql = texto("SELECT DISTINCT /*PRG# 8352*/ SUBSTR(ORVAN_FRO.DESCRICAO_EQUIPAMENTO(E.CODIGO_EQUIPAMENTO), 1, 30) "
+                    "\"Descrição\",\n"
+                    "       E.CODIGO_EQUIPAMENTO \"Código\", E.NUMERO_PLACA \"Placa\", F.NOME \"Motorista\"\n"
+                    "  FROM ORVAN_FRO.EQUIPAMENTO E\n"
+                    "  LEFT JOIN ORVAN_VEN.PARAMETRO_EQUIPAMENTO PE ON PE.CODIGO_EQUIPAMENTO = E.CODIGO_EQUIPAMENTO\n"
+                    "  LEFT JOIN ORVAN_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = PE.CODIGO_MOTORISTA\n"
+                    " WHERE E.ATIVO_INATIVO = 'A'"),
+       .Linha = lote,
+       .Campo = "CODIGO_VEICULO",
+       .Saida = [this] { edtDevolucaoVeiculoExit(edtDevolucaoVeiculo); },
+       .F3SempreClica = true},
+  });
 }
 
-bool F3(Word key) { return key == VK_F3; }
-
-}  // namespace
-
-void TF_OrdemRecebimentoDetalhe::Btn_EntidadeClick(TComponent*) {
-  Foca(DBEdt_Entidade);
-  const Variant v = Pesquisa(
-      "SELECT REPLACE(REPLACE(REPLACE(VE.CPF_CNPJ, '.', ''), '/', ''), '-', '') \"CPF/CNPJ\",\n"
-      "       VE.CODIGO_ENTIDADE \"Código\", VE.RAZAO_SOCIAL \"Razão Social\", VE.NOME_FANTASIA \"Fantasia\"\n"
-      "  FROM ORVAN_VEN.V_ENTIDADE VE\n"
-      " WHERE EXISTS (SELECT 1\n"
-      "                 FROM ORVAN_VEN.RELACIONAMENTO_ENTIDADE RE\n"
-      "                 JOIN ORVAN_VEN.TIPO_ENTIDADE TE ON TE.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE\n"
-      "                WHERE RE.ID_ENTIDADE = VE.ID_ENTIDADE\n"
-      "                  AND TE.CODIGO_TIPO_ENTIDADE IN (1, 3))",
-      2, 1, kContendo);
-  if (v.IsNull()) return;
-  MainTable->Edit();
-  MainTable->FieldByName("CODIGO_ENTIDADE")->SetValue(v);
-  DBEdt_EntidadeExit(DBEdt_Entidade);
+void TF_OrdemRecebimentoDetalhe::Btn_EntidadeClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
+void TF_OrdemRecebimentoDetalhe::Btn_TransportadoraClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
+}
+void TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
+}
+void TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
+}
+void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalhe::DBEdt_OrdemCompraKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
+}
+void TF_OrdemRecebimentoDetalhe::DBEdt_OrdemCompraAnoKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
+}
+
+// ---- exits: what each code field reads back
 
 void TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeExit(TComponent*) {
   const Variant codigo = MainTable->FieldByName("CODIGO_ENTIDADE")->Value();
@@ -1057,50 +1218,11 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeExit(TComponent*) {
   VerificaFormaRecepcaoFornecedor();
 }
 
-void TF_OrdemRecebimentoDetalhe::DBEdt_EntidadeKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key) && Btn_Entidade->Enabled()) Btn_Entidade->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::Btn_TransportadoraClick(TComponent*) {
-  Foca(DBEdt_Transportadora);
-  const Variant v = Pesquisa(
-      "SELECT T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\"\n"
-      "  FROM ORVAN_VEN.TRANSPORTADORA T\n"
-      " WHERE T.ID_ENTIDADE IN (SELECT VE.ID_ENTIDADE FROM ORVAN_VEN.V_ENTIDADE VE)",
-      2, 1, kIniciado);
-  if (v.IsNull()) return;
-  MainTable->Edit();
-  MainTable->FieldByName("SEQUENCIAL_TRANSPORTADORA")->SetValue(v);
-  DBEdt_TransportadoraExit(DBEdt_Transportadora);
-}
-
-void TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraExit(TComponent*) {
-  if (!HeaderEmEdicao()) return;
-  const Variant codigo = MainTable->FieldByName("SEQUENCIAL_TRANSPORTADORA")->Value();
-  const Variant razao =
-      BuscaValor("ORVAN_VEN.TRANSPORTADORA", "RAZAO_SOCIAL", "SEQUENCIAL_TRANSPORTADORA", "", codigo);
-  MainTable->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA")->SetValue(razao);
-  if (Vazio(razao)) return;
-  const Variant id = BuscaValor("ORVAN_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "", codigo);
+void TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraExit(TComponent* Sender) {
+  if (Vazio(pesquisas_.Descreve(Sender))) return;
+  const Variant id = BuscaValor("ORVAN_VEN.TRANSPORTADORA", "ID_ENTIDADE", "SEQUENCIAL_TRANSPORTADORA", "",
+                                MainTable->FieldByName("SEQUENCIAL_TRANSPORTADORA")->Value());
   if (!id.IsNull() && EntidadeAtiva(id.AsFloat()) == 0) Recusa(kMsgTransportadoraInativa);
-}
-
-void TF_OrdemRecebimentoDetalhe::DBEdt_TransportadoraKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key) && Btn_Transportadora->Enabled()) Btn_Transportadora->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::Btn_AlmoxarifadoPadraoClick(TComponent* Sender) {
-  TDBEdit* edit = Sender == btnDevolucaoAlmoxarifado ? edtDevolucaoAlmoxarifado : DBEdt_AlmoxarifadoPadrao;
-  Foca(edit);
-  const Variant v = Pesquisa(
-      "SELECT A.NOME \"Nome\", A.CODIGO_ALMOXARIFADO \"Código\"\n"
-      "  FROM ORVAN_MAT.V_ALMOXARIFADO A\n"
-      " WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA",
-      2, 1, kIniciado, {{"CODIGO_EMPRESA", Lista()->cbEmpresas->KeyValue()}});
-  if (v.IsNull()) return;
-  MainTable->Edit();
-  MainTable->FieldByName("CODIGO_ALMOXARIFADO")->SetValue(v);
-  DBEdt_AlmoxarifadoPadraoExit(edit);
 }
 
 void TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit(TComponent*) {
@@ -1118,25 +1240,6 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoExit(TComponent*) {
     Recusa("Atenção! Almoxarifado não cadastrado ou inativo no sistema! ");
   }
   MainTable->FieldByName("NOME_ALMOXARIFADO")->SetValue(nome);
-}
-
-void TF_OrdemRecebimentoDetalhe::DBEdt_AlmoxarifadoPadraoKeyDown(TComponent* Sender, Word& Key, TShiftState) {
-  TSpeedButton* b = Sender == edtDevolucaoAlmoxarifado ? btnDevolucaoAlmoxarifado : Btn_AlmoxarifadoPadrao;
-  if (F3(Key) && b->Enabled()) b->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::Btn_HabilitacaoClick(TComponent*) {
-  Foca(DBEdt_Habilitacao);
-  const Variant v = Pesquisa(
-      "SELECT DA.DESCRICAO \"Descrição\", DA.ID_DESTINO_ABATE \"Código\"\n"
-      "  FROM ORVAN_PEC.DESTINO_ABATE DA\n"
-      " WHERE DA.TIPO_DESTINO = 'P'\n"
-      "   AND NVL(DA.ATIVO, 1) = 1",
-      2, 1, kIniciado);
-  if (v.IsNull()) return;
-  MainTable->Edit();
-  MainTable->FieldByName("ID_DESTINO_ABATE")->SetValue(v);
-  DBEdt_HabilitacaoExit(DBEdt_Habilitacao);
 }
 
 void TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit(TComponent*) {
@@ -1158,43 +1261,6 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoExit(TComponent*) {
     Abort();
   }
   MainTable->FieldByName("PROCEDENCIA")->SetValue(descricao);
-}
-
-void TF_OrdemRecebimentoDetalhe::DBEdt_HabilitacaoKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key) && Btn_Habilitacao->Enabled()) Btn_Habilitacao->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::Btn_OrdemCompraClick(TComponent*) {
-  Foca(DBEdt_OrdemCompra);
-  const Variant id = Pesquisa(
-      "SELECT OC.ANO_ORDEM_COMPRA || '/' || OC.NUMERO_ORDEM_COMPRA \"Ordem Compra\",\n"
-      "       OC.ANO_ORDEM_COMPRA \"Ano\", OC.NUMERO_ORDEM_COMPRA \"Número\", OC.DATA_EMISSAO \"Data Emissão\",\n"
-      "       OC.ID_ORDEM_COMPRA\n"
-      "  FROM ORVAN_MAT.ORDEM_COMPRA OC\n"
-      " WHERE OC.APROVADO = 'S'\n"
-      "   AND OC.DATA_BAIXA IS NULL\n"
-      "   AND (OC.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE\n"
-      "        OR OC.CODIGO_FORNECEDOR IN (SELECT F2.CODIGO_FORNECEDOR\n"
-      "                                      FROM ORVAN_MAT.FORNECEDOR F1, ORVAN_MAT.FORNECEDOR F2\n"
-      "                                     WHERE F1.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE\n"
-      "                                       AND F2.CGC_MATRIZ = F1.CGC))",
-      5, 1, kIniciado, {{"CODIGO_ENTIDADE", MainTable->FieldByName("CODIGO_ENTIDADE")->Value()}});
-  if (id.IsNull()) return;
-  auto oc = Consulta("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM ORVAN_MAT.ORDEM_COMPRA "
-                     "WHERE ID_ORDEM_COMPRA = :ID",
-                     {{"ID", id}});
-  if (oc->IsEmpty()) return;
-  MainTable->Edit();
-  MainTable->FieldByName("ANO_ORDEM_COMPRA")->SetValue(oc->FieldByName("ANO_ORDEM_COMPRA")->Value());
-  MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->SetValue(oc->FieldByName("NUMERO_ORDEM_COMPRA")->Value());
-}
-
-void TF_OrdemRecebimentoDetalhe::DBEdt_OrdemCompraKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key) && Btn_OrdemCompra->Enabled()) Btn_OrdemCompra->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::DBEdt_OrdemCompraAnoKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key) && Btn_OrdemCompra->Enabled()) Btn_OrdemCompra->Click();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1916,100 +1982,35 @@ void TF_OrdemRecebimentoDetalhe::edtDevolucaoBOExit(TComponent*) {
   }
 }
 
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoBOKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key)) btnDevolucaoBO->Click();
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoBOKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
-void TF_OrdemRecebimentoDetalhe::btnDevolucaoBOClick(TComponent*) {
-  Foca(edtDevolucaoBO);
-  const Variant v = Pesquisa(
-      "SELECT /*PRG# 8352*/ B.ID_BOLETIM_OCORRENCIA_DEV \"Número\", B.DATA \"Data\", P.NUMERO_PEDIDO \"Pedido\",\n"
-      "       C.CODIGO_CLIENTE \"Cliente\", C.RAZAO_SOCIAL \"Razão Social\", C.NOME_FANTAZIA \"Fantasia\"\n"
-      "  FROM ORVAN_VEN.BOLETIM_OCORRENCIA_DEV B\n"
-      "  LEFT JOIN ORVAN_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO\n"
-      "  LEFT JOIN ORVAN_FIN.CLIENTE C ON C.CODIGO_CLIENTE = B.CODIGO_CLIENTE\n"
-      " WHERE B.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "   AND B.GERA_RECEPCAO_FISICA = 1\n"
-      "   AND NOT EXISTS (SELECT 1 FROM ORVAN_VEN.LOTE_DEVOLUCAO LD\n"
-      "                    WHERE LD.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV)",
-      1, 2, kContendo, {{"CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA")->Value()}});
-  if (v.IsNull()) return;
-  if (!EmEdicao(Devolucao())) Devolucao()->Edit();
-  Devolucao()->FieldByName("ID_BOLETIM_OCORRENCIA_DEV")->SetValue(v);
-  edtDevolucaoBOExit(edtDevolucaoBO);
+void TF_OrdemRecebimentoDetalhe::btnDevolucaoBOClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoClienteExit(TComponent* Sender) { pesquisas_.Descreve(Sender); }
+
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoClienteKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoClienteExit(TComponent*) {
-  TQuery* lote = Devolucao();
-  if (!EmEdicao(lote)) return;
-  lote->FieldByName("NOME_FANTASIA_CLIENTE")
-      ->SetValue(BuscaValor("ORVAN_FIN.CLIENTE", "NOME_FANTAZIA", "CODIGO_CLIENTE", "",
-                            lote->FieldByName("CODIGO_CLIENTE")->Value()));
+void TF_OrdemRecebimentoDetalhe::btnDevolucaoClienteClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoMotoristaExit(TComponent* Sender) { pesquisas_.Descreve(Sender); }
+
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoMotoristaKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoClienteKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key) && btnDevolucaoCliente->Enabled()) btnDevolucaoCliente->Click();
+void TF_OrdemRecebimentoDetalhe::btnDevolucaoMotoristaClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoTranspontadoraExit(TComponent* Sender) { pesquisas_.Descreve(Sender); }
+
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoTranspontadoraKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
-void TF_OrdemRecebimentoDetalhe::btnDevolucaoClienteClick(TComponent*) {
-  Foca(edtDevolucaoCliente);
-  const Variant v = Pesquisa(
-      "SELECT /*PRG# 8352*/ C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\", C.NOME_FANTAZIA \"Fantasia\"\n"
-      "  FROM ORVAN_FIN.CLIENTE C",
-      1, 2, kContendo);
-  if (v.IsNull()) return;
-  if (!EmEdicao(Devolucao())) Devolucao()->Edit();
-  Devolucao()->FieldByName("CODIGO_CLIENTE")->SetValue(v);
-  edtDevolucaoClienteExit(edtDevolucaoCliente);
-}
-
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoMotoristaExit(TComponent*) {
-  TQuery* lote = Devolucao();
-  if (!EmEdicao(lote)) return;
-  lote->FieldByName("NOME_MOTORISTA")
-      ->SetValue(BuscaValor("ORVAN_RH.FUNCIONARIO", "NOME", "CODIGO_FUNCIONARIO", "",
-                            lote->FieldByName("CODIGO_MOTORISTA")->Value()));
-}
-
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoMotoristaKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key)) btnDevolucaoMotorista->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::btnDevolucaoMotoristaClick(TComponent*) {
-  Foca(edtDevolucaoMotorista);
-  const Variant v = Pesquisa(
-      "SELECT /*PRG# 8352*/ F.NOME \"Nome\", F.CODIGO_FUNCIONARIO \"Código\"\n"
-      "  FROM ORVAN_RH.FUNCIONARIO F",
-      2, 1, kIniciado);
-  if (v.IsNull()) return;
-  if (!EmEdicao(Devolucao())) Devolucao()->Edit();
-  Devolucao()->FieldByName("CODIGO_MOTORISTA")->SetValue(v);
-  edtDevolucaoMotoristaExit(edtDevolucaoMotorista);
-}
-
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoTranspontadoraExit(TComponent*) {
-  TQuery* lote = Devolucao();
-  if (!EmEdicao(lote)) return;
-  lote->FieldByName("RAZAO_TRANSPORTADORA")
-      ->SetValue(BuscaValor("ORVAN_VEN.TRANSPORTADORA", "RAZAO_SOCIAL", "SEQUENCIAL_TRANSPORTADORA", "",
-                            lote->FieldByName("SEQUENCIAL_TRANSPORTADORA")->Value()));
-}
-
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoTranspontadoraKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key)) btnDevolucaoTransportadora->Click();
-}
-
-void TF_OrdemRecebimentoDetalhe::btnDevolucaoTransportadoraClick(TComponent*) {
-  Foca(edtDevolucaoTranspontadora);
-  const Variant v = Pesquisa(
-      "SELECT /*PRG# 8352*/ T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\"\n"
-      "  FROM ORVAN_VEN.TRANSPORTADORA T",
-      2, 1, kIniciado);
-  if (v.IsNull()) return;
-  if (!EmEdicao(Devolucao())) Devolucao()->Edit();
-  Devolucao()->FieldByName("SEQUENCIAL_TRANSPORTADORA")->SetValue(v);
-  edtDevolucaoTranspontadoraExit(edtDevolucaoTranspontadora);
-}
+void TF_OrdemRecebimentoDetalhe::btnDevolucaoTransportadoraClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
 
 void TF_OrdemRecebimentoDetalhe::edtDevolucaoVeiculoExit(TComponent*) {
   TQuery* lote = Devolucao();
@@ -2032,26 +2033,11 @@ void TF_OrdemRecebimentoDetalhe::edtDevolucaoVeiculoExit(TComponent*) {
   lote->FieldByName("PLACA_VEICULO")->SetValue(eq->FieldByName("NUMERO_PLACA")->Value());
 }
 
-void TF_OrdemRecebimentoDetalhe::edtDevolucaoVeiculoKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (F3(Key)) btnDevolucaoVeiculo->Click();
+void TF_OrdemRecebimentoDetalhe::edtDevolucaoVeiculoKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
-void TF_OrdemRecebimentoDetalhe::btnDevolucaoVeiculoClick(TComponent*) {
-  Foca(edtDevolucaoVeiculo);
-  const Variant v = Pesquisa(
-      "SELECT DISTINCT /*PRG# 8352*/ SUBSTR(ORVAN_FRO.DESCRICAO_EQUIPAMENTO(E.CODIGO_EQUIPAMENTO), 1, 30) "
-      "\"Descrição\",\n"
-      "       E.CODIGO_EQUIPAMENTO \"Código\", E.NUMERO_PLACA \"Placa\", F.NOME \"Motorista\"\n"
-      "  FROM ORVAN_FRO.EQUIPAMENTO E\n"
-      "  LEFT JOIN ORVAN_VEN.PARAMETRO_EQUIPAMENTO PE ON PE.CODIGO_EQUIPAMENTO = E.CODIGO_EQUIPAMENTO\n"
-      "  LEFT JOIN ORVAN_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = PE.CODIGO_MOTORISTA\n"
-      " WHERE E.ATIVO_INATIVO = 'A'",
-      2, 1, kIniciado);
-  if (v.IsNull()) return;
-  if (!EmEdicao(Devolucao())) Devolucao()->Edit();
-  Devolucao()->FieldByName("CODIGO_VEICULO")->SetValue(v);
-  edtDevolucaoVeiculoExit(edtDevolucaoVeiculo);
-}
+void TF_OrdemRecebimentoDetalhe::btnDevolucaoVeiculoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
 
 void TF_OrdemRecebimentoDetalhe::pgDevolucaoChange(TComponent*) {
   if (pgDevolucao->ActivePage() == tsDevolucaoFechamento) ReabreConferenciaFechamento();

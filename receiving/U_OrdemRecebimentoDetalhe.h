@@ -17,6 +17,7 @@
 #include <string>
 
 #include "framework/detail_grid5.h"
+#include "framework/pesquisa_campo.h"
 #include "platform/report/report.h"
 #include "platform/vcl/cxgrid.h"
 #include "platform/vcl/dbctrls.h"
@@ -299,6 +300,8 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
 
  private:
   void CriaDatasets();
+  // The look-ups of the header and of the devolution panel (pesquisas_).
+  void CriaPesquisas();
   void CriaRelatorios();
   void ConfiguraTipoRecepcao(const std::string& tipo);
   void ConfiguraEntidadeChaveNFe();
@@ -318,6 +321,7 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   // While the form or a sheet is being shown: the traceability set-up configures the controls and
   // writes nothing into the order (viewing an order leaves it as stored; the save completes it).
   bool exibindo_ = false;
+  TPesquisasCampo pesquisas_;
   TDataSource* dsCabecalho_ = nullptr;
 };
 

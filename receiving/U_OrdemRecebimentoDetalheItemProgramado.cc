@@ -1,6 +1,5 @@
 #include "receiving/U_OrdemRecebimentoDetalheItemProgramado.h"
 
-#include "framework/pesquisa_global5.h"
 #include "framework/sql_routines_db.h"
 #include "platform/core/text.h"
 #include "platform/vcl/dialogs.h"
@@ -70,6 +69,7 @@ TF_OrdemRecebimentoDetalheItemProgramado::TF_OrdemRecebimentoDetalheItemPrograma
   DBCkBImprimeEtiqueta->OnClick = [this](TComponent* s) { DBCkBImprimeEtiquetaClick(s); };
   OnShow = [this](TComponent* s) { FormShow(s); };
   OnActivate = [this](TComponent* s) { FormActivate(s); };
+  CriaPesquisas();
   F_OrdemRecebimentoDetalheItemProgramado = this;
 }
 
@@ -144,40 +144,50 @@ void TF_OrdemRecebimentoDetalheItemProgramado::DBCkBImprimeEtiquetaClick(TCompon
   if (EmEdicao(Linha())) Linha()->FieldByName("IMPRIMIR_ETIQUETA")->SetAsInteger(DBCkBImprimeEtiqueta->Checked() ? 1 : 0);
 }
 
-void TF_OrdemRecebimentoDetalheItemProgramado::DBEdt_CodigoProdutoKeyDown(TComponent*, Word& Key, TShiftState) {
-  if (Key == 114 && Btn_Produto->Enabled()) Btn_Produto->Click();
+void TF_OrdemRecebimentoDetalheItemProgramado::DBEdt_CodigoProdutoKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
-void TF_OrdemRecebimentoDetalheItemProgramado::Btn_ProdutoClick(TComponent*) {
-  DBEdt_CodigoProduto->SetFocus();
-  const std::string tipo = Ordem()->FieldByName("TIPO_RECEPCAO")->AsString();
-  std::string sql;
-  TValoresPesquisa valores;
-  if (tipo == "I") {
-    sql = "SELECT P.DESCRICAO_FATURAMENTO \"Produto\", P.CODIGO_PRODUTO \"Código\"\n  FROM ORVAN_VEN.PRODUTO P\n"
+void TF_OrdemRecebimentoDetalheItemProgramado::Btn_ProdutoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+
+// The product search by the order's type; the purchase order and the invoice are bound values.
+void TF_OrdemRecebimentoDetalheItemProgramado::CriaPesquisas() {
+  auto tipo = [this] { return Ordem()->FieldByName("TIPO_RECEPCAO")->AsString(); };
+  TPesquisaCampo produto;
+  produto.Edit = DBEdt_CodigoProduto;
+  produto.Botao = Btn_Produto;
+  produto.Sql = [tipo] {
+    if (tipo() == "I")
+      return std::string(
+          "SELECT P.DESCRICAO_FATURAMENTO \"Produto\", P.CODIGO_PRODUTO \"Código\"\n  FROM ORVAN_VEN.PRODUTO P\n"
           " WHERE P.MOVIMENTACAO_PRODUCAO = 'A'\n   AND P.CODIGO_MATERIAL IN (SELECT I.CODIGO_MATERIAL\n"
           "                               FROM ORVAN_MAT.ITEM_COMPRA I\n"
           "                              WHERE I.ANO_ORDEM_COMPRA = :ANO\n"
-          "                                AND I.NUMERO_ORDEM_COMPRA = :NUMERO)";
-    valores = {{"ANO", Ordem()->FieldByName("ANO_ORDEM_COMPRA")->Value()},
-               {"NUMERO", Ordem()->FieldByName("NUMERO_ORDEM_COMPRA")->Value()}};
-  } else if (tipo == "N") {
-    sql = "SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\"\n"
+          "                                AND I.NUMERO_ORDEM_COMPRA = :NUMERO)");
+    if (tipo() == "N")
+      return std::string(
+          "SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\"\n"
           "  FROM ORVAN_MAT.NOTA_SAIDA NS, ORVAN_VEN.PEDIDO PE, ORVAN_VEN.ITEM_PEDIDO IP,\n"
           "       ORVAN_VEN.ITEM_PEDIDO_LOTE L, ORVAN_VEN.PRODUTO P\n"
           " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :NOTA\n   AND PE.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
           "   AND IP.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n   AND L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
-          "   AND P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO\n   AND P.MOVIMENTACAO_PRODUCAO = 'A'";
-    valores = {{"NOTA", Ordem()->FieldByName("SEQUENCIAL_NOTA_SAIDA")->Value()}};
-  } else {
-    sql = "SELECT P.DESCRICAO_FATURAMENTO \"Produto\", P.CODIGO_PRODUTO \"Código\"\n  FROM ORVAN_VEN.PRODUTO P\n"
-          " WHERE P.MOVIMENTACAO_PRODUCAO = 'A'";
-  }
-  const Variant v = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, "", valores);
-  if (v.IsNull()) return;
-  if (!EmEdicao(Linha())) Linha()->Edit();
-  Linha()->FieldByName("CODIGO_PRODUTO")->SetValue(v);
-  DBEdt_CodigoProdutoExit(DBEdt_CodigoProduto);
+          "   AND P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO\n   AND P.MOVIMENTACAO_PRODUCAO = 'A'");
+    return std::string(
+        "SELECT P.DESCRICAO_FATURAMENTO \"Produto\", P.CODIGO_PRODUTO \"Código\"\n  FROM ORVAN_VEN.PRODUTO P\n"
+        " WHERE P.MOVIMENTACAO_PRODUCAO = 'A'");
+  };
+  produto.Valores = [this, tipo] {
+    if (tipo() == "I")
+      return TValoresPesquisa{{"ANO", Ordem()->FieldByName("ANO_ORDEM_COMPRA")->Value()},
+                              {"NUMERO", Ordem()->FieldByName("NUMERO_ORDEM_COMPRA")->Value()}};
+    if (tipo() == "N") return TValoresPesquisa{{"NOTA", Ordem()->FieldByName("SEQUENCIAL_NOTA_SAIDA")->Value()}};
+    return TValoresPesquisa{};
+  };
+  produto.Linha = [this] { return Linha(); };
+  produto.Campo = "CODIGO_PRODUTO";
+  produto.Saida = [this] { DBEdt_CodigoProdutoExit(DBEdt_CodigoProduto); };
+  produto.FocoSeDisponivel = false;
+  pesquisas_ = TPesquisasCampo({produto});
 }
 
 void TF_OrdemRecebimentoDetalheItemProgramado::ReiniciaProduto() {

@@ -40,12 +40,14 @@ class TF_OrdemRecebimentoDetalheItemProgramado : public TF_DetailGrid5 {
   void DBCkBImprimeEtiquetaClick(TComponent* Sender);
 
  private:
+  void CriaPesquisas();
   void ValidaFormaRecebimentoProduto(const std::string& codigo);
   void ReiniciaProduto();
   void EscolheFormaEntrada(int item);
   TF_OrdemRecebimentoDetalhe* Detalhe() const;
   TDataSet* Ordem() const;
   TDataSet* Linha() const;
+  TPesquisasCampo pesquisas_;
 };
 
 extern TF_OrdemRecebimentoDetalheItemProgramado* F_OrdemRecebimentoDetalheItemProgramado;

@@ -2,7 +2,7 @@
 // buttons, the spreadsheet import and the detail form's side of the pallet dialog.
 #include <memory>
 
-#include "framework/pesquisa_global5.h"
+#include "framework/pesquisa_campo.h"
 #include "framework/sql_routines_db.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -561,7 +561,7 @@ namespace {
 // Runs the search; on a choice the row goes into edit (unless already editing) and `grava`
 // stores the chosen code.
 void PesquisaCelula(TDataSet* d, const std::string& sql, const std::function<void(const Variant&)>& grava) {
-  const Variant v = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, "");
+  const Variant v = PesquisaPalavra(sql, 2, 1, opIniciado);
   if (v.IsNull()) return;
   if (!EmEdicao(d)) d->Edit();
   grava(v);

@@ -1,10 +1,8 @@
 #include "receiving/U_OrdemRecebimentoDetalheRastreabilidadeAbate.h"
 
-#include "framework/pesquisa_global5.h"
 #include "framework/sql_routines_db.h"
 #include "platform/core/text.h"
 #include "platform/vcl/dialogs.h"
-#include "platform/vcl/keys.h"
 #include "receiving/U_OrdemRecebimento.h"
 #include "receiving/U_OrdemRecebimentoDetalhe.h"
 
@@ -99,6 +97,7 @@ TF_OrdemRecebimentoDetalheRastreabilidadeAbate::TF_OrdemRecebimentoDetalheRastre
   B_Grava->OnClick = [this](TComponent* s) { B_GravaClick(s); };
   Grava1->OnClick = [this](TComponent* s) { B_GravaClick(s); };
   OnShow = [this](TComponent* s) { FormShow(s); };
+  CriaPesquisas();
   F_OrdemRecebimentoDetalheRastreabilidadeAbate = this;
 }
 
@@ -218,21 +217,6 @@ void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_RacaExit(TComponent*)
   l->FieldByName("ID_RACA")->SetValue(BuscaValor("ORVAN_PEC.RACA", "ID_RACA", "CODIGO_RACA", "", cod));
 }
 
-namespace {
-
-// Focuses the edit, runs the search and, on a choice, stores it and runs the edit's exit.
-void Pesquisa(TDBEdit* edit, TDataSet* linha, const std::string& campo, const std::string& sql,
-              const std::function<void()>& saida) {
-  edit->SetFocus();
-  const Variant v = F_PesquisaGlobal5->Open(sql, 2, 1, 1, pgWordSearch, "");
-  if (v.IsNull()) return;
-  if (linha->State() != dsEdit && linha->State() != dsInsert) linha->Edit();
-  linha->FieldByName(campo)->SetValue(v);
-  saida();
-}
-
-}  // namespace
-
 std::string SqlPesquisaProdutoRastreado(bool somenteCco) {
   return std::string("select descricao_faturamento \"Produto\", codigo_produto \"Código\"\n"
                      "  from orvan_ven.produto\n") +
@@ -247,37 +231,50 @@ const char* const kSqlPesquisaIdade =
 const char* const kSqlPesquisaRaca =
     "select descricao \"Descrição\", codigo_raca \"Código\"\n  from orvan_pec.raca\n order by descricao";
 
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_ProdutoClick(TComponent*) {
-  Pesquisa(DBEdt_CodigoProduto, Linha(), "CODIGO_PRODUTO", SqlPesquisaProdutoRastreado(Tipo() == "A"),
-           [this] { DBEdt_CodigoProdutoExit(DBEdt_CodigoProduto); });
-}
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_EspecieClick(TComponent*) {
-  Pesquisa(DBEdt_Especie, Linha(), "ID_ESPECIE", kSqlPesquisaEspecie, [this] { DBEdt_EspecieExit(DBEdt_Especie); });
-}
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_IdadeClick(TComponent*) {
-  Pesquisa(DBEdt_Idade, Linha(), "CODIGO_IDADE", kSqlPesquisaIdade, [this] { DBEdt_IdadeExit(DBEdt_Idade); });
-}
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_RacaClick(TComponent*) {
-  Pesquisa(DBEdt_Raca, Linha(), "CODIGO_RACA", kSqlPesquisaRaca, [this] { DBEdt_RacaExit(DBEdt_Raca); });
+// The four look-ups of the window: the choice (column 2, the code) goes into the row and the
+// edit's exit reads its texts.
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::CriaPesquisas() {
+  auto linha = [this] { return Linha(); };
+  auto texto = [](const char* sql) { return [sql] { return std::string(sql); }; };
+  auto entrada = [&](TDBEdit* edit, TSpeedButton* botao, std::function<std::string()> sql, const char* campo,
+                     std::function<void()> saida) {
+    TPesquisaCampo p;
+    p.Edit = edit;
+    p.Botao = botao;
+    p.Sql = std::move(sql);
+    p.Linha = linha;
+    p.Campo = campo;
+    p.Saida = std::move(saida);
+    p.FocoSeDisponivel = false;
+    return p;
+  };
+  pesquisas_ = TPesquisasCampo({
+      entrada(DBEdt_CodigoProduto, Btn_Produto, [this] { return SqlPesquisaProdutoRastreado(Tipo() == "A"); },
+              "CODIGO_PRODUTO", [this] { DBEdt_CodigoProdutoExit(DBEdt_CodigoProduto); }),
+      entrada(DBEdt_Especie, Btn_Especie, texto(kSqlPesquisaEspecie), "ID_ESPECIE",
+              [this] { DBEdt_EspecieExit(DBEdt_Especie); }),
+      entrada(DBEdt_Idade, Btn_Idade, texto(kSqlPesquisaIdade), "CODIGO_IDADE", [this] { DBEdt_IdadeExit(DBEdt_Idade); }),
+      entrada(DBEdt_Raca, Btn_Raca, texto(kSqlPesquisaRaca), "CODIGO_RACA", [this] { DBEdt_RacaExit(DBEdt_Raca); }),
+  });
 }
 
-namespace {
-void F3(Word key, TSpeedButton* b) {
-  if (key == VK_F3 && b->Enabled()) b->Click();
-}
-}  // namespace
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_ProdutoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_EspecieClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_IdadeClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::Btn_RacaClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
 
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_CodigoProdutoKeyDown(TComponent*, Word& Key, TShiftState) {
-  F3(Key, Btn_Produto);
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_CodigoProdutoKeyDown(TComponent* Sender, Word& Key,
+                                                                                TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_EspecieKeyDown(TComponent*, Word& Key, TShiftState) {
-  F3(Key, Btn_Especie);
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_EspecieKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_IdadeKeyDown(TComponent*, Word& Key, TShiftState) {
-  F3(Key, Btn_Idade);
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_IdadeKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
-void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_RacaKeyDown(TComponent*, Word& Key, TShiftState) {
-  F3(Key, Btn_Raca);
+void TF_OrdemRecebimentoDetalheRastreabilidadeAbate::DBEdt_RacaKeyDown(TComponent* Sender, Word& Key, TShiftState) {
+  pesquisas_.Tecla(Sender, Key);
 }
 
 // ---- save and copies

@@ -9,6 +9,7 @@
 
 #include "framework/detail_grid5.h"
 #include "framework/num_edit.h"
+#include "framework/pesquisa_campo.h"
 #include "platform/vcl/dbctrls.h"
 
 class TF_OrdemRecebimentoDetalhe;
@@ -73,11 +74,13 @@ class TF_OrdemRecebimentoDetalheRastreabilidadeAbate : public TF_DetailGrid5 {
   int Copias() const;
 
  private:
+  void CriaPesquisas();
   void GeraCopiasRastreabilidade(int Copias, TDataSet* DataSet);
   TF_OrdemRecebimentoDetalhe* Detalhe() const;
   TDataSet* Ordem() const;
   TDataSet* Linha() const;
   std::string Tipo() const;
+  TPesquisasCampo pesquisas_;
 };
 
 // The look-up statements of the window, shared with the slaughter grid's cell buttons.

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "framework/pesquisa_global5.h"
 #include "framework/sql_routines_db.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -82,15 +81,12 @@ TPainelItemRecepcao::TPainelItemRecepcao(TForm* janela, TJanelaItem tipo, TDataS
   DBEdt_Destino->OnExit = [this](TComponent* s) { DBEdt_DestinoExit(s); };
   DBEdt_CategoriaPesagem->OnExit = [this](TComponent* s) { DBEdt_CategoriaPesagemExit(s); };
   DBEdt_OrdemProducao->OnExit = [this](TComponent* s) { DBEdt_OrdemProducaoExit(s); };
-  auto f3 = [](TSpeedButton* b) {
-    return [b](TComponent*, Word& k, TShiftState) {
-      if (k == 114 && b->Enabled()) b->Click();
-    };
-  };
-  DBEdt_Almoxarifado->OnKeyDown = f3(Btn_Almoxarifado);
-  DBEdt_Destino->OnKeyDown = f3(Btn_Destino);
-  DBEdt_CategoriaPesagem->OnKeyDown = f3(Btn_CategoriaPesagem);
-  if (tipo != TJanelaItem::GerarItens) DBEdt_OrdemProducao->OnKeyDown = f3(Btn_OrdemProducao);
+  auto f3 = [this](TComponent* s, Word& k, TShiftState) { pesquisas_.Tecla(s, k); };
+  DBEdt_Almoxarifado->OnKeyDown = f3;
+  DBEdt_Destino->OnKeyDown = f3;
+  DBEdt_CategoriaPesagem->OnKeyDown = f3;
+  if (tipo != TJanelaItem::GerarItens) DBEdt_OrdemProducao->OnKeyDown = f3;
+  CriaPesquisas();
   DBCkBQuantidadeProgramada->OnClick = [this](TComponent* s) { DBCkBQuantidadeProgramadaClick(s); };
   DBCkBGancheira->OnClick = [this](TComponent* s) { DBCkBGancheiraClick(s); };
 }
@@ -99,55 +95,73 @@ void TPainelItemRecepcao::Foca(TWinControl* c, bool sempre) {
   if (tipo_ != TJanelaItem::GerarItens || sempre || c->CanFocus()) c->SetFocus();
 }
 
-// ---- searches
+// ---- searches: one table; the generate-items window focuses an edit only when it can (its
+// category button always does)
 
-namespace {
-void Pesquisa(TDataSet* linha, const std::string& campo, const std::string& sql, int campoPadrao, int operador,
-              const TValoresPesquisa& valores, const std::function<void()>& saida) {
-  const Variant v = F_PesquisaGlobal5->Open(sql, 2, campoPadrao, operador, pgWordSearch, "", valores);
-  if (v.IsNull()) return;
-  if (!EmEdicao(linha)) linha->Edit();
-  linha->FieldByName(campo)->SetValue(v);
-  saida();
-}
-}  // namespace
-
-void TPainelItemRecepcao::Btn_AlmoxarifadoClick(TComponent*) {
-  Foca(DBEdt_Almoxarifado);
-  Pesquisa(Linha(), "CODIGO_ALMOXARIFADO",
-           "SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\"\n  FROM ORVAN_MAT.V_ALMOXARIFADO\n"
-           " WHERE CODIGO_EMPRESA = :EMPRESA",
-           1, 1, {{"EMPRESA", Variant(empresa_)}}, [this] { DBEdt_AlmoxarifadoExit(DBEdt_Almoxarifado); });
-}
-
-void TPainelItemRecepcao::Btn_DestinoClick(TComponent*) {
-  Foca(DBEdt_Destino);
-  const bool visao = tipo_ == TJanelaItem::Programado && ordem_->FieldByName("TIPO_RECEPCAO")->AsString() == "I";
-  std::string tipo = ordem_->FieldByName("TIPO_RECEPCAO")->AsString();
-  if (tipo.empty()) tipo = "C";
-  Pesquisa(Linha(), "CODIGO_DESTINO",
-           std::string("SELECT D.DESCRICAO \"Descrição\", D.CODIGO_DESTINO \"Código\",\n"
+void TPainelItemRecepcao::CriaPesquisas() {
+  const bool seDisponivel = tipo_ == TJanelaItem::GerarItens;
+  auto linha = [this] { return Linha(); };
+  auto empresa = [this] { return TValoresPesquisa{{"EMPRESA", Variant(empresa_)}}; };
+  // Programmed items of type 'I' orders take the BRC destinations.
+  auto destinos = [this] {
+    const bool visao = tipo_ == TJanelaItem::Programado && ordem_->FieldByName("TIPO_RECEPCAO")->AsString() == "I";
+    return std::string("SELECT D.DESCRICAO \"Descrição\", D.CODIGO_DESTINO \"Código\",\n"
                        "       DECODE(D.TIPO_ESTOQUE, 'P', 'Produção', 'Estoque') \"Tipo     \"\n  FROM ") +
-               (visao ? "ORVAN_VEN.V_DESTINO_RECEPCAO_PRODUTO" : "ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO") +
-               " D\n WHERE D.ATIVO = 1\n   AND (:TIPO_RECEPCAO <> 'N' OR D.ATUALIZA_ESTOQUE = 0)",
-           1, 1, {{"TIPO_RECEPCAO", Variant(tipo)}}, [this] { DBEdt_DestinoExit(DBEdt_Destino); });
+           (visao ? "ORVAN_VEN.V_DESTINO_RECEPCAO_PRODUTO" : "ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO") +
+           " D\n WHERE D.ATIVO = 1\n   AND (:TIPO_RECEPCAO <> 'N' OR D.ATUALIZA_ESTOQUE = 0)";
+  };
+  auto tipoDaOrdem = [this] {
+    std::string tipo = ordem_->FieldByName("TIPO_RECEPCAO")->AsString();
+    return TValoresPesquisa{{"TIPO_RECEPCAO", Variant(tipo.empty() ? std::string("C") : tipo)}};
+  };
+  auto texto = [](const char* sql) { return [sql] { return std::string(sql); }; };
+  pesquisas_ = TPesquisasCampo({
+      {.Edit = DBEdt_Almoxarifado,
+       .Botao = Btn_Almoxarifado,
+       .Sql = texto("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\"\n  FROM ORVAN_MAT.V_ALMOXARIFADO\n"
+                    " WHERE CODIGO_EMPRESA = :EMPRESA"),
+       .Valores = empresa,
+       .Linha = linha,
+       .Campo = "CODIGO_ALMOXARIFADO",
+       .Saida = [this] { DBEdt_AlmoxarifadoExit(DBEdt_Almoxarifado); },
+       .FocoSeDisponivel = seDisponivel},
+      {.Edit = DBEdt_Destino,
+       .Botao = Btn_Destino,
+       .Sql = destinos,
+       .Valores = tipoDaOrdem,
+       .Linha = linha,
+       .Campo = "CODIGO_DESTINO",
+       .Saida = [this] { DBEdt_DestinoExit(DBEdt_Destino); },
+       .FocoSeDisponivel = seDisponivel},
+      {.Edit = DBEdt_CategoriaPesagem,
+       .Botao = Btn_CategoriaPesagem,
+       .Sql = texto("SELECT CODIGO_CATEGORIA \"Código\", DESCRICAO_CATEGORIA \"Descrição\"\n"
+                    "  FROM ORVAN_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
+       .Resultado = 1,
+       .Coluna = 2,
+       .Linha = linha,
+       .Campo = "CODIGO_CATEGORIA",
+       .Saida = [this] { DBEdt_CategoriaPesagemExit(DBEdt_CategoriaPesagem); },
+       .FocoSeDisponivel = false},
+      {.Edit = DBEdt_OrdemProducao,
+       .Botao = Btn_OrdemProducao,
+       .Sql = texto("SELECT ID_TABELA_PCP \"Número\", DESCRICAO \"Descrição\"\n  FROM ORVAN_PCP.TABELA_PCP\n"
+                    " WHERE CODIGO_EMPRESA = :EMPRESA\n   AND DATA_ENCERRAMENTO IS NULL"),
+       .Resultado = 1,
+       .Coluna = 2,
+       .Operador = opContendo,
+       .Valores = empresa,
+       .Linha = linha,
+       .Campo = "ID_TABELA_PCP",
+       .Saida = [this] { DBEdt_OrdemProducaoExit(DBEdt_OrdemProducao); },
+       .FocoSeDisponivel = seDisponivel},
+  });
 }
 
-void TPainelItemRecepcao::Btn_CategoriaPesagemClick(TComponent*) {
-  Foca(DBEdt_CategoriaPesagem, true);
-  Pesquisa(Linha(), "CODIGO_CATEGORIA",
-           "SELECT CODIGO_CATEGORIA \"Código\", DESCRICAO_CATEGORIA \"Descrição\"\n"
-           "  FROM ORVAN_VEN.CATEGORIA_RECEPCAO_PRODUTO",
-           2, 1, {}, [this] { DBEdt_CategoriaPesagemExit(DBEdt_CategoriaPesagem); });
-}
-
-void TPainelItemRecepcao::Btn_OrdemProducaoClick(TComponent*) {
-  Foca(DBEdt_OrdemProducao);
-  Pesquisa(Linha(), "ID_TABELA_PCP",
-           "SELECT ID_TABELA_PCP \"Número\", DESCRICAO \"Descrição\"\n  FROM ORVAN_PCP.TABELA_PCP\n"
-           " WHERE CODIGO_EMPRESA = :EMPRESA\n   AND DATA_ENCERRAMENTO IS NULL",
-           2, 2, {{"EMPRESA", Variant(empresa_)}}, [this] { DBEdt_OrdemProducaoExit(DBEdt_OrdemProducao); });
-}
+void TPainelItemRecepcao::Btn_AlmoxarifadoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TPainelItemRecepcao::Btn_DestinoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TPainelItemRecepcao::Btn_CategoriaPesagemClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
+void TPainelItemRecepcao::Btn_OrdemProducaoClick(TComponent* Sender) { pesquisas_.Pesquisa(Sender); }
 
 // ---- exits
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <string>
 
+#include "framework/pesquisa_campo.h"
 #include "platform/db/dataset.h"
 #include "platform/vcl/dbctrls.h"
 #include "platform/vcl/forms.h"
@@ -70,10 +71,12 @@ class TPainelItemRecepcao {
   static bool LeDestino(TDataSet* ordem, bool visao, const Variant& codigo, TDestino& d);
 
  private:
+  void CriaPesquisas();
   void Foca(TWinControl* c, bool sempre = false);
   TForm* janela_;
   TJanelaItem tipo_;
   TDataSource* linha_;
   TDataSet* ordem_;
   double empresa_;
+  TPesquisasCampo pesquisas_;
 };
