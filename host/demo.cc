@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/demo.h"
+#include "host/editions.h"
 #include "host/print.h"
 #include "host/session.h"
 #include "platform/core/exceptions.h"

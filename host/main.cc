@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/demo.h"
+#include "host/editions.h"
 #include "host/print.h"
 #include "host/script.h"
 #include "host/session.h"
@@ -37,6 +38,7 @@ const char* const kAjudaGeral =
     "  run DB SCRIPT [--language 1|2|3]\n"
     "                          drive the receiving-order list with a UI script\n"
     "  print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR] [--printer QUEUE]\n"
+    "  print --list            the editions, their printers and the --set names each reads\n"
     "                          print a certificate or guide through the library's export\n"
     "                          (stand-alone editions: --item D;W;Q;P... instead of --orders)\n"
     "  demo [DIR] [--db URI]   the built-in scenario on a fresh demo database\n"
@@ -67,13 +69,23 @@ const char* const kAjudaRun =
 const char* const kAjudaPrint =
     "usage: refhost print DB EXPORT --orders N[,N...] [--set NAME=VALUE]... [--out DIR]\n"
     "                               [--printer QUEUE]\n"
+    "       refhost print --list\n"
+    "--list names every edition: the form it prints (a plant's sanitary certificate or transit\n"
+    "guide), its printer component and page width, whether it marks the orders' entry lots, and\n"
+    "the --set names that change what it prints or marks.\n"
     "Builds the host's certificate form for the orders (SEQUENCIAL_PEDIDO), applies each --set\n"
     "to a control (edObsGeral=TEXT, CheckBox2=1, AdrockRadioGroup1=0), a working field\n"
     "(NumeroDocumento=7) or a printer setting (RDprint1.TamanhoQteColunas=136), opens the job\n"
     "on the edition's printer (at the width the host gives that edition), writes the orders\n"
     "under key 0, calls EXPORT and writes\n"
-    "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line;\n"
-    "the refusals of every printer component of the form go to stderr.\n"
+    "DIR/EXPORT.txt and DIR/EXPORT.pdf (DIR defaults to ./out). Prints one summary line with\n"
+    "the lots marked and why the orders' other lots were not; the refusals of every printer\n"
+    "component of the form go to stderr.\n"
+    "Before the --set values, the host sets the form's working fields from the orders, as the\n"
+    "ERP's certificate screen does: ConsignatarioAnterior and UltimoConsignatario to the orders'\n"
+    "consignee, DestinoAnterior and UltimoDestino to their destination (\"DIVERSOS\" when the\n"
+    "orders differ), QuantidadeRodape and PesoRodape to their quantity and weight totals, and\n"
+    "QuantidadeDocumentos to the number of orders.\n"
     "--printer QUEUE also prints the job on that printer (a CUPS queue) as its printer model\n"
     "expects it: RDprint1, an Epson matrix printer, gets the raw ESC/P stream (styles, page\n"
     "length, form feeds): give it a raw queue; RDprint2, an HP, gets a PDF.\n"
@@ -275,6 +287,7 @@ int Principal(std::vector<std::string> a) {
   }
   if (cmd == "print") {
     if (PedeAjuda(a)) return std::cout << kAjudaPrint, kOk;
+    if (a.size() == 1 && a[0] == "--list") return ListaEdicoes(std::cout), kOk;
     PedidoImpressao p;
     std::vector<std::string> pos;
     bool temPedidos = false;
@@ -310,6 +323,9 @@ int Principal(std::vector<std::string> a) {
     ResultadoImpressao r = Imprime(p);
     if (r.recusada) {
       std::cerr << p.exportacao << ": " << (r.mensagem.empty() ? "refused" : r.mensagem) << "\n";
+      if (r.linhas == 0)
+        std::cerr << p.exportacao << ": the orders have no product lines: no invoice of theirs (ORVAN_MAT.NOTA_SAIDA) "
+                     "in situation 'G' or 'I' with items (ORVAN_VEN.ITEM_SAIDA_PRODUTO)\n";
       return kFalhou;
     }
     for (const std::string& e : r.erros) std::cerr << p.exportacao << ": " << e << "\n";

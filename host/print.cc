@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <type_traits>
 
+#include "host/editions.h"
 #include "host/session.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/format.h"
@@ -18,54 +20,13 @@
 namespace refhost {
 namespace {
 
-// The printer component each edition prints on (RDprint1 unless listed) and the page width the
-// host gives it, as the host's own certificate screen does; --set can still change it.
-struct Impressora {
-  const char* exportacao;
-  int numero;   // 1 or 2
-  int colunas;  // 0: as the form defines it
-};
-const Impressora kImpressoras[] = {
-    {"ex_impressao_certificado_sanitario_quintor", 1, 160},
-    {"ex_impressao_certificado_sanitario_quintor_loreda", 1, 160},
-    {"ex_impressao_certificado_sanitario_quintor_sunvale", 1, 160},
-    {"ex_ImpressaoCertificadoSanitarioQuintorBrisota", 1, 160},
-    {"ex_impressao_certificado_sanitario_orsana", 1, 160},
-    {"ex_impressao_certificado_sanitario_marvek", 1, 160},
-    {"ex_impressao_certificado_sanitario_selvori", 1, 160},
-    {"ex_impressao_certificado_sanitario_tressal", 2, 136},
-    {"ex_impressao_certificado_sanitario_tressalnorte", 2, 136},
-    {"ex_impressao_certificado_sanitario_norvika", 2, 136},
-    {"ex_impressao_certificado_sanitario_ferdal", 1, 0},
-    {"ex_impressao_certificado_sanitario_ferdal_para", 2, 160},
-    {"ex_impressao_guia_transito_ferdal", 2, 160},
-    {"ex_impressao_guia_transito_ferdal_para", 2, 160},
-    {"ex_impressao_guia_transito_holvast", 2, 160},
-    {"ex_impressao_guia_transito_selvori", 1, 160},
-    {"ex_impressao_guia_transito_brisota", 1, 160},
-    {"ex_ImpressaoGuiaTransitoQuintorBrisota", 1, 160},
-    {"ex_impressao_guia_transito_quintor", 1, 160},
-    {"ex_impressao_guia_transito_quintor_loreda", 1, 160},
-    {"ex_impressao_guia_transito_tressal", 2, 136},
-    {"ex_impressao_guia_transito_tressalnorte", 2, 136},
-    {"ex_impressao_guia_transito_norvikabeef", 2, 136},
-    {"ex_impressao_guia_transito_capvela", 2, 136},
-};
-// Editions printed on the host's stand-alone form, which this command does not build.
-const char* const kEdicoesAvulsas[] = {
-    "ex_impressao_certificado_sanitario_avulso_norvika",
-    "ex_impressao_guia_transito_avulso_norvika",
-};
-
 // The edition's printer, set to the host's width for it.
 TRDprint* PreparaImpressora(TF_CertificadoInspecao& f, const std::string& exportacao) {
-  for (const Impressora& i : kImpressoras) {
-    if (exportacao != i.exportacao) continue;
-    TRDprint* p = i.numero == 2 ? f.RDprint2 : f.RDprint1;
-    if (i.colunas > 0) p->SetTamanhoQteColunas(i.colunas);
-    return p;
-  }
-  return f.RDprint1;
+  const Edicao* e = EdicaoDe(exportacao);
+  if (!e) return f.RDprint1;
+  TRDprint* p = e->impressora == 2 ? f.RDprint2 : f.RDprint1;
+  if (e->colunas > 0) p->SetTamanhoQteColunas(e->colunas);
+  return p;
 }
 
 int Inteiro(const std::string& nome, const std::string& v) {
@@ -306,18 +267,81 @@ ResultadoImpressao ImprimeAvulso(const PedidoImpressao& pedido) {
   form->Q_Empresa->Open();
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
   ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), form->RDprint1, exportacao);
+  r.motivoLotes = "the edition marks no lots";
   form->Q_Certificado_Avulsa->Close();
   conn.Execute("DELETE ORVAN_VEN.TEMP_CERTIFICADO_AVULSA");
   return r;
 }
 
-}  // namespace
-
-bool EdicaoAvulsa(const std::string& exportacao) {
-  for (const char* e : kEdicoesAvulsas)
-    if (exportacao == e) return true;
-  return false;
+// The working fields the library leaves to the host, set as the host's certificate screen sets
+// them from the orders it prints: their consignee and destination ("DIVERSOS" when the orders
+// differ) as the previous and the last ones, and their quantity and weight totals for the
+// footers that print the host's totals.
+void PreencheCamposDoHost(TF_CertificadoInspecao& f) {
+  TQuery& q = *f.Q_Relatorio;
+  std::set<std::string> consignatarios, destinos;
+  double quantidade = 0, peso = 0;
+  for (q.First(); !q.Eof(); q.Next()) {
+    consignatarios.insert(q.FieldByName("CONSIGNATARIO")->AsString());
+    destinos.insert(q.FieldByName("DESTINO")->AsString());
+    quantidade += q.FieldByName("QUANTIDADE")->AsFloat();
+    peso += q.FieldByName("PESO")->AsFloat();
+  }
+  q.First();
+  auto um = [](const std::set<std::string>& v) -> std::string {
+    return v.size() == 1 ? *v.begin() : v.empty() ? "" : "DIVERSOS";
+  };
+  f.ConsignatarioAnterior = f.UltimoConsignatario = um(consignatarios);
+  f.DestinoAnterior = f.UltimoDestino = um(destinos);
+  f.QuantidadeRodape = quantidade;
+  f.PesoRodape = peso;
 }
+
+// Why the print marked the lots it did and no others: the lots of the printed orders that the
+// library's marking reaches are those whose establishment is the order company's SIF.
+std::string MotivoLotes(db::Connection& conn, const std::string& exportacao,
+                        const std::vector<int64_t>& pedidos, int marcados) {
+  const Edicao* e = EdicaoDe(exportacao);
+  if (e && !e->marcaLotes) return "the edition marks no lots";
+  int total = 0, proprios = 0;
+  std::set<std::string> outros, sifs;
+  for (int64_t p : pedidos) {
+    auto rs = conn.Execute(
+        "SELECT LE.CODIGO_SIF, TO_CHAR(E.SIF) FROM ORVAN_FIS.EMPRESA E, ORVAN_VEN.PEDIDO P, "
+        "ORVAN_VEN.ITEM_PEDIDO IP, ORVAN_VEN.ITEM_PEDIDO_LOTE IPL, ORVAN_PCP.LOTE_ENTRADA LE "
+        "WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO "
+        "AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO "
+        "AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE AND P.SEQUENCIAL_PEDIDO = :P",
+        {{"P", Variant(p)}});
+    for (const auto& row : rs.rows) {
+      ++total;
+      const std::string lote = row[0].IsNull() ? "" : row[0].AsString();
+      const std::string empresa = row[1].IsNull() ? "" : row[1].AsString();
+      sifs.insert(empresa.empty() ? "none" : empresa);
+      if (!lote.empty() && lote == empresa) {
+        ++proprios;
+      } else {
+        outros.insert(lote.empty() ? "none" : lote);
+      }
+    }
+  }
+  if (total == 0) return "the orders have no entry lots";
+  auto lista = [](const std::set<std::string>& v) {
+    std::string r;
+    for (const std::string& x : v) r += (r.empty() ? "" : ", ") + x;
+    return r;
+  };
+  std::string r;
+  if (!outros.empty())
+    r = std::to_string(total - proprios) + " lot(s) of establishment " + lista(outros) +
+        " not marked: the company's SIF is " + lista(sifs);
+  if (marcados < proprios)
+    r += (r.empty() ? "" : "; ") + std::to_string(proprios - marcados) +
+         " lot(s) already carried this document";
+  return r;
+}
+
+}  // namespace
 
 ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   if (EdicaoAvulsa(pedido.exportacao)) return ImprimeAvulso(pedido);
@@ -343,13 +367,19 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
       form->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
     }
   }
+  PreencheCamposDoHost(*form);
+  const int linhas = form->Q_Relatorio->RecordCount();
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
-  return ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
+  ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
+  r.linhas = linhas;
+  if (!r.recusada) r.motivoLotes = MotivoLotes(conn, pedido.exportacao, pedido.pedidos, r.lotes);
+  return r;
 }
 
 std::string Resumo(const ResultadoImpressao& r) {
   std::string s = std::to_string(r.paginas) + " page(s), " + std::to_string(r.recusas) +
                   " refused position(s), " + std::to_string(r.lotes) + " lot(s) marked";
+  if (!r.motivoLotes.empty()) s += " (" + r.motivoLotes + ")";
   if (!r.fila.empty()) {
     s += ", sent to " + r.fila;
     if (r.trabalho > 0) s += " (job " + std::to_string(r.trabalho) + ")";

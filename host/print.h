@@ -35,6 +35,8 @@ struct ResultadoImpressao {
   int recusas = 0;  // texts and pages the printer components refused
   std::vector<std::string> erros;  // their messages, "RDprintN: message", one per refusal
   int lotes = 0;    // entry lots whose document was written
+  std::string motivoLotes;  // why those and no others ("" when every lot of the orders was)
+  int linhas = -1;  // rows of the report query when the host opened it (-1: stand-alone form)
   bool recusada = false;  // the edition refused to print (its message is in `mensagem`)
   bool vazia = false;     // the job received nothing: no page was printed or sent
   std::string impressora;  // the component the job was opened on
@@ -48,10 +50,7 @@ struct ResultadoImpressao {
 // printer that refuses the job.
 ResultadoImpressao Imprime(const PedidoImpressao& pedido);
 
-// Editions printed on the host's stand-alone form, which `Imprime` does not build.
-bool EdicaoAvulsa(const std::string& exportacao);
-
-// "N page(s), N refused position(s), N lot(s) marked", and ", sent to QUEUE" when printed.
+// "N page(s), N refused position(s), N lot(s) marked (why)", and ", sent to QUEUE" when printed.
 std::string Resumo(const ResultadoImpressao& r);
 
 }  // namespace refhost

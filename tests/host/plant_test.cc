@@ -54,11 +54,16 @@ TEST_F(PlantaPropria, TheTemplateReceivesAFileClosesTheOrderAndPrintsTheCertific
   ASSERT_EQ(venda.codigo, 0) << venda.err;
   Saida print = Aqui("print " + db + " ex_impressao_certificado_sanitario_marvek --orders 600 --out out");
   ASSERT_EQ(print.codigo, 0) << print.err;
+  // The received boxes' entry lots went into the order; they are the supplier's establishment's.
+  EXPECT_EQ(print.out, "ex_impressao_certificado_sanitario_marvek: 1 page(s), 0 refused position(s), 0 lot(s) "
+                       "marked (2 lot(s) of establishment 4321 not marked: the company's SIF is 1234)\n");
   const std::vector<std::string> linhas = Linhas(dir_ / "out" / "ex_impressao_certificado_sanitario_marvek.txt");
   ASSERT_GE(linhas.size(), 29u);
   // The body line and the footer's totals of the page.
   EXPECT_NE(linhas[12 - 1].find("CARNE BOVINA RESFRIADA - PICANHA"), std::string::npos) << linhas[11];
   EXPECT_EQ(linhas[23 - 1].substr(76, 30), "         39,850           8,00");
+  // The consignee and the destination of the order's customer.
+  EXPECT_EQ(linhas[27 - 1].substr(102), "Mercado Cliente Ltda");
   EXPECT_NE(linhas[29 - 1].find("Porto Alegre - RS"), std::string::npos) << linhas[28];
 }
 

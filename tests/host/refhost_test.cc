@@ -147,7 +147,8 @@ TEST_F(RefhostTest, PrintWritesTheCertificateAndMarksTheLots) {
                     " --set RDprint1.TamanhoQteColunas=136 --out " + saida.string());
   ASSERT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(s.out,
-            "ex_impressao_certificado_sanitario_bolvane: 1 page(s), 0 refused position(s), 4 lot(s) marked\n");
+            "ex_impressao_certificado_sanitario_bolvane: 1 page(s), 0 refused position(s), 4 lot(s) marked "
+            "(4 lot(s) of establishment 1711 not marked: the company's SIF is 2543)\n");
   const std::string texto = Le(saida / "ex_impressao_certificado_sanitario_bolvane.txt");
   EXPECT_NE(texto.find("OBS: TESTE"), std::string::npos) << texto;
   EXPECT_EQ(Le(saida / "ex_impressao_certificado_sanitario_bolvane.pdf").rfind("%PDF", 0), 0u);
@@ -207,7 +208,7 @@ TEST_F(RefhostTest, PrintsTheStandAloneFormFromTypedItems) {
                     " --set Edit2=CONSIGNATARIO --set Edit8=4455 --out " + saida.string());
   ASSERT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(s.out, "ex_impressao_certificado_sanitario_avulso_norvika: 1 page(s), 0 refused "
-                   "position(s), 0 lot(s) marked\n");
+                   "position(s), 0 lot(s) marked (the edition marks no lots)\n");
   const std::string texto = Le(saida / "ex_impressao_certificado_sanitario_avulso_norvika.txt");
   for (const char* esperado : {"ACEM", "1.234,500", "PALETA", "3,50", "4455", "CONSIGNATARIO"})
     EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
@@ -500,7 +501,8 @@ TEST_F(RefhostTest, PrintOpensTheJobOnThePrinterTheEditionUses) {
   Saida s = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002"
                     " --set Memo1=Transporte --set edGrau1=7 --out " + saida.string());
   ASSERT_EQ(s.codigo, 0) << s.err;
-  EXPECT_EQ(s.out, "ex_impressao_certificado_sanitario_ferdal: 1 page(s), 0 refused position(s), 0 lot(s) marked\n");
+  EXPECT_EQ(s.out, "ex_impressao_certificado_sanitario_ferdal: 1 page(s), 0 refused position(s), 0 lot(s) marked "
+                   "(the edition marks no lots)\n");
   EXPECT_EQ(s.err, "");
   std::vector<std::string> linhas;
   std::stringstream texto(Le(saida / "ex_impressao_certificado_sanitario_ferdal.txt"));
@@ -529,7 +531,8 @@ TEST_F(RefhostTest, PrintSendsTheJobToThePrinterInItsModelsLanguage) {
   Saida epson = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001,5002"
                         " --printer matricial --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente);
   ASSERT_EQ(epson.codigo, 0) << epson.err;
-  EXPECT_NE(epson.out.find("0 lot(s) marked, sent to matricial\n"), std::string::npos) << epson.out;
+  EXPECT_NE(epson.out.find("0 lot(s) marked (the edition marks no lots), sent to matricial\n"), std::string::npos)
+      << epson.out;
   const std::string escp = Le(fila / "matricial-1.prn");
   const std::string E = "\x1b";
   EXPECT_EQ(escp.rfind(E + "@" + E + "2" + E + "C,", 0), 0u);  // 44 lines at 1/6"
