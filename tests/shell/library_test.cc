@@ -252,7 +252,7 @@ TEST_F(ShellTest, SelfLogonSetsRoleNlsAndDefaultCompany) {
     TDatabase::SetConnectionFactory(nullptr);
     propria->SetTraceHook(nullptr);
     ASSERT_EQ(enviados.size(), 3u);
-    EXPECT_EQ(enviados[0], "SET ROLE ORVAN_USER IDENTIFIED BY segredo");
+    EXPECT_EQ(enviados[0], "SET ROLE ORVAN_USER IDENTIFIED BY ****");  // the trace never sees the password
     EXPECT_EQ(enviados[1], "BEGIN ORVAN.SET_NLS_PARAMETERS; END;");
     EXPECT_EQ(enviados[2], "BEGIN ORVAN.PKG_ORVAN.SET_EMPRESA(:empresa); END;");
     EXPECT_EQ(empresa.AsFloat(), c.esperada);

@@ -1,4 +1,5 @@
 #include "platform/db/postgres/connection.h"
+#include "platform/db/secrets.h"
 
 #include <libpq-fe.h>
 #include <strings.h>
@@ -34,33 +35,6 @@ std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
-}
-
-// "IDENTIFIED BY secret" keeps its word but not the secret, in traces and errors.
-std::string MaskSecrets(const std::string& sql) {
-  const std::string u = Upper(sql);
-  std::string out;
-  size_t from = 0;
-  for (size_t at = u.find("IDENTIFIED"); at != std::string::npos; at = u.find("IDENTIFIED", at + 1)) {
-    size_t k = at + 10;
-    while (k < u.size() && std::isspace(static_cast<unsigned char>(u[k]))) ++k;
-    if (u.compare(k, 2, "BY") != 0) continue;
-    k += 2;
-    while (k < u.size() && std::isspace(static_cast<unsigned char>(u[k]))) ++k;
-    size_t e = k;
-    if (e < u.size() && (u[e] == '"' || u[e] == '\'')) {
-      const char q = u[e];
-      e = u.find(q, e + 1);
-      e = e == std::string::npos ? u.size() : e + 1;
-    } else {
-      while (e < u.size() && !std::isspace(static_cast<unsigned char>(u[e])) && u[e] != ';') ++e;
-    }
-    out.append(sql, from, k - from);
-    out += "****";
-    from = e;
-  }
-  out.append(sql, from, std::string::npos);
-  return out;
 }
 
 Variant IntVariant(int64_t v) {

@@ -13,6 +13,7 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/secrets.h"
 #include "platform/db/sqlite/oracle_dialect.h"
 
 namespace db::sqlite {
@@ -478,7 +479,19 @@ class SqliteConnection final : public Connection {
   sqlite3* Raw() const { return db_; }
 
   ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params) override {
-    if (trace_) trace_(sql, params);
+    if (trace_) trace_(MaskSecrets(sql), params);
+    try {
+      return Run(sql, params);
+    } catch (const EDatabaseError& e) {
+      // Messages quote their statement: a role's password must not travel with it.
+      std::string masked = MaskSecrets(e.Message());
+      if (masked != e.Message()) throw EDatabaseError(masked);
+      throw;
+    }
+  }
+
+ private:
+  ResultSet Run(const std::string& sql, const std::vector<BoundParam>& params) {
     struct Settle {
       SqliteConnection& c;
       ~Settle() {
@@ -517,6 +530,8 @@ class SqliteConnection final : public Connection {
     return rs;
   }
 
+
+ public:
   void StartTransaction() override {
     if (inTx_) throw EDatabaseError("A transaction is already active");
     SettleReservations();

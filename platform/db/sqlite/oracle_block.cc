@@ -292,6 +292,11 @@ class BlockParser {
   }
 
   std::vector<Stmt> ParseStatements(std::set<std::string> until) {
+    struct Depth {
+      size_t& d;
+      ~Depth() { --d; }
+    } depth{++depth_};
+    if (depth_ > kMaxNesting) t_.Fail("statements nested deeper than " + std::to_string(kMaxNesting));
     std::vector<Stmt> out;
     for (;;) {
       const std::string u = Peek();
@@ -449,6 +454,7 @@ class BlockParser {
   Translator& t_;
   Nodes& l_;
   size_t pos_ = 0;
+  size_t depth_ = 0;
   Scope scope_;
 };
 

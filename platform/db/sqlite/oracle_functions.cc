@@ -1111,6 +1111,21 @@ void FnSysdate(sqlite3_context* c, int, sqlite3_value**) {
   ResultDate(c, NowCivil(offset ? *offset : 0));
 }
 
+// CHR(n): the character of code n. Above 127, n is taken as the bytes of a UTF-8 character, as
+// the host database (AL32UTF8) reads it: CHR(50089) is "é".
+void FnChr(sqlite3_context* c, int argc, sqlite3_value** v) {
+  Arity(argc, 1, 1, "CHR");
+  if (IsNullish(v[0])) return sqlite3_result_null(c);
+  const int64_t n = ToInt(v[0]);
+  if (n < 0 || n > 0xFFFFFFFF) Raise("ORA-01426: numeric overflow");
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto byte = static_cast<unsigned char>((n >> shift) & 0xFF);
+    if (byte || shift == 0 || !out.empty()) out += static_cast<char>(byte);
+  }
+  sqlite3_result_text(c, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 void FnUser(sqlite3_context* c, int, sqlite3_value**) {
   const auto* user = static_cast<const std::string*>(sqlite3_user_data(c));
   ResultText(c, *user);
@@ -1166,6 +1181,7 @@ void RegisterFunctions(sqlite3* db) {
       {"ORACLE_LTRIM", Guarded<FnLtrim>, true},
       {"ORACLE_RTRIM", Guarded<FnRtrim>, true},
       {"ORACLE_SYSDATE", Guarded<FnSysdate>, false},
+      {"CHR", Guarded<FnChr>, true},
   };
   for (const Def& d : kDefs) {
     const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

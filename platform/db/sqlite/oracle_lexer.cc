@@ -170,6 +170,8 @@ Nodes Parse(const std::string& sql) {
       push(T::Param, start, i);
     } else if (c == '(') {
       ++i;
+      // The tree is walked recursively: a depth no statement of the system comes near is refused.
+      if (stack.size() > kMaxNesting) Fail("Parentheses nested deeper than " + std::to_string(kMaxNesting), sql);
       stack.emplace_back();
     } else if (c == ')') {
       ++i;

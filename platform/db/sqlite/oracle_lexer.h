@@ -20,8 +20,12 @@ struct Node {
 };
 using Nodes = std::vector<Node>;
 
+// How deep parentheses, and the statement lists of a block (IF, LOOP, BEGIN), may nest.
+inline constexpr size_t kMaxNesting = 255;
+
 // Tokenizes `sql` and nests it by parentheses. Raises EDatabaseError on an unterminated
-// literal or comment and on unbalanced parentheses (quoting `sql`).
+// literal or comment, on unbalanced parentheses and on nesting deeper than kMaxNesting
+// (quoting `sql`).
 Nodes Parse(const std::string& sql);
 
 std::string UpperAscii(std::string s);

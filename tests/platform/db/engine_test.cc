@@ -178,6 +178,62 @@ TEST_F(EngineTest, TraceSeesTheTextAsSentAndTheValues) {
   EXPECT_EQ(values[0][0].value.AsInteger(), 7);
 }
 
+// A role's password never shows: not in the trace, not in an error quoting its statement.
+TEST_F(EngineTest, PasswordsAreMaskedInTracesAndErrors) {
+  std::vector<std::string> texts;
+  conn->SetTraceHook([&](const std::string& sql, const std::vector<BoundParam>&) { texts.push_back(sql); });
+  conn->Execute("SET ROLE ORVAN_USER IDENTIFIED BY segredo123");
+  const char* failing[] = {
+      "SET ROLE ORVAN_USER IDENTIFIED BY \"segredo123\" GARBAGE ( ",  // translation error
+      "SELECT ROWNUM FROM DUAL /* identified  by segredo123 */",        // unknown construct
+      "SELECT X FROM DUAL WHERE 'identified by segredo123' = 'x'",       // engine error
+  };
+  for (const char* sql : failing) {
+    SCOPED_TRACE(sql);
+    try {
+      conn->Execute(sql);
+      ADD_FAILURE() << "ran";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message().find("segredo123"), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find("****"), std::string::npos) << e.Message();
+    }
+  }
+  conn->SetTraceHook(nullptr);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "SET ROLE ORVAN_USER IDENTIFIED BY ****");
+  for (const std::string& t : texts) EXPECT_EQ(t.find("segredo123"), std::string::npos) << t;
+}
+
+// Nesting the translator and the block parser would walk recursively is refused with a clear
+// error, not a crashed process.
+TEST_F(EngineTest, DeepNestingFailsClearly) {
+  struct Case {
+    std::string sql;
+    const char* message;
+  };
+  std::string ifs = "BEGIN\n", ends;
+  for (int i = 0; i < 10000; ++i) {
+    ifs += "IF 1 = 1 THEN\n";
+    ends += "END IF;\n";
+  }
+  const Case cases[] = {
+      {"SELECT " + std::string(30000, '(') + "1" + std::string(30000, ')') + " FROM DUAL",
+       "Parentheses nested deeper than 255"},
+      {ifs + "NULL;\n" + ends + "END;", "statements nested deeper than 255"},
+  };
+  for (const Case& c : cases) {
+    try {
+      conn->Execute(c.sql);
+      ADD_FAILURE() << c.message;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message().substr(0, 200);
+    }
+  }
+  // What the system writes nests far less, and runs.
+  EXPECT_EQ(conn->Execute("SELECT " + std::string(50, '(') + "7" + std::string(50, ')') + " N FROM DUAL")
+                .rows[0][0].AsInteger(), 7);
+}
+
 TEST_F(EngineTest, HostRoutinesAreCallableWithAnyArity) {
   int calls = 0;
   conn->RegisterRoutine("orvan.pkg_orvan.get_empresa", [&](const std::vector<Variant>& args) {

@@ -254,6 +254,8 @@ struct Case {
 // Texts as the system writes them, and the rows Oracle gives for the fixture.
 const Case kQueries[] = {
     {"user, quoted alias, dual", "select user \"USER\" from dual", {}, {"ORVAN"}},
+    {"CHR, ASCII and a UTF-8 character", "SELECT 'a' || CHR(13) || CHR(10) || 'b', CHR(39), CHR(50089), CHR(NULL) FROM DUAL",
+     {}, {"a\r\nb|'|é|NULL"}},
     {"sysdate from the pinned clock", "SELECT SYSDATE \"Data\" FROM DUAL", {}, {"2026-12-17 10:20:30"}},
     {"default sysdate and user", "SELECT DATA_CADASTRO FROM ORVAN_FIS.EMPRESA ORDER BY CODIGO_EMPRESA", {},
      {"2026-01-31 14:30:15", "2026-12-17 10:20:30"}},
