@@ -3,6 +3,7 @@
 // runs the built-in demo. Exit codes: 0 done, 1 failed, 2 bad usage.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/postgres/connection.h"
+#include "platform/db/sqlite/connection.h"
 
 namespace refhost {
 namespace {
@@ -359,10 +361,19 @@ int Principal(std::vector<std::string> a) {
 }  // namespace
 }  // namespace refhost
 
+// With REFHOST_SQL_AUDIT set, a library run whose statements the engine could not translate or
+// prepare fails, naming them (the end-to-end suite runs so).
+int Auditado(int codigo, const std::vector<std::string>& args) {
+  if (!std::getenv("REFHOST_SQL_AUDIT") || args.empty() || args[0] == "sql") return codigo;
+  const std::vector<std::string> recusados = db::sqlite::RefusedStatements();
+  for (const std::string& r : recusados) std::cerr << "refhost: the engine refused a statement: " << r << "\n";
+  return recusados.empty() ? codigo : refhost::kFalhou;
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    return refhost::Principal(args);
+    return Auditado(refhost::Principal(args), args);
   } catch (const refhost::ErroDeUso& e) {
     std::cerr << "refhost: " << e.what() << "\n" << refhost::kAjudaGeral;
     return refhost::kUso;

@@ -111,7 +111,9 @@ class RefhostTest : public ::testing::Test {
                        const std::string& ambiente = "") {
     static int n = 0;
     const fs::path out = fs::temp_directory_path() / ("refhost-out-" + std::to_string(getpid()) + "-" + std::to_string(++n));
-    const std::string cmd = "cd '" + cwd.string() + "' && " + ambiente + " '" REFHOST_PATH "' " + args + " >'" +
+    // Every run audits the library's statements: one the engine cannot translate or prepare fails it.
+    const std::string cmd = "cd '" + cwd.string() + "' && REFHOST_SQL_AUDIT=1 " + ambiente + " '" REFHOST_PATH "' " +
+                            args + " >'" +
                             out.string() + ".1' 2>'" + out.string() + ".2'";
     Saida s;
     int st = std::system(cmd.c_str());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/core/datetime.h"
@@ -394,6 +395,17 @@ constexpr const char* kRestoreQuery =
     "UPDATE main.ORACLE_SEQUENCES SET NEXT_VALUE = :2 WHERE NAME = :1 "
     "AND ((INCREMENT_BY > 0 AND NEXT_VALUE < :2) OR (INCREMENT_BY < 0 AND NEXT_VALUE > :2))";
 
+// Statement texts refused by translation or preparation, for RefusedStatements().
+std::mutex g_refusedMutex;
+std::vector<std::string> g_refused;
+
+void NoteRefused(const std::string& sql, const std::string& why) {
+  std::lock_guard<std::mutex> lock(g_refusedMutex);
+  std::string entry = MaskSecrets(why.substr(0, why.find('\n')) + "\n" + sql);
+  if (g_refused.size() < 100 && std::find(g_refused.begin(), g_refused.end(), entry) == g_refused.end())
+    g_refused.push_back(std::move(entry));
+}
+
 bool IsMemoryPath(const std::string& path) {
   return path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
 }
@@ -671,9 +683,11 @@ class SqliteConnection final : public Connection {
       program = oracle::Translate(
           sql, [this](const std::string& name) { return routines_.count(name) > 0; },
           [this](const std::string& table) { return Columns(table); });
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& e) {
+      NoteRefused(sql, e.Message());
       throw;
     } catch (const std::exception& e) {
+      NoteRefused(sql, e.what());
       throw EDatabaseError(std::string(e.what()) + "\n" + sql);
     }
     std::vector<std::string> drawn;
@@ -716,7 +730,10 @@ class SqliteConnection final : public Connection {
     auto s = std::make_shared<Stmt>();
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &s->st, &tail);
-    if (rc != SQLITE_OK) Fail(original);
+    if (rc != SQLITE_OK) {
+      if ((rc & 0xff) != SQLITE_BUSY) NoteRefused(original, sqlite3_errmsg(db_));
+      Fail(original);
+    }
     if (!s->st) throw EDatabaseError("Empty statement\n" + original);
     int n = sqlite3_bind_parameter_count(s->st);
     for (int i = 1; i <= n; ++i) {
@@ -1136,6 +1153,11 @@ namespace db::sqlite {
 
 std::shared_ptr<Connection> Open(const std::string& path, const Options& options) {
   return std::make_shared<SqliteConnection>(path, options);
+}
+
+std::vector<std::string> RefusedStatements() {
+  std::lock_guard<std::mutex> lock(g_refusedMutex);
+  return g_refused;
 }
 
 sqlite3* RawHandle(Connection& conn) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/driver.h"
 
@@ -29,5 +30,10 @@ std::shared_ptr<Connection> Open(const std::string& path, const Options& options
 // The SQLite handle of a connection opened here (nullptr for other drivers); for tools that
 // register extra SQL functions.
 sqlite3* RawHandle(Connection& conn);
+
+// Every statement text (masked) that a connection of this process could not translate or
+// prepare, with the reason: "reason\ntext". An audit of a run (refhost's end-to-end runs)
+// fails on any; runtime errors (constraints, conversions) are not listed.
+std::vector<std::string> RefusedStatements();
 
 }  // namespace db::sqlite

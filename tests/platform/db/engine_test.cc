@@ -199,6 +199,13 @@ TEST_F(EngineTest, PasswordsAreMaskedInTracesAndErrors) {
     }
   }
   conn->SetTraceHook(nullptr);
+  // The texts the engine refused are listed for an audit of the run, masked too.
+  bool listed = false;
+  for (const std::string& r : db::sqlite::RefusedStatements()) {
+    EXPECT_EQ(r.find("segredo123"), std::string::npos) << r;
+    listed |= r.find("SELECT ROWNUM FROM DUAL") != std::string::npos;
+  }
+  EXPECT_TRUE(listed);
   ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[0], "SET ROLE ORVAN_USER IDENTIFIED BY ****");
   for (const std::string& t : texts) EXPECT_EQ(t.find("segredo123"), std::string::npos) << t;
