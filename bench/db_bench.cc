@@ -1,12 +1,18 @@
-// The data-access layer against raw prepared SQLite statements:
-//   (a) a keyed SELECT through TQuery reopened with a new parameter value each time;
-//   (b) INSERTs through TQuery::ExecSQL in one transaction.
-// Prints our rate, the raw rate and their ratio (goal: ours within 1.5x of raw).
+// The data-access layer against raw prepared SQLite statements, in memory and on a file:
+//   (a) a keyed SELECT through TQuery reopened with a new parameter value each time
+//       (goal: within 1.3x of raw);
+//   (b) INSERTs through TQuery::ExecSQL in one transaction, the type rules of the columns
+//       applied (goal: within 1.2x of raw);
+//   (c) SEQ.NEXTVAL against a SELECT 1 FROM DUAL round trip, both through the session
+//       (goal: within 2x).
+// Prints each pair's rates and ratio side by side; nothing is asserted.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/db/database.h"
@@ -21,6 +27,19 @@ constexpr int kIterations = 100000;
 const char* kTable = "CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
 const char* kRawTable = "CREATE TABLE ORVAN_VEN__ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
 
+// A database file of one run, removed with its sidecars.
+struct TempFile {
+  std::string path;
+  explicit TempFile(const char* name) {
+    path = (std::filesystem::temp_directory_path() / ("bench-" + std::to_string(getpid()) + "-" + name)).string();
+    Remove();
+  }
+  ~TempFile() { Remove(); }
+  void Remove() {
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + s);
+  }
+};
+
 void Fill(db::Connection& c) {
   c.StartTransaction();
   for (int i = 0; i < kRows; ++i)
@@ -29,9 +48,12 @@ void Fill(db::Connection& c) {
   c.Commit();
 }
 
-sqlite3* RawOpen() {
+// Raw SQLite opened plainly (sqlite3_open), a file in WAL mode as the engine keeps it.
+sqlite3* RawOpen(const std::string& path) {
   sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
+  sqlite3_open(path.c_str(), &db);
+  if (path != ":memory:") sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
   sqlite3_exec(db, kRawTable, nullptr, nullptr, nullptr);
   return db;
 }
@@ -53,37 +75,41 @@ void RawFill(sqlite3* db) {
 }
 
 struct Session {
-  std::shared_ptr<db::Connection> conn = db::OpenSqlite(":memory:");
+  std::shared_ptr<db::Connection> conn;
   TComponent root;
   TDatabase* database = new TDatabase(&root);
-  Session() {
+  explicit Session(const std::string& path) : conn(db::sqlite::Open(path)) {
     database->SetDatabaseName("Data_Base");
     database->SetHandle(conn);
     conn->Execute(kTable);
   }
 };
 
-// Ours and raw run in alternating blocks, so both see the same machine load.
+// Both sides run in alternating blocks, so both see the same machine load.
 constexpr int kBlock = 1000;
 using Clock = std::chrono::steady_clock;
+using Secs = std::chrono::duration<double>;
 
-void Report(benchmark::State& state, const char* what, double oursSecs, double rawSecs) {
-  double ours = kIterations / oursSecs, raw = kIterations / rawSecs;
-  state.counters["ours/s"] = ours;
-  state.counters["raw/s"] = raw;
-  state.counters["raw/ours"] = raw / ours;
-  std::printf("%-28s ours %10.0f/s  raw %10.0f/s  raw/ours %.2fx\n", what, ours, raw, raw / ours);
+// `ours` against `base`: both rates, and the time ours takes as a multiple of base's.
+void Report(benchmark::State& state, const std::string& what, const char* base, double baseSecs, const char* ours,
+            double oursSecs, int iterations = kIterations) {
+  const double rb = iterations / baseSecs, ro = iterations / oursSecs;
+  state.counters[std::string(base) + "/s"] = rb;
+  state.counters[std::string(ours) + "/s"] = ro;
+  state.counters["time ratio"] = oursSecs / baseSecs;
+  std::printf("%-40s %-7s %9.0f/s  %-7s %9.0f/s  time %s/%s %.2fx\n", what.c_str(), ours, ro, base, rb, ours, base,
+              oursSecs / baseSecs);
 }
 
-void BM_KeyedSelect(benchmark::State& state) {
-  Session s;
+void KeyedSelect(benchmark::State& state, const std::string& path, const std::string& rawPath, const char* where) {
+  Session s(path);
   Fill(*s.conn);
   auto* q = new TQuery(&s.root);
   q->SetDatabaseName("Data_Base");
   q->SQL().SetText("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID");
   TParam& id = q->ParamByName("ID");
 
-  sqlite3* db = RawOpen();
+  sqlite3* db = RawOpen(rawPath);
   RawFill(db);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT ID, NOME, PESO FROM ORVAN_VEN__ITEM ITEM WHERE ID = ?1", -1, &st, nullptr);
@@ -91,7 +117,7 @@ void BM_KeyedSelect(benchmark::State& state) {
   double sum = 0;
   std::string nome;
   for (auto _ : state) {
-    std::chrono::duration<double> ours{0}, raw{0};
+    Secs ours{0}, raw{0};
     for (int b = 0; b < kIterations / kBlock; ++b) {
       auto t0 = Clock::now();
       for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
@@ -114,16 +140,16 @@ void BM_KeyedSelect(benchmark::State& state) {
       ours += t1 - t0;
       raw += t2 - t1;
     }
-    Report(state, "keyed SELECT, reopened", ours.count(), raw.count());
+    Report(state, std::string("keyed SELECT, reopened (") + where + ")", "raw", raw.count(), "ours", ours.count());
   }
   benchmark::DoNotOptimize(sum);
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
 
-void BM_Insert(benchmark::State& state) {
+void Insert(benchmark::State& state, const std::string& path, const std::string& rawPath, const char* where) {
   for (auto _ : state) {
-    Session s;
+    Session s(path);
     auto* q = new TQuery(&s.root);
     q->SetDatabaseName("Data_Base");
     q->SQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
@@ -131,11 +157,11 @@ void BM_Insert(benchmark::State& state) {
     TParam& nome = q->ParamByName("NOME");
     TParam& peso = q->ParamByName("PESO");
 
-    sqlite3* db = RawOpen();
+    sqlite3* db = RawOpen(rawPath);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO ORVAN_VEN__ITEM (ID, NOME, PESO) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
 
-    std::chrono::duration<double> ours{0}, raw{0};
+    Secs ours{0}, raw{0};
     s.database->StartTransaction();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int b = 0; b < kIterations / kBlock; ++b) {
@@ -167,12 +193,57 @@ void BM_Insert(benchmark::State& state) {
     raw += t2 - t1;
     sqlite3_finalize(st);
     sqlite3_close(db);
-    Report(state, "INSERT in one transaction", ours.count(), raw.count());
+    Report(state, std::string("INSERT in one transaction (") + where + ")", "raw", raw.count(), "ours",
+           ours.count());
   }
 }
 
-BENCHMARK(BM_KeyedSelect)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Insert)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A draw outside any transaction, as a screen reads a key before its insert.
+void NextVal(benchmark::State& state, const std::string& path, const char* where) {
+  Session s(path);
+  s.conn->Execute("CREATE SEQUENCE ORVAN_VEN.SQ_ITEM START WITH 1");
+  constexpr int kDraws = 30000;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    Secs draw{0}, dual{0};
+    for (int b = 0; b < kDraws / kBlock; ++b) {
+      auto t0 = Clock::now();
+      for (int i = 0; i < kBlock; ++i)
+        sum += s.conn->Execute("SELECT ORVAN_VEN.SQ_ITEM.NEXTVAL SEQUENCIAL FROM DUAL").rows[0][0].AsInteger();
+      auto t1 = Clock::now();
+      for (int i = 0; i < kBlock; ++i) sum += s.conn->Execute("SELECT 1 FROM DUAL").rows[0][0].AsInteger();
+      auto t2 = Clock::now();
+      draw += t1 - t0;
+      dual += t2 - t1;
+    }
+    Report(state, std::string("NEXTVAL vs SELECT 1 FROM DUAL (") + where + ")", "dual", dual.count(), "nextval",
+           draw.count(), kDraws);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
+void BM_KeyedSelectMemory(benchmark::State& state) { KeyedSelect(state, ":memory:", ":memory:", "memory"); }
+void BM_KeyedSelectFile(benchmark::State& state) {
+  TempFile ours("select.db"), raw("select-raw.db");
+  KeyedSelect(state, ours.path, raw.path, "file");
+}
+void BM_InsertMemory(benchmark::State& state) { Insert(state, ":memory:", ":memory:", "memory"); }
+void BM_InsertFile(benchmark::State& state) {
+  TempFile ours("insert.db"), raw("insert-raw.db");
+  Insert(state, ours.path, raw.path, "file");
+}
+void BM_NextValMemory(benchmark::State& state) { NextVal(state, ":memory:", "memory"); }
+void BM_NextValFile(benchmark::State& state) {
+  TempFile ours("seq.db");
+  NextVal(state, ours.path, "file");
+}
+
+BENCHMARK(BM_KeyedSelectMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedSelectFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextValMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextValFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -181,14 +181,20 @@ bool NlsToDate(const std::string& raw, const NlsSettings& nls, TDateTime& out, s
   return true;
 }
 
+double PowerOfTen(int n) {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+  return n >= 0 && n <= 21 ? kPowers[n] : std::pow(10.0, n);
+}
+
 bool NlsFitNumber(double& value, int precision, int scale) {
   if (!std::isfinite(value)) return false;
-  const double factor = std::pow(10.0, scale);
+  const double factor = PowerOfTen(scale);
   // Half away from zero on the decimal digits written (2.675 -> 2.68), not on the binary value.
   const double exact = value * factor;
   value = std::round(exact * (1 + 4 * DBL_EPSILON)) / factor;
   if (precision > 0) {
-    const double limit = std::pow(10.0, precision - scale);
+    const double limit = PowerOfTen(precision - scale);
     if (std::fabs(value) >= limit) return false;
   }
   return true;

@@ -42,4 +42,7 @@ bool NlsToDate(const std::string& text, const NlsSettings& nls, TDateTime& out, 
 // (the server's ORA-01438). precision 0 means no limit.
 bool NlsFitNumber(double& value, int precision, int scale);
 
+// 10^n (exact up to 10^21).
+double PowerOfTen(int n);
+
 }  // namespace db

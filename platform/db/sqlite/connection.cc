@@ -289,8 +289,7 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
         if (!whole) {
           fits = NlsFitNumber(d, r.type.precision, r.type.scale);
         } else if (r.type.precision > 0 && r.type.precision - r.type.scale < 19) {
-          int64_t limit = 1;
-          for (int k = 0; k < r.type.precision - r.type.scale; ++k) limit *= 10;
+          const auto limit = static_cast<int64_t>(PowerOfTen(r.type.precision - r.type.scale));
           fits = i < limit && i > -limit;
         }
         if (!fits)
@@ -315,6 +314,7 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
     }
     case oracle::ColumnType::Text: {
       if (!r.store || r.type.length <= 0 || (vt != Variant::Type::String && vt != Variant::Type::Blob)) return false;
+      if (v.AsBlob().size() <= static_cast<size_t>(r.type.length)) return false;  // fewer bytes than allowed characters
       const size_t n = Utf8Length(v.AsBlob());
       if (n > static_cast<size_t>(r.type.length))
         throw EDatabaseError("ORA-12899: value too large for column " + r.type.name + " (actual: " + std::to_string(n) +
@@ -345,12 +345,16 @@ class Lru {
  public:
   explicit Lru(size_t capacity) : capacity_(capacity ? capacity : 1) {}
   V* Find(const std::string& key) {
+    // A statement run again and again (a reopened query) skips the hash.
+    if (last_ && last_->first.size() == key.size() && last_->first == key) return &last_->second;
     auto it = map_.find(key);
     if (it == map_.end()) return nullptr;
     if (it->second != list_.begin()) list_.splice(list_.begin(), list_, it->second);
+    last_ = &*it->second;
     return &it->second->second;
   }
   V& Put(const std::string& key, V value) {
+    last_ = nullptr;
     list_.emplace_front(key, std::move(value));
     map_[key] = list_.begin();
     while (list_.size() > capacity_) {
@@ -359,10 +363,15 @@ class Lru {
     }
     return list_.front().second;
   }
-  void Clear() { map_.clear(); list_.clear(); }
+  void Clear() {
+    last_ = nullptr;
+    map_.clear();
+    list_.clear();
+  }
 
  private:
   size_t capacity_;
+  std::pair<std::string, V>* last_ = nullptr;  // the entry found last (list nodes stay put)
   std::list<std::pair<std::string, V>> list_;
   std::unordered_map<std::string, typename std::list<std::pair<std::string, V>>::iterator> map_;
 };
