@@ -408,6 +408,7 @@ class BlockParser {
         nodes.insert(nodes.begin() + into, Node{T::Space, " ", {}});
         s.kind = Stmt::SelectInto;
       }
+      t_.ApplyTypes(nodes);
       s.sql = Compile("", std::move(nodes));
       pos_ = semi + 1;
       out.push_back(std::move(s));

@@ -73,6 +73,33 @@ size_t Lone(const Nodes& l, size_t b, size_t e) {
   return g >= e ? f : e;
 }
 
+// The end of a select-list item's expression, before its alias ("X ALIAS", "X AS ALIAS",
+// X "Alias").
+size_t ExpressionEnd(const Nodes& l, size_t b, size_t e) {
+  size_t last = PrevSig(l, e);
+  if (last >= b && last < e && (l[last].kind == T::QIdent || l[last].kind == T::Ident) &&
+      !IsKeyword(UpperAscii(l[last].text))) {
+    size_t before = PrevSig(l, last);
+    if (before >= b && before < last && !l[before].IsOp(".") && !IsValueOp(l[before]) && !l[before].IsOp(",") &&
+        !IsWord(l[before], "SELECT") && !IsWord(l[before], "DISTINCT"))
+      return IsWord(l[before], "AS") ? before : last;
+  }
+  return e;
+}
+
+// The select list of the query block starting at l[select]: [begin, FROM) and the index of FROM;
+// `from` is l.size() when the block has a set operator (each block would need its own typing).
+void SelectList(const Nodes& l, size_t select, size_t& begin, size_t& from, bool& setOp) {
+  from = l.size();
+  setOp = false;
+  for (size_t k = select + 1; k < l.size(); ++k) {
+    if (from == l.size() && IsWord(l[k], "FROM")) from = k;
+    if (l[k].kind == T::Ident && IsSetOp(UpperAscii(l[k].text))) setOp = true;
+  }
+  begin = NextSig(l, select + 1);
+  if (begin < from && (IsWord(l[begin], "DISTINCT") || IsWord(l[begin], "UNIQUE"))) ++begin;
+}
+
 }  // namespace
 
 void Translator::ApplyTypes(Nodes& top) {
@@ -194,6 +221,16 @@ void Translator::ApplyTypes(Nodes& top) {
       } else if (t) {
         cols = t->names;
       }
+      if (t && k < top.size() && IsWord(top[k], "SELECT") && !cols.empty()) {
+        size_t begin, from;
+        bool setOp;
+        SelectList(top, k, begin, from, setOp);
+        auto parts = SplitCommas(top, begin, from);
+        if (!setOp && from < top.size() && parts.size() == cols.size()) {
+          for (size_t p = parts.size(); p-- > 0;)
+            store(top, parts[p].first, ExpressionEnd(top, parts[p].first, parts[p].second), t->Find(cols[p]));
+        }
+      }
       if (t && k < top.size() && IsWord(top[k], "VALUES")) {
         size_t v = NextSig(top, k + 1);
         if (v < top.size() && top[v].kind == T::Group) {
@@ -281,15 +318,9 @@ void Translator::ApplyTypes(Nodes& top) {
 
   // A query's result columns: the select list of its first block.
   if (head != "SELECT") return;
-  size_t from = top.size();
-  for (size_t k = first + 1; k < top.size(); ++k) {
-    if (IsWord(top[k], "FROM")) {
-      from = k;
-      break;
-    }
-  }
-  size_t listAt = NextSig(top, first + 1);
-  if (listAt < from && (IsWord(top[listAt], "DISTINCT") || IsWord(top[listAt], "UNIQUE"))) ++listAt;
+  size_t listAt, from;
+  bool setOp;
+  SelectList(top, first, listAt, from, setOp);
   std::function<Kind(const Nodes&, size_t, size_t)> infer = [&](const Nodes& l, size_t b, size_t e) -> Kind {
     size_t f = NextSig(l, b);
     if (f >= e) return ColumnType::Other;
@@ -358,15 +389,7 @@ void Translator::ApplyTypes(Nodes& top) {
     return k;
   };
   for (auto [b, e] : SplitCommas(top, listAt, from)) {
-    // The alias: a last name after the expression ("X ALIAS", "X AS ALIAS", X "Alias").
-    size_t last = PrevSig(top, e);
-    size_t end = e;
-    if (last >= b && last < e && (top[last].kind == T::QIdent || top[last].kind == T::Ident)) {
-      size_t before = PrevSig(top, last);
-      if (before >= b && before < last && !top[before].IsOp(".") && !IsValueOp(top[before])) {
-        end = IsWord(top[before], "AS") ? before : last;
-      }
-    }
+    const size_t end = ExpressionEnd(top, b, e);
     if (Lone(top, b, end) < end && top[Lone(top, b, end)].IsOp("*")) {
       resultKinds_.clear();
       return;

@@ -546,6 +546,22 @@ TEST_F(NlsTypingTest, ExpressionsLiteralsAndUpdatesConvertToo) {
                   .rows[0][0].AsInteger(), 1);
   }
   EXPECT_THROW(conn->Execute("SELECT 1 FROM ORVAN_VEN.PRODUTO WHERE PESO = :V", {{"V", "abc"}}), EDatabaseError);
+
+  // INSERT ... SELECT and the statements of a block convert too.
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO, DATA_CADASTRO) SELECT 2, :P PESO_TEXTO, '18/12/2026' FROM DUAL",
+                {{"P", "4,5"}});
+  conn->Execute("DECLARE V_PESO VARCHAR2(10) := '6,25';\nBEGIN\n  INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO, NOME) "
+                "VALUES (3, V_PESO, :N);\n  UPDATE ORVAN_VEN.PRODUTO SET DATA_CADASTRO = :D WHERE ID = 3;\nEND;",
+                {{"N", "bloco"}, {"D", "19/12/2026"}});
+  rs = conn->Execute("SELECT ID, PESO, DATA_CADASTRO FROM ORVAN_VEN.PRODUTO WHERE ID > 1 ORDER BY ID");
+  ASSERT_EQ(rs.rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(rs.rows[0][1].AsFloat(), 4.5);
+  EXPECT_EQ(DateTimeToIso(rs.rows[0][2].AsDateTime()), "2026-12-18 00:00:00");
+  EXPECT_DOUBLE_EQ(rs.rows[1][1].AsFloat(), 6.25);
+  EXPECT_EQ(DateTimeToIso(rs.rows[1][2].AsDateTime()), "2026-12-19 00:00:00");
+  EXPECT_THROW(conn->Execute("BEGIN INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO) VALUES (4, :P); END;", {{"P", "x"}}),
+               EDatabaseError);
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 3);
 }
 
 // Date expressions are date columns even when no row comes back (a dataset opened empty types
