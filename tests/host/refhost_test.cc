@@ -1,5 +1,6 @@
 // refhost end to end: each command run as a process on a temporary folder, checked by its exit
 // code, its output and the files it leaves.
+#include <gmock/gmock.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -103,6 +104,7 @@ TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
 // Another workstation in the middle of a long write (here: a transaction left open by a second
 // process on the file): opening a session and the receiving list neither waits nor fails.
 TEST_F(RefhostTest, ASessionOpensAndListsWhileAnotherWorkstationWrites) {
+  if (NoServidor()) GTEST_SKIP() << "a database file's sessions (the server keeps its own)";
   const std::string db = Demo();
   Escreve(dir_ / "lista.script",
           "open modal\n"
@@ -446,6 +448,14 @@ TEST_F(RefhostTest, ItemsAddedThroughTheWindowGiveTheCloseItsDestinations) {
           "SELECT COUNT(*) N, COUNT(ID_DESTINO_RECEPCAO_PRODUTO) D FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO\n"
           " WHERE ID_RECEPCAO_PRODUTO = 1002;\n");
   EXPECT_EQ(Executa("sql " + db + " " + (dir_ / "c.sql").string()).out, "N\n2\nN|D\n6|6\n");
+  // The expected boxes' dates, passed by the close as texts, are stored as dates.
+  Escreve(dir_ / "d.sql",
+          "SELECT DISTINCT DATA_PRODUCAO, DATA_VALIDADE FROM ORVAN_VEN.ITEM_RECEPCAO_PRODUTO\n"
+          " WHERE ID_RECEPCAO_PRODUTO = 1002;\n");
+  const std::string datas = Executa("sql " + db + " " + (dir_ / "d.sql").string()).out;
+  EXPECT_THAT(datas, ::testing::MatchesRegex("DATA_PRODUCAO\\|DATA_VALIDADE\n"
+                                             "([0-9]{4}-[0-9]{2}-[0-9]{2} 00:00:00\\|[0-9]{4}-[0-9]{2}-[0-9]{2} 00:00:00\n)+"))
+      << datas;
 }
 
 TEST_F(RefhostTest, RunReportsFailuresInsideNestedScreensByTheirLine) {
