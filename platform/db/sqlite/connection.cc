@@ -556,7 +556,10 @@ class SqliteConnection final : public Connection {
   void StartTransaction() override {
     if (inTx_) throw EDatabaseError("A transaction is already active");
     SettleReservations();
-    BeginWork();
+    // The write lock is taken by the transaction's first write, not here: a long run that
+    // reads and checks before it writes keeps other workstations' writes waiting no longer.
+    ExecRaw("BEGIN; SAVEPOINT oracle_tx");
+    deferred_ = true;
     inTx_ = true;
     tx_ = std::make_shared<TransactionMark>();
   }
@@ -568,6 +571,7 @@ class SqliteConnection final : public Connection {
       tx->End(false);
       throw EDatabaseError("The transaction was rolled back by the database after an error; nothing was committed");
     }
+    deferred_ = false;
     try {
       ExecRaw("COMMIT");
     } catch (...) {
@@ -582,6 +586,7 @@ class SqliteConnection final : public Connection {
   }
   void Rollback() override {
     inTx_ = false;
+    deferred_ = false;
     if (tx_) tx_->End(false);
     tx_.reset();
     RollbackWork(false);
@@ -768,6 +773,7 @@ class SqliteConnection final : public Connection {
   template <class Binder>
   void RunStmt(Stmt& s, const std::string& original, Binder&& bind, std::vector<ColumnInfo>* columns,
                std::vector<std::vector<Variant>>& rows, int64_t& affected) {
+    if (deferred_ && running_ == 0 && blockOwnsTx_.empty() && !sqlite3_stmt_readonly(s.st)) TakeWriteLock();
     struct Guard {
       Stmt& s;
       int& running;
@@ -825,6 +831,7 @@ class SqliteConnection final : public Connection {
     };
     // A block is atomic, as one call of the server: all of it or (on error) none of it.
     bool own = sqlite3_get_autocommit(db_) != 0;
+    if (deferred_ && !own && running_ == 0 && blockOwnsTx_.empty()) TakeWriteLock();  // blocks write
     blockOwnsTx_.push_back(own);
     if (own) BeginWork();
     else ExecRaw("SAVEPOINT oracle_block");
@@ -1050,7 +1057,33 @@ class SqliteConnection final : public Connection {
     RestoreReservations(lost);
   }
 
-  void BeginWork() { ExecRaw("BEGIN IMMEDIATE; SAVEPOINT oracle_tx"); }
+  void BeginWork() {
+    ExecRaw("BEGIN IMMEDIATE; SAVEPOINT oracle_tx");
+    deferred_ = false;
+  }
+
+  // The first write of a transaction begun without the lock. Until now it only read, each read
+  // seeing what was committed when it ran (the host database's read-committed rule), so it
+  // starts again holding the lock, which it waits for (busy time-out) rather than failing on a
+  // snapshot another workstation's commit made stale.
+  void TakeWriteLock() {
+    deferred_ = false;
+    if (sqlite3_get_autocommit(db_)) return;
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE) return;
+    if (sqlite3_txn_state(db_, "temp") == SQLITE_TXN_WRITE) {
+      // Session tables written already: they stay; the upgrade waits unless a read went stale.
+      return;
+    }
+    ExecRaw("ROLLBACK");
+    try {
+      BeginWork();
+    } catch (...) {
+      // No lock within the busy time-out: the (empty) transaction goes on without it, and the
+      // write fails with the host's error; the caller rolls back as after any failed write.
+      ExecRaw("BEGIN; SAVEPOINT oracle_tx");
+      throw;
+    }
+  }
 
   // Undoes the open transaction. Blocks reserved inside it are kept: the work goes back to the
   // transaction's start, the reservations are written again and only they commit. A quiet
@@ -1150,6 +1183,7 @@ class SqliteConnection final : public Connection {
   std::map<std::string, int64_t> pending_;  // reserved inside the open transaction: name -> catalog value
   std::map<std::string, int64_t> lost_;     // reserved in a transaction the engine undid
   int running_ = 0;                          // statements stepping now (routines re-enter)
+  bool deferred_ = false;                    // a transaction begun without the write lock
   std::unordered_map<std::string, int64_t> currval_;
   std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
   NlsSettings nls_;

@@ -420,9 +420,20 @@ TEST(EngineFileTest, OpeningAndReadingNeverWaitForAWriter) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("ORA-30006"), std::string::npos) << e.what();
   }
-  EXPECT_THROW(reader->StartTransaction(), EDatabaseError);
-  EXPECT_FALSE(reader->InTransaction());
+  // A transaction takes the lock with its first write, not before: it reads meanwhile.
+  reader->StartTransaction();
+  EXPECT_EQ(reader->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 1);
+  EXPECT_THROW(reader->Execute("INSERT INTO ORVAN.T (ID) VALUES (3)"), EDatabaseError);
+  reader->Rollback();
   writer->Commit();
+  // Its reads saw what was committed when each ran, and its write waits for the lock instead
+  // of failing on a stale view.
+  reader->StartTransaction();
+  EXPECT_EQ(reader->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 2);
+  writer->Execute("INSERT INTO ORVAN.T (ID) VALUES (4)");
+  reader->Execute("INSERT INTO ORVAN.T (ID) VALUES (5)");
+  reader->Commit();
+  writer->Execute("DELETE FROM ORVAN.T WHERE ID IN (4, 5)");
   reader->Execute("INSERT INTO ORVAN.T (ID) VALUES (3)");
   EXPECT_EQ(reader->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 3);
 }
