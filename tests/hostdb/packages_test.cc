@@ -212,7 +212,22 @@ TEST_F(PackagesTest, AccountingInconsistenciesAreWrittenListedAndCleared) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM ORVAN_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInteger(), 0);
 }
 
-TEST_F(PackagesTest, NlsSettingsBlockRuns) { EXPECT_NO_THROW(c().Execute("BEGIN ORVAN.SET_NLS_PARAMETERS; END;")); }
+// The block sets the plant's NLS on the session: a text weight "20,5" then reads as a number.
+TEST_F(PackagesTest, NlsSettingsBlockSetsThePlantsNls) {
+  db::NlsSettings outra;
+  outra.dateFormat = "MM/DD/YYYY";
+  outra.decimal = '.';
+  outra.group = ',';
+  c().SetNls(outra);
+  const std::string insere = "INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :P)";
+  EXPECT_THROW(c().Execute(insere, {P("P", "20,5")}), EDatabaseError);
+  EXPECT_NO_THROW(c().Execute("BEGIN ORVAN.SET_NLS_PARAMETERS; END;"));
+  EXPECT_EQ(c().Nls().dateFormat, "DD/MM/YYYY");
+  EXPECT_EQ(c().Nls().decimal, ',');
+  EXPECT_EQ(c().Nls().group, '.');
+  c().Execute(insere, {P("P", "20,5")});
+  EXPECT_DOUBLE_EQ(One("SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 1").AsFloat(), 20.5);
+}
 
 // Undoing a close: the box's consumption is reversed, then the box goes, as the undo runs it.
 TEST_F(PackagesTest, ReversingABoxRemovesItsEntryLotsOnly) {

@@ -6,7 +6,9 @@
 // a session reserves blocks of values with one short write each and hands them out from memory
 // (gaps allowed, never a value twice: a rollback writes its reservations again). A draw inside
 // a write transaction of this session reserves inside it. Opening a session writes nothing to a
-// database that exists already; a write that waits past the busy time-out fails with ORA-30006.
+// database that exists already; StartTransaction takes the write lock only with the first write
+// (reads before it see what was committed when each ran); a write that waits past the busy
+// time-out fails with ORA-30006.
 // ORVAN.CLAUSULA_IN is a TEMP table of each connection; DUAL is a real one-row table.
 #pragma once
 #include <cstddef>
