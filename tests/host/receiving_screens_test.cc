@@ -263,4 +263,114 @@ TEST_F(TelasRecebimento, DesfazerOEncerramentoDeUmaDevolucaoRemoveSoOQueOEncerra
             "N\n5\nN\n0\nN\n0\n");
 }
 
+// The list's own commands: the period's checks, the situations, the company, new (button and
+// Ins) with its look-ups, change (Alt+Enter, double click, Esc to leave), delete (Ctrl+Del) and
+// leave (Alt+F4).
+TEST_F(TelasRecebimento, ListaExecutaCadaComando) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, R"(open modal
+  type EdtDataInicio
+  click B_Localiza
+  expect message Data Início do Período deve ser informada. Por favor, verifique!
+  type EdtDataInicio 31/12/2099
+  click B_Localiza
+  expect message Data Início do Período deverá ser menor ou igual a Data Final. Por favor, verifique!
+  type EdtDataInicio 01/01/2000
+  type EdtDataFinal
+  click B_Localiza
+  expect message Data Final do Período deve ser informada. Por favor, verifique!
+  type EdtDataFinal 31/12/2099
+  click B_Localiza
+  expect no-message
+  expect rows View_OrdemRecebimento 8
+  check cbAbertos 0
+  expect rows View_OrdemRecebimento 3
+  check cbLiberadas 0
+  expect rows View_OrdemRecebimento 2
+  check cbEncerradas 0
+  expect rows View_OrdemRecebimento 1
+  expect cell View_OrdemRecebimento 1 SITUACAO Finalizada
+  check cbFinalizadas 0
+  expect rows View_OrdemRecebimento 0
+  expect enabled B_Altera 0
+  expect enabled B_Exclui 0
+  check cbAbertos 1
+  check cbLiberadas 1
+  check cbEncerradas 1
+  check cbFinalizadas 1
+  select cbEmpresas (02) Frigorífico Serra Azul S.A.
+  expect rows View_OrdemRecebimento 3
+  select cbEmpresas (01) Frigorífico Vale do Taquari Ltda
+  expect rows View_OrdemRecebimento 8
+  when F_OrdemRecebimentoDetalhe
+    expect value DBText_SituacaoRecebimento Aberta
+    expect value DBEdt_NomeAlmoxarifado Câmara de Resfriados
+    when F_PesquisaGlobal5
+      select ComboBox1 Razão Social
+      type Word_Search Santa
+      click B_Localiza
+    end
+    key DBEdt_Entidade F3
+    expect value DBEdt_NomeEntidade Abatedouro Santa Luzia Ltda
+    select PageControl1 tsOutrasInformacoes
+    when F_PesquisaGlobal5
+      expect rows DBGrid1 2
+      row DBGrid1 1
+      click B_OK
+    end
+    click Btn_Transportadora
+    expect value DBEdt_RazaoTransportadora Transportes Frios do Sul Ltda
+    type DBEdt_Placa ABC1D23
+    key Ctrl+S
+  end
+  key Ins
+  expect rows View_OrdemRecebimento 9
+  expect cell View_OrdemRecebimento 1 NOME_ENTIDADE Abatedouro Santa Luzia Ltda
+  when F_OrdemRecebimentoDetalhe
+    select PageControl1 tsOutrasInformacoes
+    type DBEdt_Placa XYZ9A87
+    answer no
+    key Esc
+    expect message Dados alterados. Deseja gravar o registro?
+  end
+  click B_Novo
+  expect rows View_OrdemRecebimento 9
+  row View_OrdemRecebimento 1
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_Placa ABC1D23
+    key Esc
+  end
+  key Alt+Enter
+  expect no-message
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_Placa ABC1D23
+    click B_Sair
+  end
+  dblclick View_OrdemRecebimento
+  key Alt+F4
+end
+expect form none
+)");
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  const std::string nova =
+      "SELECT E.CODIGO_ENTIDADE, R.SEQUENCIAL_TRANSPORTADORA, R.PLACA_VEICULO, R.CODIGO_ALMOXARIFADO, R.TIPO_RECEPCAO,\n"
+      "       R.FORMA_ENTRADA, R.LIBERADA_RECEPCAO\n"
+      "  FROM ORVAN_VEN.RECEPCAO_PRODUTO R, ORVAN_VEN.ENTIDADE E\n"
+      " WHERE E.ID_ENTIDADE = R.ID_ENTIDADE AND R.ID_RECEPCAO_PRODUTO >= 1100;\n";
+  EXPECT_EQ(Sql(db, nova),
+            "CODIGO_ENTIDADE|SEQUENCIAL_TRANSPORTADORA|PLACA_VEICULO|CODIGO_ALMOXARIFADO|TIPO_RECEPCAO|FORMA_ENTRADA|"
+            "LIBERADA_RECEPCAO\n105|301|ABC1D23|1|C|L|0\n");
+
+  s = Roteiro(db, Lista("  expect cell View_OrdemRecebimento 1 PLACA_VEICULO ABC1D23\n"
+                        "  answer no\n"
+                        "  key Ctrl+Del\n"
+                        "  expect message Deseja excluir registro?\n"
+                        "  expect rows View_OrdemRecebimento 9\n"
+                        "  answer yes\n"
+                        "  click B_Exclui\n"
+                        "  expect rows View_OrdemRecebimento 8\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db, "SELECT COUNT(*) N FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO >= 1100;\n"), "N\n0\n");
+}
+
 }  // namespace
