@@ -520,8 +520,10 @@ class Executor {
   void Espera(std::string resto) {
     TUiDriver& d = D();
     std::string o = Palavra(resto);
+    // A script line keeps no trailing blanks, so the shown text is compared without its own.
     auto confere = [](const std::string& texto, const std::string& esperado) {
-      const std::string obtido = QuebrasVisiveis(texto);
+      std::string obtido = QuebrasVisiveis(texto);
+      obtido.erase(obtido.find_last_not_of(" \t") + 1);
       if (obtido != esperado) throw Falha("expected '" + esperado + "', got '" + obtido + "'");
     };
     if (o == "message") {

@@ -373,4 +373,145 @@ expect form none
   EXPECT_EQ(Sql(db, "SELECT COUNT(*) N FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO >= 1100;\n"), "N\n0\n");
 }
 
+// The header's commands: on a new order the required entity, the entity, key, purchase-order,
+// warehouse and carrier look-ups with their refusals, save-and-new (menu) and leaving a new
+// record; on an open order the type, the purchase order's searches, the key's check, the
+// traceability set-up with its qualification look-ups and the save.
+TEST_F(TelasRecebimento, CabecalhoExecutaCadaComando) {
+  const std::string db = Demo();
+  // The warehouse is typed when the company has no default one.
+  ASSERT_EQ(Sql(db, "UPDATE ORVAN_VEN.PARAMETROS SET UTILIZA_ALMOX_PADRAO_RECEPCAO = 0 WHERE CODIGO_EMPRESA = 1;\n"), "");
+  Saida s = Roteiro(db, Lista(Detalhe(1001, R"(    select DBLookupComboBox1 Devolução
+    select pgDevolucao tsDevolucaoOutras
+    type edtDevolucaoPlaca ABC1D23
+    select DBLookupComboBox1 Compra de Produtos
+    select PageControl1 tsOutrasInformacoes
+    when F_PesquisaGlobal5
+      expect rows DBGrid1 1
+      click B_OK
+    end
+    click Btn_OrdemCompra
+    expect value DBEdt_OrdemCompra 310
+    when F_PesquisaGlobal5
+      expect rows DBGrid1 1
+      click B_OK
+    end
+    key DBEdt_OrdemCompra F3
+    expect value DBEdt_OrdemCompraAno 2026
+    type DBEdt_ChaveAcessoNFe 43261204137829000191550010000458211200458219
+    expect message Atenção! Chave de Acesso Inválida!\n. Por favor, verifique!
+    type DBEdt_ChaveAcessoNFe 43261204137829000191550010000458211200458218
+    select PageControl1 tsRastreabilidade
+    check ChkUtilizaRastreabilidade 1
+    select cmbTipoRastreabilidade Abate
+    type DBEdt_Habilitacao 4
+    expect message Habilitação não cadastrada ou inativa. Por favor, verifique!
+    when F_PesquisaGlobal5
+      type Word_Search Mercosul
+      click B_Localiza
+    end
+    key DBEdt_Habilitacao F3
+    when F_PesquisaGlobal5
+      type Word_Search União
+      click B_Localiza
+    end
+    click Btn_Habilitacao
+    expect value DBEdt_Procedencia União Europeia - Lista Trace
+    type DBEdt_CertificadoSanitario GTA 123456
+    select DBCmb_TipoCertificado GT
+    click B_Grava
+)") + "  expect no-message\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT TIPO_RECEPCAO, PLACA_VEICULO, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, UTILIZA_RASTREABILIDADE_ABATE,\n"
+                "       TIPO_RASTREABILIDADE, ID_DESTINO_ABATE, CERTIFICADO_SANITARIO, TIPO_CERTIFICADO\n"
+                "  FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1001;\n"),
+            "TIPO_RECEPCAO|PLACA_VEICULO|ANO_ORDEM_COMPRA|NUMERO_ORDEM_COMPRA|UTILIZA_RASTREABILIDADE_ABATE|"
+            "TIPO_RASTREABILIDADE|ID_DESTINO_ABATE|CERTIFICADO_SANITARIO|TIPO_CERTIFICADO\n"
+            "C|IXR4B21|2026|310|1|A|2|GTA 123456|GT\n");
+
+  s = Roteiro(db, R"(open modal
+  when F_OrdemRecebimentoDetalhe
+    expect value DBText_SituacaoRecebimento Aberta
+    expect value DBLookupComboBox1 Compra de Produtos
+    click B_Grava
+    expect message O campo entidade é obrigatório. Por favor, verifique!
+    type DBEdt_Entidade 106
+    expect message Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! 
+    when F_PesquisaGlobal5
+      select ComboBox1 Razão Social
+      type Word_Search Rio Pardo
+      click B_Localiza
+    end
+    click Btn_Entidade
+    expect value DBEdt_NomeEntidade Frigorífico Rio Pardo Ltda
+    type DBEdt_ChaveAcessoNFe 43261299999999000191550010000123451200012341
+    expect message Atenção! Não localizado uma entidade para o CNPJ/CPF da Chave de Acesso NFe (99.999.999/0001-91). Por favor, verifique!
+    type DBEdt_ChaveAcessoNFe 43261258274613000105550030000604321200604320
+    expect message Documento Inválido! Nota Entrada informada já está Fechada. Por favor, verifique!
+    expect value DBEdt_Documento 
+    type DBEdt_ChaveAcessoNFe 43261204137829000191550010000458211200458219
+    expect message Atenção! Chave de Acesso Inválida!\n. Por favor, verifique!
+    type DBEdt_ChaveAcessoNFe 43261204137829000191550010000458211200458218
+    expect value DBEdt_Documento 45821
+    expect value DBEdt_Serie 1
+    expect value DBEdt_Entidade 101
+    expect value DBEdt_NomeEntidade Frigorífico Rio Pardo Ltda
+    when F_PesquisaGlobal5
+      expect rows DBGrid1 1
+      click B_OK
+    end
+    key DBEdt_OrdemCompraAno F3
+    expect value DBEdt_OrdemCompra 310
+    type DBEdt_AlmoxarifadoPadrao 9
+    expect message Atenção! Almoxarifado não cadastrado ou inativo no sistema! 
+    expect value DBEdt_NomeAlmoxarifado 
+    when F_PesquisaGlobal5
+      expect rows DBGrid1 3
+      row DBGrid1 2
+      click B_OK
+    end
+    key DBEdt_AlmoxarifadoPadrao F3
+    expect value DBEdt_NomeAlmoxarifado Câmara de Congelados
+    when F_PesquisaGlobal5
+      row DBGrid1 3
+      click B_OK
+    end
+    click Btn_AlmoxarifadoPadrao
+    expect value DBEdt_AlmoxarifadoPadrao 3
+    type DBEdt_AlmoxarifadoPadrao 1
+    expect value DBEdt_NomeAlmoxarifado Câmara de Resfriados
+    select PageControl1 tsOutrasInformacoes
+    type DBEdt_Transportadora 302
+    expect message Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! 
+    when F_PesquisaGlobal5
+      row DBGrid1 1
+      click B_OK
+    end
+    key DBEdt_Transportadora F3
+    expect value DBEdt_RazaoTransportadora Transportes Frios do Sul Ltda
+    type DBEdt_Placa IXR4B21
+    type DBMemo_Observacao Doca 3
+    click Novo1
+    expect value DBEdt_NomeEntidade 
+    answer no
+    key Esc
+    expect message Dados alterados. Deseja gravar o registro?
+  end
+  click B_Novo
+  expect rows View_OrdemRecebimento 9
+  expect cell View_OrdemRecebimento 1 PLACA_VEICULO IXR4B21
+  click B_Sair
+end
+)");
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT ID_ENTIDADE, NUMERO_NOTA_ENTRADA, SERIE, CHAVE_ACESSO_NFE, NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA,\n"
+                "       CODIGO_ALMOXARIFADO, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, OBSERVACAO, TIPO_RECEPCAO\n"
+                "  FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO >= 1100;\n"),
+            "ID_ENTIDADE|NUMERO_NOTA_ENTRADA|SERIE|CHAVE_ACESSO_NFE|NUMERO_ORDEM_COMPRA|ANO_ORDEM_COMPRA|CODIGO_ALMOXARIFADO|"
+            "SEQUENCIAL_TRANSPORTADORA|PLACA_VEICULO|OBSERVACAO|TIPO_RECEPCAO\n"
+            "101|45821|1|43261204137829000191550010000458211200458218|310|2026|1|301|IXR4B21|Doca 3|C\n");
+}
+
 }  // namespace
