@@ -514,4 +514,194 @@ end
             "101|45821|1|43261204137829000191550010000458211200458218|310|2026|1|301|IXR4B21|Doca 3|C\n");
 }
 
+// The programmed items: add (with the product's refusals, the warehouse, destination and
+// production-order look-ups), save-and-new, change by double click and button with the save's
+// refusals, delete answered no and yes, the scale's category and hook on a scale order, and
+// the view-only window of a released order.
+TEST_F(TelasRecebimento, ItensProgramadosExecutamCadaComando) {
+  const std::string db = Demo();
+  // The item's warehouse is typed when the company has no default one.
+  ASSERT_EQ(Sql(db, "UPDATE ORVAN_VEN.PARAMETROS SET UTILIZA_ALMOX_PADRAO_RECEPCAO = 0 WHERE CODIGO_EMPRESA = 1;\n"), "");
+  Saida s = Roteiro(db, Lista(Detalhe(1001, R"(    expect rows Grid_ItensProgramados 2
+    when F_OrdemRecebimentoDetalheItemProgramado
+      expect value rgFormaEntrada 0
+      expect enabled rgFormaEntrada 0
+      type DBEdt_CodigoProduto 2010
+      expect message Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a entrada com uma forma diferente de Peso Padrão! Verifique as Informações Complementares do Produto. Por favor, verifique!
+      expect value DBEdt_DescricaoProduto 
+      type DBEdt_CodigoProduto 2021
+      expect message Atenção! O produto selecionado está marcado como "Paletização Obrigatória" no cadastro. Por Favor Verifique!
+      expect value DBEdt_DescricaoProduto 
+      when F_PesquisaGlobal5
+        type Word_Search Sebo
+        click B_Localiza
+      end
+      key DBEdt_CodigoProduto F3
+      expect value DBEdt_DescricaoProduto Sebo bovino industrial
+      expect value DBCkBImprimeEtiqueta 1
+      type DBEdt_Almoxarifado 9
+      expect message Atenção! Almoxarifado não cadastrado ou inativo no sistema! 
+      when F_PesquisaGlobal5
+        row DBGrid1 2
+        click B_OK
+      end
+      key DBEdt_Almoxarifado F3
+      expect value DBEdt_NomeAlmoxarifado Câmara de Congelados
+      when F_PesquisaGlobal5
+        row DBGrid1 1
+        click B_OK
+      end
+      click Btn_Almoxarifado
+      expect value DBEdt_NomeAlmoxarifado Câmara de Resfriados
+      type DBEdt_Destino 30
+      expect value DBEdt_DescricaoDestino Desossa - Produção
+      expect enabled DBEdt_OrdemProducao 1
+      when F_PesquisaGlobal5
+        type Word_Search Desossa
+        click B_Localiza
+      end
+      key DBEdt_OrdemProducao F3
+      expect value DBEdt_OrdemProducao 501
+      expect value DBEdt_DescricaoOrdemProducao Desossa Traseiro Bovino
+      check DBCkBQuantidadeProgramada 1
+      type DBEdt_QuantidadeProgramada 50
+      click B_Grava
+    end
+    click B_AdicionaItemProgramado
+    expect rows Grid_ItensProgramados 3
+    when F_OrdemRecebimentoDetalheItemProgramado
+      when F_PesquisaGlobal5
+        type Word_Search Lombo
+        click B_Localiza
+      end
+      click Btn_Produto
+      expect value DBEdt_CodigoProduto 2030
+      type DBEdt_Destino 99
+      expect message Destino Inválido !
+      when F_PesquisaGlobal5
+        select ComboBox1 Código
+        type Word_Search 20
+        click B_Localiza
+      end
+      click Btn_Destino
+      expect value DBEdt_Camara 
+      key Ctrl+S
+    end
+    click B_AdicionaItemProgramado
+    expect rows Grid_ItensProgramados 4
+    expect cell Grid_ItensProgramados 4 CODIGO_PRODUTO 3001
+    expect cell Grid_ItensProgramados 2 DESCRICAO_DESTINO Estoque Congelados
+    when F_OrdemRecebimentoDetalheItemProgramado
+      expect value DBEdt_Destino 20
+      check DBCkBImprimeEtiqueta 0
+      answer yes
+      key Esc
+      expect message O produto está marcado para "Imprimir a Etiqueta". É obrigatório marcar "Imprimir Etiqueta do Produto"!
+      expect form F_OrdemRecebimentoDetalheItemProgramado
+      check DBCkBImprimeEtiqueta 1
+      type DBEdt_Destino 40
+      expect value DBEdt_DescricaoDestino Almoxarifado Endereçado
+      key Ctrl+S
+      expect message Destino informado não confere com o Almoxarifado da Ordem de Recebimento!
+      type DBEdt_Destino 10
+      expect value DBEdt_DescricaoDestino Estoque Resfriados
+      key Ctrl+S
+    end
+    dblclick Grid_ItensProgramados
+    expect cell Grid_ItensProgramados 2 DESCRICAO_DESTINO Estoque Resfriados
+    row Grid_ItensProgramados 4
+    when F_OrdemRecebimentoDetalheItemProgramado
+      expect value DBEdt_OrdemProducao 501
+      expect value DBEdt_QuantidadeProgramada 50
+      key Esc
+    end
+    click B_AlteraItemProgramado
+    row Grid_ItensProgramados 2
+    answer no
+    click B_ExcluiItemProgramado
+    expect message Deseja excluir registro?
+    expect rows Grid_ItensProgramados 4
+    answer yes
+    click B_ExcluiItemProgramado
+    expect rows Grid_ItensProgramados 3
+    click B_Grava
+)")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  s = Roteiro(db, Lista(Detalhe(1008, R"(    expect rows Grid_ItensProgramados 1
+    when F_OrdemRecebimentoDetalheItemProgramado
+      expect value rgFormaEntrada 1
+      select rgFormaEntrada Leitor
+      expect enabled DBEdt_CategoriaPesagem 0
+      expect enabled DBCkBGancheira 0
+      select rgFormaEntrada Balança
+      expect enabled DBEdt_CategoriaPesagem 1
+      type DBEdt_CodigoProduto 2011
+      expect value DBEdt_DescricaoProduto Contrafilé bovino resfriado
+      expect enabled chkIgnorarPesoPadrao 1
+      check chkIgnorarPesoPadrao 1
+      type DBEdt_Destino 10
+      type DBEdt_CategoriaPesagem 9
+      expect message Categoria não localizada ou não Cadastrado. Por favor, verifique!
+      when F_PesquisaGlobal5
+        type Word_Search Cortes C
+        click B_Localiza
+        expect rows DBGrid1 1
+      end
+      key DBEdt_CategoriaPesagem F3
+      expect value DBEdt_CategoriaPesagem 3
+      expect value DBEdt_DescricaoCategoria Cortes Congelados
+      when F_PesquisaGlobal5
+        type Word_Search Cortes R
+        click B_Localiza
+      end
+      click Btn_CategoriaPesagem
+      expect value DBEdt_DescricaoCategoria Cortes Resfriados
+      check DBCkBGancheira 1
+      type DBEdt_QuantidadeGancheira 12
+      click B_Novo
+      expect value DBEdt_CodigoProduto 
+      answer no
+      key Esc
+    end
+    click B_AdicionaItemProgramado
+    expect rows Grid_ItensProgramados 2
+    click B_Grava
+)")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  s = Roteiro(db, Lista(Detalhe(1003, R"(    expect value DBText_SituacaoRecebimento Liberada
+    expect enabled B_ExcluiItemProgramado 0
+    when F_OrdemRecebimentoDetalheItemProgramado
+      expect enabled B_Grava 0
+      expect enabled B_Novo 0
+      expect enabled DBEdt_CodigoProduto 0
+      expect enabled DBEdt_Destino 0
+      expect value DBEdt_DescricaoProduto Picanha bovina resfriada
+      key Esc
+    end
+    dblclick Grid_ItensProgramados
+    expect no-message
+    expect enabled B_AdicionaItemProgramado 0
+)")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT I.ID_RECEPCAO_PRODUTO, P.CODIGO_PRODUTO, I.FORMA_ENTRADA, D.CODIGO_DESTINO, I.CODIGO_ALMOXARIFADO,\n"
+                "       I.ID_TABELA_PCP, I.QUANTIDADE_PROGRAMADA, I.IMPRIMIR_ETIQUETA, C.CODIGO_CATEGORIA, I.GANCHEIRA,\n"
+                "       I.QUANTIDADE_GANCHEIRA, I.IGNORAR_PESO_PADRAO\n"
+                "  FROM ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO I\n"
+                "  JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                "  JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO D ON D.ID_DESTINO_RECEPCAO_PRODUTO = I.ID_DESTINO_RECEPCAO_PRODUTO\n"
+                "  LEFT JOIN ORVAN_VEN.CATEGORIA_RECEPCAO_PRODUTO C\n"
+                "    ON C.ID_CATEGORIA_RECEPCAO_PRODUTO = I.ID_CATEGORIA_RECEPCAO_PRODUTO\n"
+                " WHERE I.ID_RECEPCAO_PRODUTO IN (1001, 1003, 1008)\n"
+                " ORDER BY I.ID_RECEPCAO_PRODUTO, P.CODIGO_PRODUTO, D.CODIGO_DESTINO;\n"),
+            "ID_RECEPCAO_PRODUTO|CODIGO_PRODUTO|FORMA_ENTRADA|CODIGO_DESTINO|CODIGO_ALMOXARIFADO|ID_TABELA_PCP|"
+            "QUANTIDADE_PROGRAMADA|IMPRIMIR_ETIQUETA|CODIGO_CATEGORIA|GANCHEIRA|QUANTIDADE_GANCHEIRA|IGNORAR_PESO_PADRAO\n"
+            "1001|2010|L|10|1|||1|2|0||0\n"
+            "1001|2011|L|10|1|||1|2|0||0\n"
+            "1001|3001|L|30|1|501|50|1||0||0\n"
+            "1003|2010|L|10|1|||1|2|0||0\n"
+            "1008|1001|B|30|1|501||0|1|1|2|0\n"
+            "1008|2011|B|10|1|||1|2|1|12|1\n");
+}
+
 }  // namespace
