@@ -830,7 +830,9 @@ void TF_OrdemRecebimentoDetalhe::FormShow(TComponent* Sender) {
     Q_DadosImportacao->Open();
   }
   HabilitaEdicao(Editavel());
+  // Both pages' buttons: generating again over existing items would program them twice.
   btnImportarItens->SetEnabled(Q_RecepcaoItemProgramado->IsEmpty());
+  btnImportarItensDev->SetEnabled(btnImportarItens->Enabled());
   btnGerarPallets->SetEnabled(!Q_RecepcaoItemProgramado->IsEmpty());
   Q_TipoRastreabilidade->Close();
   Q_TipoRastreabilidade->Open();

@@ -704,4 +704,171 @@ TEST_F(TelasRecebimento, ItensProgramadosExecutamCadaComando) {
             "1008|2011|B|10|1|||1|2|1|12|1\n");
 }
 
+// The non-programmed entry rows, kept from the devolution page: the box that enables their
+// buttons, add with the save's refusals and save-and-new, change by double click and button,
+// delete.
+TEST_F(TelasRecebimento, ItensNaoProgramadosExecutamCadaComando) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, Lista(Detalhe(1006, R"(    expect enabled B_AdicionaFormaEntradaDev 0
+    check DBChk_NaoProgramadosDev 1
+    expect enabled B_AdicionaFormaEntradaDev 1
+    expect enabled B_ExcluiFormaEntradaDev 1
+    when F_OrdemRecebimentoDetalheFormaEntrada
+      expect value rgFormaEntrada 1
+      expect enabled DBEdt_CategoriaPesagem 1
+      key Ctrl+S
+      expect message O campo Destino é obrigatório. Por favor, verifique!
+      type DBEdt_Destino 30
+      expect enabled DBEdt_OrdemProducao 1
+      key Ctrl+S
+      expect message O campo Ordem Produção deve ser informado. Por favor, verifique!
+      when F_PesquisaGlobal5
+        type Word_Search Desossa
+        click B_Localiza
+      end
+      click Btn_OrdemProducao
+      expect value DBEdt_OrdemProducao 501
+      check DBCkBQuantidadeProgramada 1
+      type DBEdt_QuantidadeProgramada 0
+      key Ctrl+S
+      expect message O campo Quantidade Programada deve ser maior que 0 (Zero). Por favor, verifique!
+      type DBEdt_QuantidadeProgramada 40
+      type DBEdt_CategoriaPesagem 1
+      expect value DBEdt_DescricaoCategoria Carcaça Inteira
+      click B_Novo
+      expect value DBEdt_Destino 
+      select rgFormaEntrada Leitor
+      expect enabled DBEdt_CategoriaPesagem 0
+      check DBCkBPaletizar 1
+      check DBCkBImprimeEtiqueta 1
+      when F_PesquisaGlobal5
+        select ComboBox1 Código
+        type Word_Search 50
+        click B_Localiza
+      end
+      click Btn_Destino
+      expect value DBEdt_DescricaoDestino Reinspeção de Devoluções
+      click B_Grava
+    end
+    click B_AdicionaFormaEntradaDev
+    expect rows Grid_FormaEntradaDev 2
+    expect cell Grid_FormaEntradaDev 2 DESCRICAO_DESTINO Desossa - Produção
+    when F_OrdemRecebimentoDetalheFormaEntrada
+      expect value DBEdt_OrdemProducao 501
+      select rgFormaEntrada Manual
+      key Ctrl+S
+    end
+    dblclick Grid_FormaEntradaDev
+    row Grid_FormaEntradaDev 1
+    when F_OrdemRecebimentoDetalheFormaEntrada
+      expect value DBEdt_Destino 50
+      expect value DBCkBPaletizar 1
+      key Esc
+    end
+    click B_AlteraFormaEntradaDev
+    expect no-message
+    row Grid_FormaEntradaDev 1
+    answer yes
+    click B_ExcluiFormaEntradaDev
+    expect message Deseja excluir registro?
+    expect rows Grid_FormaEntradaDev 1
+    check DBChk_NaoProgramadosDev 0
+    expect enabled B_AdicionaFormaEntradaDev 0
+    check DBChk_NaoProgramadosDev 1
+    click B_Grava
+)")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT R.UTILIZA_RECEPCAO_FORMA_ENTRADA, F.FORMA_ENTRADA, D.CODIGO_DESTINO, F.CODIGO_ALMOXARIFADO,\n"
+                "       F.ID_TABELA_PCP, F.PROGRAMA_QUANTIDADE, F.QUANTIDADE_PROGRAMADA, F.PALETIZAR, F.IMPRIMIR_ETIQUETA,\n"
+                "       F.GANCHEIRA, C.CODIGO_CATEGORIA\n"
+                "  FROM ORVAN_VEN.RECEPCAO_PRODUTO R\n"
+                "  JOIN ORVAN_VEN.RECEPCAO_FORMA_ENTRADA F ON F.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO\n"
+                "  JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO D ON D.ID_DESTINO_RECEPCAO_PRODUTO = F.ID_DESTINO_RECEPCAO_PRODUTO\n"
+                "  LEFT JOIN ORVAN_VEN.CATEGORIA_RECEPCAO_PRODUTO C\n"
+                "    ON C.ID_CATEGORIA_RECEPCAO_PRODUTO = F.ID_CATEGORIA_RECEPCAO_PRODUTO\n"
+                " WHERE R.ID_RECEPCAO_PRODUTO = 1006;\n"),
+            "UTILIZA_RECEPCAO_FORMA_ENTRADA|FORMA_ENTRADA|CODIGO_DESTINO|CODIGO_ALMOXARIFADO|ID_TABELA_PCP|"
+            "PROGRAMA_QUANTIDADE|QUANTIDADE_PROGRAMADA|PALETIZAR|IMPRIMIR_ETIQUETA|GANCHEIRA|CODIGO_CATEGORIA\n"
+            "1|M|30|1|501|1|40|0|0|0|1\n");
+}
+
+// Items generated from the document: a devolution's bulletin (after its item was viewed,
+// changed and deleted from the devolution page; the dialog once left without generating) and
+// an order's NF-e in company 2. "Importar Itens" stays off on both pages while items exist.
+TEST_F(TelasRecebimento, GerarItensDoBoletimEDaNota) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, "open modal\n" + Detalhe(1006, R"(    when F_OrdemRecebimentoDetalheItemProgramado
+      expect value DBEdt_CodigoProduto 2020
+      key Esc
+    end
+    dblclick Grid_ItensProgramadosDev
+    when F_OrdemRecebimentoDetalheItemProgramado
+      expect value DBEdt_DescricaoDestino Reinspeção de Devoluções
+      key Esc
+    end
+    click B_AlteraItemProgramadoDev
+    expect no-message
+    expect enabled btnImportarItensDev 0
+    answer yes
+    click B_ExcluiItemProgramadoDev
+    expect message Deseja excluir registro?
+    expect rows Grid_ItensProgramadosDev 0
+    expect enabled btnImportarItensDev 1
+    when F_OrdemRecebimentoDetalheGerarItens
+      click B_Sair
+    end
+    click btnImportarItensDev
+    expect rows Grid_ItensProgramadosDev 0
+    when F_OrdemRecebimentoDetalheGerarItens
+      type DBEdt_Destino 50
+      expect value DBEdt_DescricaoDestino Reinspeção de Devoluções
+      type DBEdt_CategoriaPesagem 3
+      check DBCkBImprimeEtiqueta 1
+      answer yes
+      click btnGerar
+      expect message Deseja gerar os itens programados conforme o Boletim de Ocorrência?
+    end
+    click btnImportarItensDev
+    expect rows Grid_ItensProgramadosDev 1
+    expect cell Grid_ItensProgramadosDev 1 CODIGO_PRODUTO 2020
+    expect enabled btnImportarItensDev 0
+    click B_Grava
+)") + R"(  select cbEmpresas (02) Frigorífico Serra Azul S.A.
+  row View_OrdemRecebimento 2
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1091
+    expect rows Grid_ItensProgramados 0
+    when F_OrdemRecebimentoDetalheGerarItens
+      type DBEdt_Destino 70
+      expect value DBEdt_DescricaoDestino Estoque Serra Azul
+      check DBCkBImprimeEtiqueta 1
+      answer yes
+      click btnGerar
+      expect message Deseja gerar os itens programados conforme a Nota?
+    end
+    click btnImportarItens
+    expect rows Grid_ItensProgramados 2
+    click B_Grava
+  end
+  click B_Altera
+)" + "  click B_Sair\nend\n");
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT I.ID_RECEPCAO_PRODUTO, P.CODIGO_PRODUTO, I.FORMA_ENTRADA, D.CODIGO_DESTINO, I.CODIGO_ALMOXARIFADO,\n"
+                "       C.CODIGO_CATEGORIA, I.IMPRIMIR_ETIQUETA, I.PALETIZAR, I.TIPO_PALLET\n"
+                "  FROM ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO I\n"
+                "  JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                "  JOIN ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO D ON D.ID_DESTINO_RECEPCAO_PRODUTO = I.ID_DESTINO_RECEPCAO_PRODUTO\n"
+                "  LEFT JOIN ORVAN_VEN.CATEGORIA_RECEPCAO_PRODUTO C\n"
+                "    ON C.ID_CATEGORIA_RECEPCAO_PRODUTO = I.ID_CATEGORIA_RECEPCAO_PRODUTO\n"
+                " WHERE I.ID_RECEPCAO_PRODUTO IN (1006, 1091)\n"
+                " ORDER BY I.ID_RECEPCAO_PRODUTO, P.CODIGO_PRODUTO;\n"),
+            "ID_RECEPCAO_PRODUTO|CODIGO_PRODUTO|FORMA_ENTRADA|CODIGO_DESTINO|CODIGO_ALMOXARIFADO|CODIGO_CATEGORIA|"
+            "IMPRIMIR_ETIQUETA|PALETIZAR|TIPO_PALLET\n"
+            "1006|2020|B|50|1|3|1|1|E\n"
+            "1091|2030|M|70|1||1|0|\n"
+            "1091|3001|M|70|1||1|0|\n");
+}
+
 }  // namespace
