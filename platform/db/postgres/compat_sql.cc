@@ -8,7 +8,7 @@
 
 namespace db::postgres {
 
-const char* const kCompatVersion = "oracle_compat 2";
+const char* const kCompatVersion = "oracle_compat 3";
 
 const char* const kCompatSql = R"SQL(
 CREATE SCHEMA IF NOT EXISTS oracle_compat;
@@ -154,6 +154,14 @@ CREATE OPERATOR oracle_compat.<  (LEFTARG = numeric, RIGHTARG = text, FUNCTION =
 CREATE OPERATOR oracle_compat.<= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_le);
 CREATE OPERATOR oracle_compat.>  (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_gt);
 CREATE OPERATOR oracle_compat.>= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_ge);
+
+-- A number searched as a text (LIKE, UPPER, LOWER) is read as Oracle writes it.
+CREATE FUNCTION oracle_compat.upper(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.num_text(n) $$;
+CREATE FUNCTION oracle_compat.lower(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.num_text(n) $$;
+CREATE FUNCTION oracle_compat.n_like(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.num_text(a) OPERATOR(pg_catalog.~~) b $$;
+CREATE FUNCTION oracle_compat.n_not_like(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.num_text(a) OPERATOR(pg_catalog.!~~) b $$;
+CREATE OPERATOR oracle_compat.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.n_like);
+CREATE OPERATOR oracle_compat.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.n_not_like);
 
 -- TO_CHAR: dates by Oracle's masks (RR/RRRR as YY/YYYY), numbers with the session's NLS ("G" is
 -- '.', "D" is ','), texts as they are, numbers without a mask as Oracle writes them.

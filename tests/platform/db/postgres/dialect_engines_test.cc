@@ -189,6 +189,8 @@ const Case kQueries[] = {
      {},
      {"31/01/2026|01/02/2026 14:30:15|2026-01-31 00:00:00|30|2026-02-28 14:30:15|2024-02-29 00:00:00|"
       "2026-01-01 00:00:00|1"}},
+    {"numbers searched as texts", "SELECT CODIGO_EMPRESA FROM ORVAN_FIS.EMPRESA WHERE UPPER(SIF) LIKE '12%' OR SIF LIKE :P",
+     {{"P", "7%"}}, {"1", "2"}},
     {"to_char masks",
      "SELECT TO_CHAR(1234.5, '999G999D99'), TO_CHAR(1234.5, 'FM999G999D99'), TO_CHAR(-0.5, '990D00'),\n"
      "       TO_CHAR(5, '000'), TO_CHAR(123456, '999'), TO_CHAR(E.SIF), TO_CHAR(0.5), TO_CHAR(1234.567, '9999.99'),\n"
