@@ -395,6 +395,20 @@ TEST(EngineFileTest, SequenceValuesNeverComeBack) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(copy.dir), {}), 1) << "the copy grew a sidecar";
 }
 
+// A database whose sessions kept their counters in a "<db>-seq" file before goes on past them.
+TEST(EngineFileTest, CountersOfAFormerSequenceFileAreNotHandedOutAgain) {
+  TempDbFile file;
+  db::OpenSqlite(file.path)->Execute("CREATE SEQUENCE ORVAN.SQ_T START WITH 1");
+  sqlite3* side = nullptr;
+  ASSERT_EQ(sqlite3_open((file.path + "-seq").c_str(), &side), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(side, "CREATE TABLE SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
+                               "INCREMENT_BY INTEGER NOT NULL); INSERT INTO SEQUENCES VALUES ('ORVAN.SQ_T', 500, 1)",
+                         nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(side);
+  auto c = db::OpenSqlite(file.path);
+  EXPECT_GE(c->NextSequenceValue("ORVAN.SQ_T"), 500);
+}
+
 // A session opened while another workstation holds a long write reads at once; its own write
 // waits for the busy time-out and then fails with the host's error, losing nothing.
 TEST(EngineFileTest, OpeningAndReadingNeverWaitForAWriter) {
