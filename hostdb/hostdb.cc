@@ -11,11 +11,12 @@
 namespace hostdb {
 namespace {
 
-// Tables before the views that read them; reference rows last.
+// A table after the tables its foreign keys refer to; tables before the views that read them;
+// reference rows last.
 const char* const kSchemaOrder[] = {
-    "schema/orvan.sql",     "schema/orvan_fis.sql", "schema/orvan_fin.sql", "schema/orvan_mat.sql",
-    "schema/orvan_pcp.sql", "schema/orvan_pec.sql", "schema/orvan_fro.sql", "schema/orvan_rh.sql",
-    "schema/orvan_ven.sql", "schema/views.sql",     "schema/seed.sql",
+    "schema/orvan.sql",     "schema/orvan_fis.sql", "schema/orvan_fin.sql", "schema/orvan_ven_base.sql",
+    "schema/orvan_mat.sql", "schema/orvan_pec.sql", "schema/orvan_fro.sql", "schema/orvan_rh.sql",
+    "schema/orvan_ven.sql", "schema/orvan_pcp.sql", "schema/views.sql",     "schema/seed.sql",
 };
 
 const char* FindScript(const char* name) {

@@ -5,7 +5,9 @@
 --     refhost sql plant.db plant.sql
 --
 -- Change the values to your plant's; keep the keys consistent where a comment says so. Every
--- statement of this file is one row; run it once (a second run fails on the first key).
+-- statement of this file is one row and commits by itself, parents before children: an id that
+-- names no row fails at its statement, which is reported with its line and the missing row. Run
+-- it once (a second run fails on the first key).
 
 -- 1. The company. refhost opens every session on company 1 ("DEFAULT COMPANY"): give your
 --    plant the code 1. SIF is its establishment number: the certificates print it, and lot

@@ -3,6 +3,7 @@
 // through the screens, and the certificate of the sale printed.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/refhost_fixture.h"
@@ -65,6 +66,30 @@ TEST_F(PlantaPropria, TheTemplateReceivesAFileClosesTheOrderAndPrintsTheCertific
   // The consignee and the destination of the order's customer.
   EXPECT_EQ(linhas[27 - 1].substr(102), "Mercado Cliente Ltda");
   EXPECT_NE(linhas[29 - 1].find("Porto Alegre - RS"), std::string::npos) << linhas[28];
+}
+
+// A wrong id in the plant's rows fails at its own statement, naming what is missing; nothing of
+// the statement stays and the script stops there.
+TEST_F(PlantaPropria, AWrongIdInThePlantsRowsFailsAtOnceNamingWhatIsMissing) {
+  CopiaModelos();
+  const std::string db = NovoBanco();
+  std::string sql = Le(dir_ / "plant.sql");
+  const std::string fornecedor = "VALUES (500, 'Fornecedor Exemplo S.A.', '44555666000170', 500, 4321, 'SIF', 4, 500,";
+  const size_t i = sql.find(fornecedor);
+  ASSERT_NE(i, std::string::npos);
+  sql.replace(i, fornecedor.size(), "VALUES (500, 'Fornecedor Exemplo S.A.', '44555666000170', 500, 4321, 'SIF', 4, 501,");
+  Escreve(dir_ / "errado.sql", sql);
+  const int linha = 1 + static_cast<int>(std::count(sql.begin(), sql.begin() + static_cast<long>(sql.rfind("INSERT", i)), '\n'));
+  Saida s = Aqui("sql " + db + " errado.sql");
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_NE(s.err.find("errado.sql:" + std::to_string(linha) + ": "), std::string::npos) << s.err;
+  const std::string motivo = NoServidor() ? "(ORVAN_MAT.FK_FORNECEDOR_LAYOUT_ARQUIVO) violated - parent key not found"
+                                          : "ORVAN_MAT.FORNECEDOR (ID_LAYOUT_ARQUIVO_EXP_REC) = (501): no such row in "
+                                            "ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC)";
+  EXPECT_NE(s.err.find(motivo), std::string::npos) << s.err;
+  EXPECT_EQ(Consulta("SELECT (SELECT COUNT(*) FROM ORVAN_MAT.FORNECEDOR) F, (SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO) P "
+                     "FROM DUAL;\n", db),
+            "F|P\n0|0\n");
 }
 
 // The file's extension is not the one its layout takes: the failing line says which it takes.

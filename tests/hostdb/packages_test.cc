@@ -178,6 +178,7 @@ TEST_F(PackagesTest, ErrorMessagesAreTranslatedByTheServer) {
 }
 
 TEST_F(PackagesTest, BillingDateIsTheCompanysOrToday) {
+  AddCompany(1);
   c().Execute("INSERT INTO ORVAN_VEN.PARAMETROS (CODIGO_EMPRESA, DATA_FATURAMENTO) VALUES (1, TO_DATE('15/03/2026','DD/MM/YYYY'))");
   const std::string sql = "SELECT ORVAN_ven.pkg_nota_saida.data_faturamento(:E) Data_Faturamento   FROM dual ";
   EXPECT_EQ(One(sql, {P("E", 1)}).AsDateTime(), EncodeDate(2026, 3, 15));
@@ -231,12 +232,22 @@ TEST_F(PackagesTest, NlsSettingsBlockSetsThePlantsNls) {
 
 // Undoing a close: the box's consumption is reversed, then the box goes, as the undo runs it.
 TEST_F(PackagesTest, ReversingABoxRemovesItsEntryLotsOnly) {
+  // Order 1's boxes, each with its entry lot, the lots shipped in sales order 70's lot 7.
+  AddCompany(1);
+  c().StartTransaction();
+  c().Execute("INSERT INTO ORVAN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA) VALUES (1, 1)");
+  c().Execute("INSERT INTO ORVAN_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (50, 'P50', 'P')");
+  c().Execute("INSERT INTO ORVAN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (70, 700, 1)");
+  c().Execute("INSERT INTO ORVAN_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) "
+              "VALUES (71, 70, 50)");
+  c().Execute("INSERT INTO ORVAN_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (7, 71)");
   for (int box : {10, 11}) {
-    c().Execute("INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, NUMERO_CAIXA)"
-                " VALUES (:I, 1, :C)", {P("I", box), P("C", "CX" + std::to_string(box))});
     c().Execute("INSERT INTO ORVAN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_RECEPCAO_PRODUTO, ID_ITEM_PEDIDO_LOTE)"
                 " VALUES (:L, :I, 7)", {P("L", box * 10), P("I", box)});
+    c().Execute("INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, NUMERO_CAIXA)"
+                " VALUES (:I, 1, :C)", {P("I", box), P("C", "CX" + std::to_string(box))});
   }
+  c().Commit();
   c().StartTransaction();
   c().Execute("BEGIN ORVAN_PCP.PKG_LOTE_ENTRADA.ESTORNA_CONSUMO_OORDEM_CARGMTO(:ID_ITEM_RECEPCAO_PRODUTO); END;",
               {P("ID_ITEM_RECEPCAO_PRODUTO", 10.0)});

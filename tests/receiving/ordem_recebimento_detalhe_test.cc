@@ -248,8 +248,8 @@ TEST_F(OrdemRecebimentoDetalheTest, ReleaseRefusals) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Exec("DELETE ORVAN_VEN.RECEPCAO_PRODUTO");
     Exec("DELETE ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO");
+    Exec("DELETE ORVAN_VEN.RECEPCAO_PRODUTO");
     Exec("UPDATE ORVAN_MAT.FORNECEDOR SET FORMA_RECEPCAO_PROD_MAT = NULL");
     Ordem(c.ordem);
     if (c.forma[0]) ItemProgramado(c.forma);
@@ -383,6 +383,7 @@ TEST_F(OrdemRecebimentoDetalheTest, DevolutionBulletinAndVehicle) {
   Exec(std::string(bo) + "VALUES (1, 1, 70, 300, 'I', 1, 40)");
   Exec(std::string(bo) + "VALUES (2, 1, 70, 300, 'P', 0, NULL)");  // no physical reception
   Exec(std::string(bo) + "VALUES (3, 1, 70, 300, 'P', 1, NULL)");
+  Exec("INSERT INTO ORVAN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA) VALUES (77, 1)");
   Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, ID_RECEPCAO_PRODUTO) "
        "VALUES (900, 3, 77)");  // another order's lot
   Exec("INSERT INTO ORVAN_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO, NUMERO_PLACA, ATIVO_INATIVO) "
@@ -806,6 +807,7 @@ TEST_F(OrdemRecebimentoDocumentoTest, DocumentChecksOfTheSave) {
   Exec("INSERT INTO ORVAN_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ID_ENTIDADE) "
        "VALUES (110, 'Fornecedor A', '11.111.111/0001-11', 10)");
   // A lot of sales order 70 still held by production order 33.
+  Exec("INSERT INTO ORVAN_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA) VALUES (70, 700, 1)");
   Exec("INSERT INTO ORVAN_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) VALUES (1, 70, 50)");
   Exec("INSERT INTO ORVAN_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 1)");
   Exec("INSERT INTO ORVAN_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, ID_TABELA_PCP, LIBERADO) "
@@ -1047,6 +1049,7 @@ TEST_F(OrdemRecebimentoPesquisaTest, BulletinSearchOffersTheCompanysFreeBulletin
   Exec(std::string(bo) + "VALUES (2, 2, 70, 300, 'P', 1)");  // another company
   Exec(std::string(bo) + "VALUES (3, 1, 70, 300, 'P', 1)");  // already has a lot
   Exec(std::string(bo) + "VALUES (4, 1, 70, 300, 'P', 0)");  // no physical reception
+  Exec("INSERT INTO ORVAN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA) VALUES (77, 1)");  // another order
   Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, ID_RECEPCAO_PRODUTO) "
        "VALUES (900, 3, 77)");
   Ordem("TIPO_RECEPCAO = 'D'");

@@ -88,6 +88,7 @@ TEST_F(OrdemRecebimentoTest, ListsTheCompanysOrdersWithTheirSituation) {
       "SERIE, ESPECIE, CODIGO_FORNECEDOR, SITUACAO, DATA_FECHAMENTO, USUARIO_FECHAMENTO) VALUES ";
   Exec(std::string(nota) + "(1, 1, 600, '1', 'nfe', 10, 'F', TO_DATE('14/03/2025', 'DD/MM/YYYY'), 'CAIO')");
   Exec(std::string(nota) + "(2, 1, 700, '1', 'NFE', 10, 'A', NULL, NULL)");
+  Exec("INSERT INTO ORVAN_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (99, 'Fornecedor B')");
   Exec(std::string(nota) + "(3, 1, 900, '1', 'NFE', 99, 'F', TO_DATE('14/03/2025', 'DD/MM/YYYY'), 'CAIO')");
 
   Abre();
@@ -251,6 +252,7 @@ TEST_F(OrdemRecebimentoTest, NewOrderDefaultsAndWarehouse) {
 }
 
 TEST_F(OrdemRecebimentoTest, HeaderRowIsWrittenThroughTheUpdateStatements) {
+  Exec("INSERT INTO ORVAN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (5, 1, 'Camara 5')");
   TF_OrdemRecebimento& f = Abre();
   TQuery* q = f.MainTable;
   q->Append();
@@ -295,6 +297,7 @@ TEST_F(OrdemRecebimentoTest, HeaderRowIsWrittenThroughTheUpdateStatements) {
 }
 
 TEST_F(OrdemRecebimentoTest, DevolutionLotFollowsTheOrderType) {
+  Exec("INSERT INTO ORVAN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (5, 1, 'Camara 5')");
   Ordem(1), Ajusta(1, "TIPO_RECEPCAO = 'D'");
   Ordem(2), Ajusta(2, "TIPO_RECEPCAO = 'D'");
   Exec("INSERT INTO ORVAN_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO) VALUES (501, 1)");

@@ -13,6 +13,7 @@ namespace {
 class PalletTest : public BaseFormsTest {
  protected:
   PalletTest() {
+    Exec("INSERT INTO ORVAN_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'FRIGORIFICO TESTE')");
     Exec("INSERT INTO ORVAN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, CHAVE_ACESSO_NFE, "
          "PALETIZAR, ID_MODELO_PALLET) VALUES (1, 1, 'CHAVE1', 1, 20)");
     Exec("INSERT INTO ORVAN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, "
@@ -50,6 +51,7 @@ class PalletTest : public BaseFormsTest {
     detalhe_->Free();
   }
   void Produto(int seq, const std::string& cod, int material, double liquido, double qtd, const std::string& und) {
+    Exec("INSERT INTO ORVAN_MAT.MATERIAL (CODIGO_MATERIAL, DESCRICAO) VALUES (:1, 'Material')", {{"1", Variant(material)}});
     Exec("INSERT INTO ORVAN_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, "
          "PESO_LIQUIDO) VALUES (:1, :2, :3, :4, :5)",
          {{"1", Variant(seq)}, {"2", Variant(cod)}, {"3", Variant("Produto " + cod)}, {"4", Variant(material)},

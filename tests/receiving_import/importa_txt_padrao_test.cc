@@ -38,8 +38,8 @@ std::vector<std::pair<int, std::string>> Abate() {
 
 class TxtPadraoTest : public ImportTest {
  protected:
+  // The fixture's import already has the layout kLayout, "Vestrano ERP".
   TxtPadraoTest() {
-    LayoutInterno(kLayout, "Vestrano ERP");
     Exec("INSERT INTO ORVAN_VEN.FORNECEDOR_INTEGRACAO (ID_FORNECEDOR_INTEGRACAO, CNPJ) VALUES (1, '12345678000199')");
     Exec("INSERT INTO ORVAN_PEC.ESPECIE_GADO_INTEGRA VALUES (1, 7, 2)");
     Exec("INSERT INTO ORVAN_PEC.IDADE_INTEGRA VALUES (1, 3, 4)");

@@ -117,6 +117,7 @@ TEST_F(ImportacaoDetalheTest, FindingsOpenTheReportAndTheNextFileStartsClean) {
 }
 
 TEST_F(ImportacaoDetalheTest, SupplierWithAnotherLayoutClosesAnEmptyImport) {
+  Layout(941, "P", {});
   Exec("UPDATE ORVAN_MAT.FORNECEDOR SET ID_LAYOUT_ARQUIVO_EXP_REC = 941 WHERE CODIGO_FORNECEDOR = 104");
   form().habilitaControles("P");
   form().edtCaminhoArquivo->SetText(Arquivo("itens.txt", {kLinha}));

@@ -801,7 +801,13 @@ class SqliteConnection final : public Connection {
       for (size_t c = 0; c < ncols; ++c) row.push_back(ReadColumn(s.st, static_cast<int>(c), s.declared[c].type));
       rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) Fail(original);
+    if (rc != SQLITE_DONE) {
+      if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY && sqlite3_get_autocommit(db_)) {
+        const std::string engine = sqlite3_errmsg(db_);
+        throw EDatabaseError(engine + ForeignKeyViolationsOf(s, bind) + "\n" + original);
+      }
+      Fail(original);
+    }
     // Rows the statement itself touched, as the server counts them: not those of its triggers.
     affected = sqlite3_stmt_readonly(s.st) || sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
     if (columns) {
@@ -860,7 +866,87 @@ class SqliteConnection final : public Connection {
     bool ownNow = blockOwnsTx_.back();
     blockOwnsTx_.pop_back();
     rs.rowsAffected = sqlite3_total_changes64(db_) - before;
-    if (!sqlite3_get_autocommit(db_)) ExecRaw(ownNow ? "COMMIT" : "RELEASE oracle_block");
+    if (sqlite3_get_autocommit(db_)) return;
+    try {
+      ExecRaw(ownNow ? "COMMIT" : "RELEASE oracle_block");
+    } catch (...) {
+      // A commit refused (a key the block broke) leaves nothing open behind the block.
+      if (ownNow) RollbackWork(true);
+      throw;
+    }
+  }
+
+  // The rows that break a foreign key, as "; TABLE (COLUMNS) = (VALUES): no such row in PARENT
+  // (COLUMNS)" (the engine's own message names none). Keys are checked at commit, so the rows are
+  // there while the refused commit's transaction is open.
+  std::string ForeignKeyViolations() const {
+    std::string r;
+    int n = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA foreign_key_check", -1, &st, nullptr) != SQLITE_OK) return r;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      if (++n > 3) continue;
+      auto text = [&](int c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+      };
+      const std::string tabela = text(0), pai = text(2);
+      const bool temLinha = sqlite3_column_type(st, 1) != SQLITE_NULL;
+      const int64_t linha = sqlite3_column_int64(st, 1);
+      const int chave = sqlite3_column_int(st, 3);
+      // The key's columns, in their order.
+      std::string de, para;
+      sqlite3_stmt* fk = nullptr;
+      const std::string lista = "PRAGMA foreign_key_list(\"" + tabela + "\")";
+      if (sqlite3_prepare_v2(db_, lista.c_str(), -1, &fk, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(fk) == SQLITE_ROW) {
+          if (sqlite3_column_int(fk, 0) != chave) continue;
+          de += std::string(de.empty() ? "" : ", ") + reinterpret_cast<const char*>(sqlite3_column_text(fk, 3));
+          para += std::string(para.empty() ? "" : ", ") + reinterpret_cast<const char*>(sqlite3_column_text(fk, 4));
+        }
+      }
+      sqlite3_finalize(fk);
+      std::string valores;
+      if (temLinha && !de.empty()) {
+        sqlite3_stmt* v = nullptr;
+        const std::string sql = "SELECT " + de + " FROM \"" + tabela + "\" WHERE rowid = " + std::to_string(linha);
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &v, nullptr) == SQLITE_OK && sqlite3_step(v) == SQLITE_ROW) {
+          for (int c = 0; c < sqlite3_column_count(v); ++c) {
+            const unsigned char* t = sqlite3_column_text(v, c);
+            valores += std::string(c ? ", " : "") + (t ? reinterpret_cast<const char*>(t) : "NULL");
+          }
+        }
+        sqlite3_finalize(v);
+      }
+      auto nome = [](std::string t) {
+        const size_t sep = t.find("__");
+        return sep == std::string::npos ? t : t.replace(sep, 2, ".");
+      };
+      r += "; " + nome(tabela) + " (" + de + ") = (" + valores + "): no such row in " + nome(pai) + " (" + para + ")";
+    }
+    sqlite3_finalize(st);
+    if (n > 3) r += "; and " + std::to_string(n - 3) + " more";
+    return r;
+  }
+
+  // The same for a statement that ran by itself: it runs again in a savepoint, which is rolled
+  // back, to see the rows it would leave.
+  template <class Binder>
+  std::string ForeignKeyViolationsOf(Stmt& s, Binder& bind) {
+    sqlite3_reset(s.st);
+    if (sqlite3_exec(db_, "SAVEPOINT oracle_fk_check", nullptr, nullptr, nullptr) != SQLITE_OK) return "";
+    std::string r;
+    try {
+      bool ok = true;
+      for (size_t i = 0; ok && i < s.paramNames.size(); ++i) ok = bind(static_cast<int>(i) + 1, s.paramNames[i]) == SQLITE_OK;
+      int rc = ok ? sqlite3_step(s.st) : SQLITE_ERROR;
+      while (rc == SQLITE_ROW) rc = sqlite3_step(s.st);
+      if (rc == SQLITE_DONE) r = ForeignKeyViolations();
+    } catch (...) {
+    }
+    sqlite3_reset(s.st);
+    sqlite3_exec(db_, "ROLLBACK TO oracle_fk_check; RELEASE oracle_fk_check", nullptr, nullptr, nullptr);
+    return r;
   }
 
   void ExecRaw(const char* sql) {
@@ -880,6 +966,9 @@ class SqliteConnection final : public Connection {
     if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY)
       return "ORA-30006: resource busy; acquire with WAIT timeout expired (another session holds the lock; nothing "
              "was written, try again)";
+    // A refused commit leaves its transaction open: the rows that break a key are still there.
+    if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY && !sqlite3_get_autocommit(db_))
+      return engine + ForeignKeyViolations();
     return engine;
   }
 
