@@ -1,0 +1,201 @@
+// The data-access layer on PostgreSQL against raw libpq prepared statements on the same server:
+//   (a) a keyed SELECT through TQuery reopened with a new parameter value each time;
+//   (b) INSERTs through TQuery::ExecSQL in one transaction.
+// Prints our rate, the raw rate and their ratio (goal: ours within 1.5x of raw). The server is
+// the one named by R52806_PG_URI (scripts/pg-cluster start DIR prints one); the benchmark makes
+// and drops a database of its own there.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "platform/db/database.h"
+#include "platform/db/postgres/connection.h"
+#include "platform/db/query.h"
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr int kIterations = 20000;
+constexpr int kBlock = 1000;
+using Clock = std::chrono::steady_clock;
+
+const char* kTable = "CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
+
+std::string Server() {
+  const char* e = std::getenv("R52806_PG_URI");
+  return e ? e : "";
+}
+
+std::string WithDatabase(const std::string& uri, const std::string& name) {
+  const size_t slash = uri.find('/', uri.find("://") + 3);
+  const size_t query = uri.find('?');
+  return uri.substr(0, slash) + "/" + name + (query == std::string::npos ? "" : uri.substr(query));
+}
+
+void Admin(const std::string& sql) {
+  PGconn* c = PQconnectdb(Server().c_str());
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  PGresult* r = PQexec(c, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  std::string msg = PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(c);
+  if (!ok) throw std::runtime_error(msg);
+}
+
+// A database of the benchmark's own, with the table filled through the library.
+struct Database {
+  std::string name = "bench_pg_" + std::to_string(::getpid());
+  std::string uri = WithDatabase(Server(), name);
+  Database() {
+    Admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    Admin("CREATE DATABASE " + name);
+  }
+  ~Database() {
+    try {
+      Admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    } catch (...) {
+    }
+  }
+};
+
+struct Session {
+  std::shared_ptr<db::Connection> conn;
+  TComponent root;
+  TDatabase* database = new TDatabase(&root);
+  explicit Session(const std::string& uri) : conn(db::postgres::Open(uri)) {
+    database->SetDatabaseName("Data_Base");
+    database->SetHandle(conn);
+  }
+};
+
+PGconn* Raw(const std::string& uri, const char* prepare) {
+  PGconn* c = PQconnectdb(uri.c_str());
+  PQclear(PQprepare(c, "s", prepare, 0, nullptr));
+  return c;
+}
+
+void Report(benchmark::State& state, const char* what, double oursSecs, double rawSecs) {
+  const double ours = kIterations / oursSecs, raw = kIterations / rawSecs;
+  state.counters["ours/s"] = ours;
+  state.counters["raw/s"] = raw;
+  state.counters["ours time/raw time"] = raw / ours;
+  std::printf("%-36s ours %9.0f/s  raw libpq %9.0f/s  ours time/raw time %.2fx\n", what, ours, raw, raw / ours);
+}
+
+void BM_PgKeyedSelect(benchmark::State& state) {
+  if (Server().empty()) {
+    state.SkipWithError("skipped: no PostgreSQL server (set R52806_PG_URI)");
+    return;
+  }
+  Database d;
+  Session s(d.uri);
+  s.conn->Execute(kTable);
+  s.conn->StartTransaction();
+  for (int i = 0; i < kRows; ++i)
+    s.conn->Execute("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:1, :2, :3)",
+                    {{"1", i}, {"2", "Produto " + std::to_string(i)}, {"3", i * 0.5}});
+  s.conn->Commit();
+  auto* q = new TQuery(&s.root);
+  q->SetDatabaseName("Data_Base");
+  q->SQL().SetText("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID");
+  TParam& id = q->ParamByName("ID");
+  PGconn* raw = Raw(d.uri, "SELECT id, nome, peso FROM orvan_ven.item WHERE id = $1");
+
+  double sum = 0;
+  std::string nome;
+  for (auto _ : state) {
+    std::chrono::duration<double> ours{0}, rawTime{0};
+    for (int b = 0; b < kIterations / kBlock; ++b) {
+      auto t0 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        q->Close();
+        id.SetAsInteger(i % kRows);
+        q->Open();
+        nome = q->Fields(1)->AsString();
+        sum += q->Fields(2)->AsFloat();
+      }
+      auto t1 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        const std::string v = std::to_string(i % kRows);
+        const char* values[] = {v.c_str()};
+        PGresult* r = PQexecPrepared(raw, "s", 1, values, nullptr, nullptr, 0);
+        for (int row = 0; row < PQntuples(r); ++row) {
+          nome.assign(PQgetvalue(r, row, 1));
+          sum += std::strtod(PQgetvalue(r, row, 2), nullptr);
+        }
+        PQclear(r);
+      }
+      auto t2 = Clock::now();
+      ours += t1 - t0;
+      rawTime += t2 - t1;
+    }
+    Report(state, "PostgreSQL keyed SELECT, reopened", ours.count(), rawTime.count());
+  }
+  benchmark::DoNotOptimize(sum);
+  PQfinish(raw);
+}
+
+void BM_PgInsert(benchmark::State& state) {
+  if (Server().empty()) {
+    state.SkipWithError("skipped: no PostgreSQL server (set R52806_PG_URI)");
+    return;
+  }
+  for (auto _ : state) {
+    Database d;
+    Session s(d.uri);
+    s.conn->Execute(kTable);
+    s.conn->Execute("CREATE TABLE ORVAN_VEN.ITEM_RAW (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))");
+    auto* q = new TQuery(&s.root);
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
+    TParam& id = q->ParamByName("ID");
+    TParam& nome = q->ParamByName("NOME");
+    TParam& peso = q->ParamByName("PESO");
+    PGconn* raw = Raw(d.uri, "INSERT INTO orvan_ven.item_raw (id, nome, peso) VALUES ($1, $2, $3)");
+
+    std::chrono::duration<double> ours{0}, rawTime{0};
+    s.database->StartTransaction();
+    PQclear(PQexec(raw, "BEGIN"));
+    for (int b = 0; b < kIterations / kBlock; ++b) {
+      auto t0 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        id.SetAsInteger(i);
+        nome.SetAsString("Produto");
+        peso.SetAsFloat(i * 0.5);
+        q->ExecSQL();
+      }
+      auto t1 = Clock::now();
+      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+        const std::string v1 = std::to_string(i), v3 = std::to_string(i * 0.5);
+        const char* values[] = {v1.c_str(), "Produto", v3.c_str()};
+        PQclear(PQexecPrepared(raw, "s", 3, values, nullptr, nullptr, 0));
+      }
+      auto t2 = Clock::now();
+      ours += t1 - t0;
+      rawTime += t2 - t1;
+    }
+    auto t0 = Clock::now();
+    s.database->Commit();
+    auto t1 = Clock::now();
+    PQclear(PQexec(raw, "COMMIT"));
+    auto t2 = Clock::now();
+    ours += t1 - t0;
+    rawTime += t2 - t1;
+    PQfinish(raw);
+    Report(state, "PostgreSQL INSERT in one transaction", ours.count(), rawTime.count());
+  }
+}
+
+BENCHMARK(BM_PgKeyedSelect)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PgInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
