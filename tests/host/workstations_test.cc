@@ -1,0 +1,231 @@
+// A plant's workstations on one PostgreSQL database: while one imports a supplier file of
+// 100,000 boxes, another opens the receiving list, closes and saves another order and prints
+// certificates (two at once, each with its own order list). Nobody waits for rows it does not
+// share, nothing is lost, no key is handed out twice, and a workstation killed in the middle of
+// its work leaves all or nothing. Runs on PostgreSQL only (test_host_postgres), on a file of
+// R52806_PLANT_BOXES boxes (20,000 unless set; a plant's 100,000 on a release build:
+// R52806_PLANT_BOXES=100000 R52806_TEST_ENGINE=postgresql build/tests/host/test_host --gtest_filter='Planta*').
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/refhost_fixture.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+class Planta : public RefhostTest {
+ protected:
+  void SetUp() override {
+    RefhostTest::SetUp();
+    if (IsSkipped()) return;
+    if (!NoServidor()) GTEST_SKIP() << "a plant's server: PostgreSQL only";
+  }
+
+  // refhost started in the background; its output goes to files of the test's folder.
+  struct Processo {
+    pid_t pid = -1;
+    fs::path saida;
+  };
+  Processo Lanca(const std::string& nome, const std::string& args) {
+    Processo p;
+    p.saida = dir_ / nome;
+    p.pid = fork();
+    if (p.pid == 0) {
+      const std::string cmd = "exec '" REFHOST_PATH "' " + args + " >'" + p.saida.string() + ".out' 2>'" +
+                              p.saida.string() + ".err'";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return p;
+  }
+  static int Espera(const Processo& p) {
+    int st = 0;
+    waitpid(p.pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  static bool Terminou(const Processo& p) {
+    int st = 0;
+    return waitpid(p.pid, &st, WNOHANG) == p.pid;
+  }
+
+  // One value read on the server (as a separate session).
+  static std::string Valor(const std::string& banco, const std::string& sql) {
+    PGconn* c = PQconnectdb(banco.c_str());
+    PGresult* r = PQexec(c, sql.c_str());
+    std::string v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "?";
+    PQclear(r);
+    PQfinish(c);
+    return v;
+  }
+
+  // Waits until a session other than `exceto` holds a transaction that wrote; its backend pid.
+  static std::string EsperaEscritor(const std::string& banco, const std::string& exceto, double segundos) {
+    const auto fim = Relogio::now() + std::chrono::duration<double>(segundos);
+    while (Relogio::now() < fim) {
+      const std::string pid = Valor(banco,
+                                    "SELECT COALESCE(MIN(pid)::text, '') FROM pg_stat_activity WHERE datname = current_database()"
+                                    " AND backend_xid IS NOT NULL AND pid <> pg_backend_pid() AND pid::text <> '" + exceto + "'");
+      if (!pid.empty() && pid != "?") return pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+  }
+
+  // The supplier file of order 1001 (Rio Pardo's layout), one box a line.
+  std::string Arquivo(int caixas) {
+    const fs::path arquivo = dir_ / "rio_pardo.txt";
+    std::ofstream out(arquivo, std::ios::binary);
+    char linha[128];
+    for (int i = 1; i <= caixas; ++i) {
+      std::snprintf(linha, sizeof linha, "%010d;RP-PIC-01;10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711\n", i);
+      out << linha;
+    }
+    return arquivo.string();
+  }
+  static std::string Importacao(const std::string& arquivo, int caixas) {
+    return "open modal\n"
+           "  row View_OrdemRecebimento 5\n"
+           "  when F_OrdemRecebimentoDetalhe\n"
+           "    expect value DBEdt_OrdemRecebimento 1001\n"
+           "    select PageControl1 tsConsistenciaLeitura\n"
+           "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
+           "      type edtCaminhoArquivo\n"
+           "      file " + arquivo + "\n"
+           "      answer yes\n"
+           "      click btnAdicionaArquivo\n"
+           "      expect rows Q_ItensImportados " + std::to_string(caixas) + "\n"
+           "      click B_Importar\n"
+           "      click B_Sair\n"
+           "    end\n"
+           "    click btn_importar\n"
+           "    answer yes\n"
+           "    click B_Sair\n"
+           "  end\n"
+           "  click B_Altera\n"
+           "  click B_Sair\n"
+           "end\n";
+  }
+  // Order 1002 closed from its supplier's file and saved (six received boxes).
+  static std::string Fechamento() {
+    return "open modal\n"
+           "  row View_OrdemRecebimento 4\n"
+           "  when F_OrdemRecebimentoDetalhe\n"
+           "    expect value DBEdt_OrdemRecebimento 1002\n"
+           "    answer yes\n"
+           "    click B_EncerrarRecepcao\n"
+           "    click B_Grava\n"
+           "  end\n"
+           "  click B_Altera\n"
+           "  expect cell View_OrdemRecebimento 4 SITUACAO Encerrada\n"
+           "  click B_Sair\n"
+           "end\n";
+  }
+  std::string Impressao(const std::string& banco, int pedido, int documento) {
+    return "print " + banco + " ex_impressao_certificado_sanitario_bolvane --orders " + std::to_string(pedido) +
+           " --set NumeroDocumento=" + std::to_string(documento) + " --out " + (dir_ / ("out" + std::to_string(pedido))).string();
+  }
+
+  static int Caixas() {
+    const char* e = std::getenv("R52806_PLANT_BOXES");
+    return e && std::atoi(e) > 0 ? std::atoi(e) : 20000;
+  }
+
+  static constexpr const char* kItensImportados =
+      "SELECT COUNT(*) FROM orvan_ven.importacao_produto_item t, orvan_ven.importacao_produto_arquivo a,"
+      " orvan_ven.recepcao_produto r WHERE t.id_importacao_produto_arquivo = a.id_importacao_produto_arquivo"
+      " AND a.id_importacao_produto = r.id_importacao_produto AND r.id_recepcao_produto = 1001";
+  static constexpr const char* kCaixasRecebidas =
+      "SELECT COUNT(*) FROM orvan_ven.item_recepcao_produto WHERE id_recepcao_produto = 1002";
+};
+
+TEST_F(Planta, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) {
+  const std::string db = Demo();
+  const int kCaixas = Caixas();
+  Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
+  Escreve(dir_ / "fecha.script", Fechamento());
+
+  const auto inicio = Relogio::now();
+  Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
+  const std::string escritor = EsperaEscritor(db, "", 600);
+  ASSERT_FALSE(escritor.empty()) << "the import never began writing";
+
+  // The other workstation, while the import holds its transaction open.
+  const auto comeco = Relogio::now();
+  Processo fecha = Lanca("fecha", "run " + db + " " + (dir_ / "fecha.script").string());
+  Processo imprime1 = Lanca("imprime1", Impressao(db, 5001, 7));
+  Processo imprime2 = Lanca("imprime2", Impressao(db, 5002, 8));
+  EXPECT_EQ(Espera(fecha), 0) << Le(dir_ / "fecha.err");
+  EXPECT_EQ(Espera(imprime1), 0) << Le(dir_ / "imprime1.err");
+  EXPECT_EQ(Espera(imprime2), 0) << Le(dir_ / "imprime2.err");
+  const double outra = std::chrono::duration<double>(Relogio::now() - comeco).count();
+  EXPECT_FALSE(Terminou(importa)) << "the import ended before the other workstation was done: nothing shown";
+  EXPECT_EQ(Valor(db, kItensImportados), "0") << "the import's rows are visible before it commits";
+
+  ASSERT_EQ(Espera(importa), 0) << Le(dir_ / "importa.err");
+  const double total = std::chrono::duration<double>(Relogio::now() - inicio).count();
+  std::printf("import of %d boxes %.1f s; the other workstation's close and two prints %.1f s meanwhile\n", kCaixas,
+              total, outra);
+
+  // Nothing lost: every box of the file, the closed order, each print's own lots.
+  EXPECT_EQ(Valor(db, kItensImportados), std::to_string(kCaixas));
+  EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821"),
+            std::to_string(kCaixas));
+  EXPECT_EQ(Valor(db, kCaixasRecebidas), "6");
+  EXPECT_EQ(Sql(db,
+                "SELECT IP.SEQUENCIAL_PEDIDO, LE.NUMERO_DOCUMENTO, COUNT(*) N\n"
+                "  FROM ORVAN_VEN.ITEM_PEDIDO IP, ORVAN_VEN.ITEM_PEDIDO_LOTE IPL, ORVAN_PCP.LOTE_ENTRADA LE\n"
+                " WHERE IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+                "   AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE AND IP.SEQUENCIAL_PEDIDO IN (5001, 5002)\n"
+                "   AND LE.NUMERO_DOCUMENTO IS NOT NULL\n"
+                " GROUP BY IP.SEQUENCIAL_PEDIDO, LE.NUMERO_DOCUMENTO ORDER BY 1, 2;\n"),
+            "SEQUENCIAL_PEDIDO|NUMERO_DOCUMENTO|N\n5001|7|2\n5002|8|2\n");
+  // No key handed out twice: the keys are primary keys, and each sequence stands above them.
+  for (const char* par : {"importacao_produto_item|id_importacao_produto_item|sq_importacao_produto_item",
+                          "consistencia_item_recepcao|id_consistencia_item_recepcao|sq_consistencia_item_recepcao",
+                          "item_recepcao_produto|id_item_recepcao_produto|sq_item_recepcao_produto"}) {
+    std::string p = par;
+    const std::string tabela = p.substr(0, p.find('|'));
+    p.erase(0, p.find('|') + 1);
+    const std::string chave = p.substr(0, p.find('|')), sequencia = p.substr(p.find('|') + 1);
+    EXPECT_EQ(Valor(db, "SELECT (SELECT last_value FROM orvan_ven." + sequencia + ") >= MAX(" + chave +
+                            ") AND COUNT(DISTINCT " + chave + ") = COUNT(*) FROM orvan_ven." + tabela),
+              "t")
+        << tabela;
+  }
+}
+
+TEST_F(Planta, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
+  const std::string db = Demo();
+  const int kCaixas = Caixas() / 4;
+  Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
+  Escreve(dir_ / "fecha.script", Fechamento());
+  Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
+  const std::string escritor = EsperaEscritor(db, "", 600);
+  ASSERT_FALSE(escritor.empty()) << "the import never began writing";
+  // The close of the other workstation, killed as soon as it writes.
+  Processo fecha = Lanca("fecha", "run " + db + " " + (dir_ / "fecha.script").string());
+  EsperaEscritor(db, escritor, 60);
+  kill(fecha.pid, SIGKILL);
+  Espera(fecha);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(importa.pid, SIGKILL);
+  Espera(importa);
+
+  const std::string caixas = Valor(db, kCaixasRecebidas);
+  EXPECT_TRUE(caixas == "0" || caixas == "6") << caixas << " received boxes";
+  EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.recepcao_produto WHERE id_recepcao_produto = 1002"
+                      " AND (data_encerramento IS NULL) = (" + caixas + " = 0)"),
+            "1");
+  EXPECT_EQ(Valor(db, kItensImportados), "0");
+  EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821"), "0");
+  // The database goes on: the import runs again, whole.
+  Saida s = Roteiro(db, Importacao((dir_ / "rio_pardo.txt").string(), kCaixas));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Valor(db, kItensImportados), std::to_string(kCaixas));
+}
+
+}  // namespace
