@@ -4,7 +4,7 @@
 // share, nothing is lost, no key is handed out twice, and a workstation killed in the middle of
 // its work leaves all or nothing. Runs on PostgreSQL only (test_host_postgres), on a file of
 // R52806_PLANT_BOXES boxes (20,000 unless set; a plant's 100,000 on a release build:
-// R52806_PLANT_BOXES=100000 R52806_TEST_ENGINE=postgresql build/tests/host/test_host --gtest_filter='Planta*').
+// R52806_PLANT_BOXES=100000 R52806_TEST_ENGINE=postgresql build/tests/host/test_host --gtest_filter='Estacoes*').
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-class Planta : public RefhostTest {
+class Estacoes : public RefhostTest {
  protected:
   void SetUp() override {
     RefhostTest::SetUp();
@@ -142,7 +142,7 @@ class Planta : public RefhostTest {
       "SELECT COUNT(*) FROM orvan_ven.item_recepcao_produto WHERE id_recepcao_produto = 1002";
 };
 
-TEST_F(Planta, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) {
+TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) {
   const std::string db = Demo();
   const int kCaixas = Caixas();
   Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
@@ -198,7 +198,7 @@ TEST_F(Planta, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) {
   }
 }
 
-TEST_F(Planta, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
+TEST_F(Estacoes, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
   const std::string db = Demo();
   const int kCaixas = Caixas() / 4;
   Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));

@@ -125,6 +125,17 @@ TEST_F(HostDbOnPostgres, PackagesAnswerAsTheEmbeddedOnes) {
       " FROM ORVAN_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY 1, 2, 3",
   };
   for (const char* sql : after) EXPECT_EQ(Rows(*pg, sql), Rows(*lite, sql)) << sql;
+  // A key taken twice reads as the same friendly text on both engines.
+  for (db::Connection* c : {pg.get(), lite.get()}) {
+    try {
+      c->Execute("INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1, 'x', 'y')");
+      ADD_FAILURE() << "inserted";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(c->Execute("SELECT ORVAN.PKG_ERRO.MENSAGEM_ERRO(:M) FROM DUAL", {{"M", Variant(e.Message())}})
+                    .rows[0][0].AsString(),
+                "Registro já cadastrado. Por favor, verifique!");
+    }
+  }
   for (db::Connection* c : {pg.get(), lite.get()}) {
     try {
       c->Execute("SELECT ORVAN_VEN.PKG_LAYOUT_ARQUIVO_EXP_REC.COPIARLAYOUTARQUIVO(999, 'x', 'TXT') FROM DUAL");

@@ -313,16 +313,43 @@ BEGIN
   IF ss OPERATOR(pg_catalog.>) 59 THEN RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59 (''%'')', txt USING ERRCODE = '22008'; END IF;
   RETURN pg_catalog.make_timestamp(y, m, d, hh, mi, ss);
 END $$;
--- Without a mask: the session's date format, or the ISO text dates travel in.
+-- Without a mask: the session's date format with an optional time of day, or the ISO text
+-- dates travel in.
 CREATE FUNCTION oracle_compat.to_date(txt text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE STRICT AS $$
 BEGIN
   IF txt OPERATOR(pg_catalog.~) '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}(:\d{2})?)?$' THEN
     RETURN txt::timestamp(0);
   END IF;
-  RETURN oracle_compat.to_date(txt, 'DD/MM/RRRR');
+  RETURN oracle_compat.to_date(txt, 'DD/MM/RRRR HH24:MI:SS');
 END $$;
 CREATE FUNCTION oracle_compat.to_date(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
 CREATE FUNCTION oracle_compat.to_date(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
+
+-- Values written into typed columns keep the column's limits, with Oracle's errors naming it.
+CREATE FUNCTION oracle_compat.store_number(v numeric, p integer, s integer, name text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE r numeric := v;
+BEGIN
+  IF v IS NULL OR s OPERATOR(pg_catalog.<) 0 THEN RETURN v; END IF;
+  r := pg_catalog.round(v, s);
+  IF p OPERATOR(pg_catalog.>) 0 AND pg_catalog.abs(r) OPERATOR(pg_catalog.>=)
+       pg_catalog.power(10::numeric, (p OPERATOR(pg_catalog.-) s)::numeric) THEN
+    RAISE EXCEPTION 'ORA-01438: value larger than specified precision allowed for this column (%)', name USING ERRCODE = '22003';
+  END IF;
+  RETURN r;
+END $$;
+CREATE FUNCTION oracle_compat.store_number(v text, p integer, s integer, name text) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT oracle_compat.store_number(oracle_compat.to_number(v), p, s, name) $$;
+CREATE FUNCTION oracle_compat.store_text(v text, len integer, name text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF len OPERATOR(pg_catalog.>) 0 AND pg_catalog.length(v) OPERATOR(pg_catalog.>) len THEN
+    RAISE EXCEPTION 'ORA-12899: value too large for column % (actual: %, maximum: %)', name, pg_catalog.length(v), len
+      USING ERRCODE = '22001';
+  END IF;
+  RETURN v;
+END $$;
+CREATE FUNCTION oracle_compat.store_text(v numeric, len integer, name text) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT oracle_compat.store_text(oracle_compat.num_text(v), len, name) $$;
 
 CREATE FUNCTION oracle_compat.trunc(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT pg_catalog.date_trunc('day', d) $$;

@@ -53,82 +53,6 @@ std::string NumberText(double d) {
   return buf;
 }
 
-// A text read as a number in a Brazilian session: ',' is the decimal character; '.' is read
-// as decimal too when there is no ','. Returns false for anything else.
-bool NlsNumber(const std::string& raw, std::string& out) {
-  size_t b = 0, e = raw.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(raw[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(raw[e - 1]))) --e;
-  if (b == e) return false;
-  const bool hasComma = raw.find(',', b) < e;
-  bool digits = false, sep = false, expo = false;
-  out.clear();
-  for (size_t k = b; k < e; ++k) {
-    const char c = raw[k];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits = true;
-      out += c;
-    } else if ((c == '+' || c == '-') && (k == b || raw[k - 1] == 'e' || raw[k - 1] == 'E')) {
-      out += c;
-    } else if ((c == ',' || (c == '.' && !hasComma)) && !sep && !expo) {
-      sep = true;
-      out += '.';
-    } else if ((c == 'e' || c == 'E') && digits && !expo) {
-      expo = true;
-      out += 'e';
-    } else {
-      return false;
-    }
-  }
-  return digits;
-}
-
-int DaysIn(int y, int m) {
-  static const int k[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-  return k[m - 1];
-}
-
-// A text bound to a DATE: the ISO text dates travel in, else the session's date format
-// DD/MM/YYYY with an optional HH24:MI[:SS]. Raises the host's date errors.
-std::string NlsDate(const std::string& text) {
-  TDateTime iso;
-  if (TryIsoToDateTime(text, iso)) return DateTimeToIso(iso);
-  int part[6] = {0, 0, 0, 0, 0, 0};
-  int count = 0;
-  size_t p = 0;
-  while (p < text.size() && text[p] == ' ') ++p;
-  while (p < text.size() && count < 6) {
-    if (!std::isdigit(static_cast<unsigned char>(text[p]))) break;
-    int v = 0, n = 0;
-    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) && n < (count == 2 ? 4 : 2)) {
-      v = v * 10 + (text[p++] - '0');
-      ++n;
-    }
-    if (count == 2 && n <= 2) v += v < 50 ? 2000 : 1900;  // RR: two-digit years
-    part[count++] = v;
-    if (p < text.size() && (text[p] == '/' || text[p] == ':' || text[p] == ' ' || text[p] == '-' || text[p] == '.')) ++p;
-    while (p < text.size() && text[p] == ' ') ++p;
-  }
-  if (count < 3) {
-    if (p < text.size()) throw EDatabaseError("ORA-01861: literal does not match format string ('" + text + "')");
-    throw EDatabaseError("ORA-01840: input value not long enough for date format ('" + text + "')");
-  }
-  if (p < text.size())
-    throw EDatabaseError("ORA-01830: date format picture ends before converting entire input string ('" + text + "')");
-  const int d = part[0], m = part[1], y = part[2];
-  if (m < 1 || m > 12) throw EDatabaseError("ORA-01843: not a valid month ('" + text + "')");
-  if (y < 1 || y > 9999) throw EDatabaseError("ORA-01841: year must be between 1 and 9999 ('" + text + "')");
-  if (d < 1 || d > DaysIn(y, m))
-    throw EDatabaseError("ORA-01847: day of month must be between 1 and last day of month ('" + text + "')");
-  if (part[3] > 23) throw EDatabaseError("ORA-01850: hour must be between 0 and 23 ('" + text + "')");
-  if (part[4] > 59) throw EDatabaseError("ORA-01851: minutes must be between 0 and 59 ('" + text + "')");
-  if (part[5] > 59) throw EDatabaseError("ORA-01852: seconds must be between 0 and 59 ('" + text + "')");
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, part[3], part[4], part[5]);
-  return buf;
-}
-
 bool IsNumericOid(Oid t) {
   return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kFloat4 || t == kFloat8 || t == kOid;
 }
@@ -141,7 +65,54 @@ struct Wire {
   std::string data;
 };
 
-Wire ToWire(const Variant& v, Oid target, FieldType hint) {
+[[noreturn]] void Inconsistent(const char* expected, const char* got) {
+  throw EDatabaseError(std::string("ORA-00932: inconsistent datatypes: expected ") + expected + " got " + got);
+}
+
+size_t Utf8Length(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// A value written into a typed column keeps its limits, with the host database's errors naming
+// the column (the server's own would not).
+void CheckLimits(const Variant& v, const oracle::ValueRule* r) {
+  if (!r || !r->store) return;
+  if (r->type.kind == oracle::ColumnType::Text && r->type.length > 0 &&
+      (v.VarType() == Variant::Type::String || v.VarType() == Variant::Type::Blob)) {
+    const size_t n = Utf8Length(v.AsBlob());
+    if (n > static_cast<size_t>(r->type.length))
+      throw EDatabaseError("ORA-12899: value too large for column " + r->type.name + " (actual: " + std::to_string(n) +
+                           ", maximum: " + std::to_string(r->type.length) + ")");
+  }
+}
+
+// A value as the server receives it for a parameter of type `target`: the host database's
+// implicit conversions under the session's NLS (texts into numbers and dates), '' as NULL.
+Wire ToWire(const Variant& v, Oid target, FieldType hint, const NlsSettings& nls,
+            const oracle::ValueRule* rule = nullptr) {
+  CheckLimits(v, rule);
+  if (rule && rule->store && rule->type.kind == oracle::ColumnType::Number && rule->type.scale >= 0 &&
+      IsNumericOid(target)) {
+    // NUMBER(p,s): the digits before the point must fit, as the column rounds the rest.
+    double d = 0;
+    bool number = true;
+    NlsNumber n;
+    switch (v.VarType()) {
+      case Variant::Type::Integer:
+      case Variant::Type::Int64: d = static_cast<double>(v.AsInteger()); break;
+      case Variant::Type::Double: d = v.AsFloat(); break;
+      case Variant::Type::String:
+        number = NlsToNumber(v.AsBlob(), nls, n);
+        d = n.AsDouble();
+        break;
+      default: number = false; break;
+    }
+    if (number && !NlsFitNumber(d, rule->type.precision, rule->type.scale))
+      throw EDatabaseError("ORA-01438: value larger than specified precision allowed for this column (" +
+                           rule->type.name + ")");
+  }
   Wire w;
   w.null = false;
   switch (v.VarType()) {
@@ -154,16 +125,15 @@ Wire ToWire(const Variant& v, Oid target, FieldType hint) {
       return w;
     case Variant::Type::Integer:
     case Variant::Type::Int64:
+      if (IsDateOid(target)) Inconsistent("DATE", "NUMBER");
       w.data = std::to_string(v.AsInteger());
       return w;
     case Variant::Type::Double:
-      if (IsDateOid(target)) {
-        w.data = DateTimeToIso(v.AsFloat());
-        return w;
-      }
+      if (IsDateOid(target)) Inconsistent("DATE", "NUMBER");
       w.data = NumberText(v.AsFloat());
       return w;
     case Variant::Type::DateTime: {
+      if (IsNumericOid(target)) Inconsistent("NUMBER", "DATE");
       TDateTime dt = v.AsDateTime();
       if (hint == FieldType::Date) dt = static_cast<double>(static_cast<int64_t>(dt));
       w.data = DateTimeToIso(dt);
@@ -181,9 +151,14 @@ Wire ToWire(const Variant& v, Oid target, FieldType hint) {
         w.binary = true;
         w.data = s;
       } else if (IsNumericOid(target)) {
-        if (!NlsNumber(s, w.data)) throw EDatabaseError("ORA-01722: invalid number ('" + s + "')");
+        NlsNumber n;
+        if (!NlsToNumber(s, nls, n)) throw EDatabaseError("ORA-01722: invalid number");
+        w.data = n.isInt ? std::to_string(n.i) : NumberText(n.d);
       } else if (IsDateOid(target)) {
-        w.data = NlsDate(s);
+        TDateTime dt = 0;
+        std::string error;
+        if (!NlsToDate(s, nls, dt, error)) throw EDatabaseError(error);
+        w.data = DateTimeToIso(dt);
       } else {
         w.data = s;
       }
@@ -394,6 +369,7 @@ struct Prepared {
   std::string name;  // empty: run as a simple query (DDL, transaction control)
   std::string sql;
   std::vector<std::string> paramNames;
+  std::vector<oracle::ValueRule> rules;  // by parameter; empty when none applies
   std::vector<Oid> paramTypes;
   std::vector<ColumnInfo> columns;
   std::vector<Oid> columnTypes;
@@ -406,28 +382,39 @@ struct CachedText {
   PreparedPtr prepared;  // single statements
 };
 
-bool Preparable(const std::string& pgSql) {
+// The first word of a text, upper case, leading blanks and comments skipped.
+std::string Head(const std::string& pgSql) {
   size_t i = 0;
   while (i < pgSql.size()) {
     if (std::isspace(static_cast<unsigned char>(pgSql[i]))) {
       ++i;
     } else if (pgSql.compare(i, 2, "--") == 0) {
       i = pgSql.find('\n', i);
-      if (i == std::string::npos) return false;
+      if (i == std::string::npos) return "";
     } else if (pgSql.compare(i, 2, "/*") == 0) {
       i = pgSql.find("*/", i);
-      if (i == std::string::npos) return false;
+      if (i == std::string::npos) return "";
       i += 2;
     } else {
       break;
     }
   }
-  if (i < pgSql.size() && pgSql[i] == '(') return true;
+  if (i < pgSql.size() && pgSql[i] == '(') return "(";
   size_t e = i;
   while (e < pgSql.size() && std::isalpha(static_cast<unsigned char>(pgSql[e]))) ++e;
-  const std::string w = Upper(pgSql.substr(i, e - i));
-  return w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "WITH" || w == "VALUES";
+  return Upper(pgSql.substr(i, e - i));
 }
+
+bool ChangesCatalog(const std::string& pgSql) {
+  const std::string w = Head(pgSql);
+  return w == "CREATE" || w == "DROP" || w == "ALTER";
+}
+
+bool Preparable(const std::string& pgSql) {
+  const std::string w = Head(pgSql);
+  return w == "(" || w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "WITH" || w == "VALUES";
+}
+
 
 class PgConnection final : public Connection {
  public:
@@ -478,7 +465,7 @@ class PgConnection final : public Connection {
     PreparedPtr prepared = ct.prepared;
     Run(*prepared, sql, [&](size_t i, Oid type) {
       const BoundParam* p = param(prepared->paramNames[i]);
-      return ToWire(p->value, type, p->type);
+      return ToWire(p->value, type, p->type, nls_, i < prepared->rules.size() ? &prepared->rules[i] : nullptr);
     }, rs, true);
     return rs;
   }
@@ -577,7 +564,22 @@ class PgConnection final : public Connection {
 
   void Native(const std::string& sql) {
     Simple(sql);
+    ForgetTables();
     LoadRoutines();
+  }
+
+  // The catalog changed: what was read of it, and the texts translated with it, go (their
+  // statements too, prepared on the server).
+  void ForgetTables() {
+    if (tables_.empty()) return;
+    tables_.clear();
+    ForgetStatements();
+  }
+  void ForgetStatements() {
+    texts_.Clear();
+    stmts_.Clear();
+    nextval_.reset();
+    SimpleQuiet("DEALLOCATE ALL");
   }
 
   // What anonymous blocks run on.
@@ -604,7 +606,9 @@ class PgConnection final : public Connection {
       for (auto& e : evicted) Deallocate(*e);
     }
     ResultSet rs;
-    Run(*p, st.sql, [&](size_t i, Oid type) { return ToWire(param(p->paramNames[i]), type, FieldType::Unknown); }, rs,
+    Run(*p, st.sql, [&](size_t i, Oid type) {
+      return ToWire(param(p->paramNames[i]), type, FieldType::Unknown, nls_, i < p->rules.size() ? &p->rules[i] : nullptr);
+    }, rs,
         false);
     oracle::Executor::Rows out;
     for (auto& c : rs.columns) out.columns.push_back(c.name);
@@ -710,7 +714,7 @@ class PgConnection final : public Connection {
     PQclear(r);
     if (names != routines_) {
       routines_ = std::move(names);
-      texts_.Clear();  // texts translated before may now mean a call
+      ForgetStatements();  // texts translated before may now mean a call
     }
   }
 
@@ -720,10 +724,11 @@ class PgConnection final : public Connection {
     try {
       program = Translate(
           sql, [this](const std::string& name) { return routines_.count(name) > 0; },
-          [this](const std::string& name) { return sessionTables_.count(name) > 0; });
+          [this](const std::string& name) { return sessionTables_.count(name) > 0; },
+          [this](const std::string& table) { return Columns(table); });
       if (!program->IsBlock() && program->Statement().sql.rfind("CREATE TEMP TABLE", 0) == 0) {
         const std::string declared = DeclaredSessionTable(sql);
-        if (!declared.empty() && sessionTables_.insert(declared).second) texts_.Clear();
+        if (!declared.empty() && sessionTables_.insert(declared).second) ForgetStatements();
       }
     } catch (const EDatabaseError& e) {
       throw EDatabaseError(MaskSecrets(e.Message()));
@@ -737,10 +742,47 @@ class PgConnection final : public Connection {
     return ct;
   }
 
+  // The typed columns of a host table ("SCHEMA__TABLE"), from the server's catalog; cached until
+  // the next DDL.
+  const oracle::TableColumns* Columns(const std::string& table) {
+    auto it = tables_.find(table);
+    if (it != tables_.end()) return it->second.get();
+    const size_t sep = table.find("__");
+    std::unique_ptr<oracle::TableColumns> cols;
+    if (sep != std::string::npos) {
+      const std::string schema = Quoted(table.substr(0, sep)), name = Quoted(table.substr(sep + 2));
+      const char* values[] = {schema.c_str(), name.c_str()};
+      PGresult* r = PQexecParams(pg_,
+                                 "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
+                                 " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                                 " WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                                 2, nullptr, values, nullptr, nullptr, 0);
+      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
+        cols = std::make_unique<oracle::TableColumns>();
+        for (int i = 0; i < PQntuples(r); ++i) {
+          const std::string column = Upper(PQgetvalue(r, i, 0));
+          std::string type = Upper(PQgetvalue(r, i, 1));
+          // As Oracle declares them: numeric(p,s) is NUMBER(p,s), varchar(n) VARCHAR2(n), bigint INTEGER.
+          if (type.rfind("CHARACTER VARYING", 0) == 0) type = "VARCHAR2" + type.substr(17);
+          else if (type.rfind("CHARACTER", 0) == 0) type = "CHAR" + type.substr(9);
+          else if (type.rfind("NUMERIC", 0) == 0) type = "NUMBER" + type.substr(7);
+          else if (type == "BIGINT") type = "INTEGER";
+          oracle::ColumnType ct = oracle::ColumnTypeFromDecl(type);
+          ct.name = "\"" + Upper(table.substr(0, sep)) + "\".\"" + Upper(table.substr(sep + 2)) + "\".\"" + column + "\"";
+          cols->names.push_back(column);
+          cols->types.push_back(std::move(ct));
+        }
+      }
+      PQclear(r);
+    }
+    return (tables_[table] = std::move(cols)).get();
+  }
+
   PreparedPtr MakePrepared(const oracle::SqliteStatement& st) {
     auto p = std::make_shared<Prepared>();
     p->sql = st.sql;
     p->paramNames = st.params;
+    p->rules = st.rules;
     if (Preparable(st.sql)) p->name = "s" + std::to_string(++prepareCounter_);
     return p;
   }
@@ -796,7 +838,7 @@ class PgConnection final : public Connection {
       if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, original);
       if (st == PGRES_TUPLES_OK) Collect(r, Describe(r), rs, withColumns);
       PQclear(r);
-      AfterError();
+      if (ChangesCatalog(p.sql)) ForgetTables();
       return;
     }
     if (!p.described) PrepareOnServer(p, original);
@@ -906,6 +948,7 @@ class PgConnection final : public Connection {
   PreparedPtr nextval_;
   std::set<std::string> routines_;
   std::set<std::string> sessionTables_{"ORVAN.CLAUSULA_IN"};
+  std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
   uint64_t prepareCounter_ = 0;
 };
 

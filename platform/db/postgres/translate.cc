@@ -105,8 +105,9 @@ const std::unordered_set<std::string>& Unsupported() {
 
 class PgTranslator final : public oracle::detail::Translator {
  public:
-  PgTranslator(const std::string& sql, const oracle::RoutineLookup& isRoutine, const oracle::RoutineLookup& isSessionTable)
-      : Translator(sql, isRoutine), isSessionTable_(isSessionTable) {}
+  PgTranslator(const std::string& sql, const oracle::RoutineLookup& isRoutine, const oracle::RoutineLookup& isSessionTable,
+               const oracle::ColumnLookup* columns)
+      : Translator(sql, isRoutine, columns), isSessionTable_(isSessionTable) {}
 
   std::shared_ptr<const oracle::Program> TranslateText() override;
   std::string Emit(Nodes l) override;
@@ -118,6 +119,7 @@ class PgTranslator final : public oracle::detail::Translator {
   std::string EmitCall(const std::string& u, const std::string& spelled, const Nodes& args);
   std::string EmitDecode(const Nodes& args);
   std::string EmitCastPg(const Nodes& args);
+  std::string EmitStore(const Nodes& args);
   std::string EmitTrimPg(const Nodes& args);
   std::string EmitType(const std::string& u, const Nodes* args);
   std::shared_ptr<const oracle::Program> SequenceDdl(const Nodes& l, size_t nameAt, bool create);
@@ -408,6 +410,7 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
     return "(CASE WHEN (" + Emit(a[0]) + ") IS NOT NULL THEN " + Emit(a[1]) + " ELSE " + Emit(a[2]) + " END)";
   }
   if (u == "DECODE") return EmitDecode(args);
+  if (u == "ORACLE_STORE") return EmitStore(args);
   if (u == "CAST") return EmitCastPg(args);
   if (u == "TRIM") return EmitTrimPg(args);
   if (isRoutine_(u)) return RoutineFunctionName(u) + "(" + Emit(args) + ")";
@@ -437,6 +440,38 @@ std::string PgTranslator::EmitDecode(const Nodes& args) {
   }
   if (k < a.size()) out += " ELSE " + result(a[k]);
   return out + " END)";
+}
+
+// A value written into a typed column (or compared with one), as the typing step wraps it:
+// ORACLE_STORE(value, kind, precision, scale, length, store, 'name'). The server converts it as
+// the host database does; written, it also keeps the column's limits.
+std::string PgTranslator::EmitStore(const Nodes& args) {
+  auto a = SplitArgs(args);
+  if (a.size() != 7) Fail("ORACLE_STORE");
+  auto number = [&](size_t k) {
+    std::string t;
+    for (const Node& n : a[k])
+      if (!n.Trivia()) t += n.text;
+    return t;
+  };
+  std::string name;
+  for (const Node& n : a[6])
+    if (n.kind == T::String) name = n.text;
+  const std::string value = Emit(a[0]);
+  const int kind = std::atoi(number(1).c_str());
+  const bool store = number(5) == "1";
+  switch (kind) {
+    case oracle::ColumnType::Number:
+      if (!store) return "oracle_compat.to_number(" + value + ")";
+      return "oracle_compat.store_number(" + value + ", " + number(2) + ", " + number(3) + ", " + name + ")";
+    case oracle::ColumnType::Date:
+      return "oracle_compat.to_date(" + value + ")";
+    case oracle::ColumnType::Text:
+      if (!store) return value;
+      return "oracle_compat.store_text(" + value + ", " + number(4) + ", " + name + ")";
+    default:
+      return value;
+  }
 }
 
 std::string PgTranslator::EmitCastPg(const Nodes& args) {
@@ -713,6 +748,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
              l[first].kind != T::Group) {
     Fail(l[first].text);
   }
+  if (head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE") ApplyTypes(l);
   std::string out = Emit(std::move(l));
   if (!bindings_.empty()) Fail("block variable outside a block");
   return oracle::detail::MakeStatementProgram(TakeStatement(std::move(out)));
@@ -739,9 +775,11 @@ std::string RoutineFunctionName(const std::string& dottedName) {
 }
 
 std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine,
-                                                 const oracle::RoutineLookup& isSessionTable) {
+                                                 const oracle::RoutineLookup& isSessionTable,
+                                                 const oracle::ColumnLookup& columns) {
   static const oracle::RoutineLookup kNone = [](const std::string&) { return false; };
-  PgTranslator t(oracleSql, isRoutine ? isRoutine : kNone, isSessionTable ? isSessionTable : kNone);
+  PgTranslator t(oracleSql, isRoutine ? isRoutine : kNone, isSessionTable ? isSessionTable : kNone,
+                 columns ? &columns : nullptr);
   return t.TranslateText();
 }
 

@@ -28,8 +28,12 @@ namespace db::postgres {
 // Translates one statement text. `isRoutine` tells which dotted names (upper case) are host
 // routines called without parentheses; `isSessionTable` which are tables private to the session
 // (temporary tables, which PostgreSQL keeps in no schema of the host's).
+// With `columns` (by the SQLite-style name SCHEMA__TABLE), values written into typed columns
+// and texts compared with them follow the host database's rules: Statement().rules for the
+// parameters, the server's conversions (oracle_compat.store_*) around other values.
 std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, const oracle::RoutineLookup& isRoutine,
-                                                 const oracle::RoutineLookup& isSessionTable);
+                                                 const oracle::RoutineLookup& isSessionTable,
+                                                 const oracle::ColumnLookup& columns = nullptr);
 
 // The table a text declares private to each session (CREATE GLOBAL TEMPORARY TABLE S.T ... ON
 // COMMIT PRESERVE ROWS, which translates to CREATE TEMP TABLE IF NOT EXISTS t): "S.T", else "".

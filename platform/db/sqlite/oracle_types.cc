@@ -271,6 +271,14 @@ void Translator::ApplyTypes(Nodes& top) {
   }
 
   // Texts compared with NUMBER or DATE columns, at every level.
+  // The assignments of an UPDATE's SET list are writes, not comparisons.
+  size_t setFrom = top.size(), setTo = top.size();
+  if (head == "UPDATE") {
+    for (size_t k = first + 1; k < top.size() && setFrom == top.size(); ++k)
+      if (IsWord(top[k], "SET")) setFrom = k;
+    for (size_t k = setFrom; k < top.size() && setTo == top.size(); ++k)
+      if (IsWord(top[k], "WHERE")) setTo = k;
+  }
   std::function<void(Nodes&)> compare = [&](Nodes& l) {
     for (size_t i = 0; i < l.size(); ++i) {
       if (l[i].kind == T::Group) {
@@ -278,6 +286,7 @@ void Translator::ApplyTypes(Nodes& top) {
         continue;
       }
       if (!IsComparison(l[i])) continue;
+      if (&l == &top && i > setFrom && i < setTo) continue;
       const size_t left = PrevSig(l, i), right = NextSig(l, i + 1);
       if (left == i || right >= l.size()) continue;
       // The column side: a name whose chain ends right before the operator (or starts right after).

@@ -283,6 +283,10 @@ const Case kQueries[] = {
      "  \"DESCRICAO\" IN (:V1, :V2)\nOR  \"PESO\" BETWEEN :A AND :B\nAND  \"CODIGO_PRODUTO\" IS NULL\n"
      "/* Clausula ORDER BY */\nORDER BY 2",
      {{"V1", "Alcatra"}, {"V2", "Maminha"}, {"A", 2}, {"B", 3}}, {"Alcatra|P20", "Maminha|P30"}},
+    {"texts bound to numbers and dates read with the session's NLS",
+     "SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO P, ORVAN_FIS.EMPRESA E WHERE P.PESO = :PESO AND P.SEQUENCIAL_PRODUTO = :SEQ\n"
+     "   AND E.DATA_CADASTRO > :DATA AND E.DATA_CADASTRO < '31/01/2026 15:00' AND E.CODIGO_EMPRESA = 1",
+     {{"PESO", "2,675"}, {"SEQ", "10"}, {"DATA", "30/01/2026"}}, {"1"}},
     {"CASE and arithmetic inside it",
      "SELECT CASE WHEN PESO IS NULL THEN 'sem' ELSE 'P'||ROUND(PESO * 2, 1) END FROM ORVAN_VEN.PRODUTO ORDER BY 1", {},
      {"P3", "P5.4", "sem"}},
@@ -419,6 +423,12 @@ TEST_F(DialectOnBothEngines, ErrorsAreTheHostDatabases) {
       {"SELECT 1 / 0 FROM DUAL", {}, "ORA-01476"},
       {"SELECT \"NAO_EXISTE\" FROM ORVAN_VEN.PRODUTO", {}, "NAO_EXISTE"},
       {"SELECT * FROM ORVAN_VEN.PRODUTO WHERE ROWNUM = 1", {}, "ROWNUM"},
+      {"UPDATE ORVAN_VEN.PRODUTO SET PESO = :P WHERE SEQUENCIAL_PRODUTO = 10", {{"P", "20x"}}, "ORA-01722"},
+      {"UPDATE ORVAN_VEN.PRODUTO SET PESO = :P WHERE SEQUENCIAL_PRODUTO = 10", {{"P", "12345678901,5"}},
+       "ORA-01438: value larger than specified precision allowed for this column (\"ORVAN_VEN\".\"PRODUTO\".\"PESO\")"},
+      {"UPDATE ORVAN_VEN.PRODUTO SET CODIGO_PRODUTO = :C WHERE SEQUENCIAL_PRODUTO = 10", {{"C", std::string(21, 'x')}},
+       "ORA-12899: value too large for column \"ORVAN_VEN\".\"PRODUTO\".\"CODIGO_PRODUTO\" (actual: 21, maximum: 20)"},
+      {"INSERT INTO ORVAN_FIS.EMPRESA (CODIGO_EMPRESA, DATA_CADASTRO) VALUES (9, :D)", {{"D", "31/02/2026"}}, "ORA-01847"},
   };
   for (auto& e : engines) {
     for (const Bad& b : cases) {

@@ -104,6 +104,46 @@ TEST_F(PgEngine, TextsBoundToNumbersAndDatesFollowTheSessionsNls) {
   EXPECT_EQ(conn->Execute("SELECT NOME, PESO FROM ORVAN_VEN.PRODUTO").rows[0][1].AsFloat(), 20.5);
 }
 
+// The column's limits, with the host database's errors naming the column; expressions written
+// into typed columns convert as the server converts them.
+TEST_F(PgEngine, WritesKeepTheColumnsLimitsAndNameThem) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'x')");
+  struct Bad {
+    const char* sql;
+    Variant value;
+    const char* error;
+  };
+  const Bad bad[] = {
+      {"UPDATE ORVAN_VEN.PRODUTO SET NOME = :V WHERE ID = 1", Variant(std::string(11, 'x')),
+       "ORA-12899: value too large for column \"ORVAN_VEN\".\"PRODUTO\".\"NOME\" (actual: 11, maximum: 10)"},
+      {"UPDATE ORVAN_VEN.PRODUTO SET NOME = 'ção' || :V WHERE ID = 1", Variant("12345678"),
+       "ORA-12899: value too large for column \"ORVAN_VEN\".\"PRODUTO\".\"NOME\" (actual: 11, maximum: 10)"},
+      {"UPDATE ORVAN_VEN.PRODUTO SET PESO = :V WHERE ID = 1", Variant("1234567890123,5"),
+       "ORA-01438: value larger than specified precision allowed for this column (\"ORVAN_VEN\".\"PRODUTO\".\"PESO\")"},
+      {"INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO) VALUES (2, SUBSTR(:V, 1, 3))", Variant("7x9"), "ORA-01722"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.sql);
+    try {
+      conn->Execute(b.sql, {{"V", b.value}});
+      ADD_FAILURE() << "stored";
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.Message(), HasSubstr(b.error));
+    }
+  }
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO, DATA_CADASTRO) VALUES (2, SUBSTR(:V, 1, 4), :D)",
+                {{"V", "7,25xx"}, {"D", "01/02/2026"}});
+  auto rs = conn->Execute("SELECT PESO, DATA_CADASTRO FROM ORVAN_VEN.PRODUTO WHERE ID = 2 AND PESO > '7,2'");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(rs.rows[0][0].AsFloat(), 7.25);
+  EXPECT_DOUBLE_EQ(rs.rows[0][1].AsDateTime(), EncodeDate(2026, 2, 1));
+  // A table changed after a text was prepared on it: the text follows the new columns.
+  conn->Execute("DROP TABLE ORVAN_VEN.PRODUTO");
+  conn->Execute("CREATE TABLE ORVAN_VEN.PRODUTO (ID NUMBER PRIMARY KEY, NOME VARCHAR2(3))");
+  EXPECT_THROW(conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET NOME = :V WHERE ID = 1", {{"V", "abcd"}}), EDatabaseError);
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, :V)", {{"V", "abc"}});
+}
+
 // A parameter whose type the statement does not tell is read as text, as its value is.
 TEST_F(PgEngine, ParametersTheServerCannotTypeAreText) {
   conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'antes')");
