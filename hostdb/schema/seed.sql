@@ -9,10 +9,10 @@ INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (2, 
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (3, 'NOT NULL constraint failed', 'Campo obrigatório não informado. Por favor, verifique!');
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (4, 'database is locked', 'Registro em uso por outro usuário. Tente novamente em instantes.');
 -- The same on a server that speaks the host's errors (the PostgreSQL host database).
-INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (5, 'ORA-00001', 'Registro já cadastrado. Por favor, verifique!');
-INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (6, 'ORA-02292', 'Registro possui vínculos com outros cadastros. Por favor, verifique!');
-INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (7, 'ORA-01400', 'Campo obrigatório não informado. Por favor, verifique!');
-INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (8, 'ORA-00054', 'Registro em uso por outro usuário. Tente novamente em instantes.');
+INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1001, 'ORA-00001', 'Registro já cadastrado. Por favor, verifique!');
+INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1002, 'ORA-02292', 'Registro possui vínculos com outros cadastros. Por favor, verifique!');
+INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1003, 'ORA-01400', 'Campo obrigatório não informado. Por favor, verifique!');
+INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1004, 'ORA-00054', 'Registro em uso por outro usuário. Tente novamente em instantes.');
 
 INSERT INTO ORVAN_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (1, 1, 'Fornecedor');
 INSERT INTO ORVAN_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (2, 2, 'Transportadora');
