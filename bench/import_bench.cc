@@ -1,0 +1,286 @@
+// A supplier file at a plant's scale, as the receiving clerk works it: for each built-in file
+// format the reader knows, a file of N lines (100,000 by default) is added to demo order 1001
+// and processed through the screens (`refhost run`: order, add file, import, process), and
+// the same rows are loaded by the sqlite3 shell's ".import" into a table of the item's columns
+// and key, in a copy of the same file-backed database. Printed side by side, each the best of
+// R rounds (default 3):
+//   - our rate, the shell's rate and ours / theirs (goal: at least 0.5);
+//   - refhost's peak RSS at N and at N/10 lines (goal: under 100 MB, and no growth with N);
+//   - a file whose line N-1 is bad: the run is refused whole, names that line, and takes no
+//     longer than importing the good file (ratio bad / good at most 1).
+// Usage: bench_import [N] [R] [FORMAT...]   (formats by the names printed; default all)
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "processo.h"
+
+using namespace bench;
+
+namespace {
+
+const std::string kRefhost = REFHOST_PATH;
+
+// A line of `tamanho` blanks with the texts at their 1-based positions.
+std::string Fixa(int tamanho, const std::vector<std::pair<int, std::string>>& campos) {
+  std::string l(static_cast<size_t>(tamanho), ' ');
+  for (const auto& [pos, texto] : campos) l.replace(static_cast<size_t>(pos - 1), texto.size(), texto);
+  return l;
+}
+
+std::string Num(long v, int largura) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%0*ld", largura, v);
+  return buf;
+}
+
+struct Formato {
+  std::string nome;
+  int layout;           // supplier 101's layout during the run
+  std::string extensao;
+  bool linhaDeZero;     // the inconsistency report counts lines from 0
+  // Line i (from 1) of the file; `produto` is the supplier's product code written in it.
+  std::function<std::string(long i, const std::string& produto)> linha;
+  std::string produto;  // a code configured for the supplier
+  std::string cabeca, separador = "\n", pe;  // around the lines (JSON's brackets and commas)
+
+  Formato(std::string n, int l, std::string e, bool zero,
+          std::function<std::string(long, const std::string&)> g, std::string p)
+      : nome(std::move(n)), layout(l), extensao(std::move(e)), linhaDeZero(zero), linha(std::move(g)),
+        produto(std::move(p)) {}
+};
+
+std::vector<Formato> Formatos() {
+  std::vector<Formato> f;
+  f.emplace_back("fixed-width (Vestrano ERP)", 2, ".txt", false,
+               [](long i, const std::string& p) {
+                 return Fixa(376, {{4, "001"}, {7, "000123456"}, {19, Num(i % 1000000, 6)}, {37, p},
+                                   {53, "01032025"}, {61, "01062025"}, {85, "053500"}, {91, "000100"},
+                                   {97, "001000"}, {150, "054600"}, {175, "002000"},
+                                   {182, Num(7000000000L + i, 25)}, {329, "1234"},
+                                   {333, "00000000000000000000"}, {353, "000000000000000000000000"}});
+               },
+               "941");
+  f.emplace_back("fixed-width 218 positions", 4, ".txt", false,
+               [](long i, const std::string& p) {
+                 return Fixa(218, {{5, Num(7000000000L + i, 10)}, {48, p}, {103, "PICANHA BOVINA"},
+                                   {158, "21358"}, {168, "21858"}, {173, "01032025"}, {181, "01062025"}});
+               },
+               "10010");
+  f.emplace_back("fixed-width 251 positions", 5, ".txt", false,
+               [](long i, const std::string& p) {
+                 return Fixa(251, {{4, "002"}, {7, "654321"}, {34, p}, {50, "01032025"}, {58, "01062025"},
+                                   {82, "053500"}, {88, "000100"}, {94, "001000"}, {138, "002"},
+                                   {179, Num(700000000000000L + i, 15)}});
+               },
+               "941");
+  f.emplace_back("CSV (built-in)", 3, ".csv", true,
+               [](long i, const std::string& p) {
+                 return Num(7000000000L + i, 10) + ";" + p + ";01032025;01062025;53,500;0,100;1,000;54,600;2,000;1234";
+               },
+               "941");
+  auto delimitado = [](char d) {
+    return [d](long i, const std::string& p) {
+      std::string s = Num(7000000000L + i, 10) + ";" + p + ";10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711";
+      std::replace(s.begin(), s.end(), ';', d);
+      return s;
+    };
+  };
+  f.emplace_back("delimited ';' (layout)", 1, ".txt", true, delimitado(';'), "RP-PIC-01");
+  f.emplace_back("delimited ',' (layout)", 21, ".txt", true, delimitado(','), "RP-PIC-01");
+  f.emplace_back("Excel ';' .CSV (layout)", 22, ".csv", true, delimitado(';'), "RP-PIC-01");
+  Formato json("JSON (layout)", 6, ".json", false,
+               [](long i, const std::string& p) {
+                 return "{\"NUMERO_CAIXA\": \"" + Num(700000000000L + i, 12) + "\", \"CODIGO_PRODUTO\": \"" + p +
+                        "\", \"DATA_PRODUCAO\": \"2026-12-10\", \"DATA_VALIDADE\": \"2027-03-10\", \"PESO\": 20.05, "
+                        "\"TARA_TOTAL\": 0.95, \"QTDE_PC_CX\": \"4\", \"NUMERO_DOCUMENTO\": \"45821\", "
+                        "\"SERIE_DOCUMENTO\": \"1\"}";
+               },
+               "BE7001");
+  json.cabeca = "[\n";
+  json.separador = ",\n";
+  json.pe = "\n]\n";
+  f.push_back(json);
+  f.emplace_back("fixed-width (layout)", 7, ".txt", true,
+               [](long i, const std::string& p) {
+                 return Num(7000000000L + i, 10) + p + "10122026" + "09122026" + "000020.050" + "000042" + "1" +
+                        "01" + "02" + "M";
+               },
+               "000000001001");
+  return f;
+}
+
+// Supplier 101 (order 1001's) reads this format, knows every product code the files use, and
+// two more layouts copy Rio Pardo's fields as comma-delimited and "Excel" files.
+const char* const kPreparo =
+    "INSERT INTO ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, EXPEDICAO, RECEPCAO, "
+    "FORMATO, ATIVO, USO_INTERNO) VALUES (21, 'Rio Pardo - Vírgula', 0, 1, 'T', 1, 0);\n"
+    "INSERT INTO ORVAN_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, EXPEDICAO, RECEPCAO, "
+    "FORMATO, ATIVO, USO_INTERNO) VALUES (22, 'Rio Pardo - Excel', 0, 1, 'E', 1, 0);\n"
+    "INSERT INTO ORVAN_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, "
+    "FORMATO, ORDEM) SELECT ID_LAYOUT_EXP_REC_CAMPOS + 1000, 21, CAMPO, FORMATO, ORDEM "
+    "FROM ORVAN_VEN.LAYOUT_EXP_REC_CAMPOS WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 1;\n"
+    "INSERT INTO ORVAN_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, "
+    "FORMATO, ORDEM) SELECT ID_LAYOUT_EXP_REC_CAMPOS + 2000, 22, CAMPO, FORMATO, ORDEM "
+    "FROM ORVAN_VEN.LAYOUT_EXP_REC_CAMPOS WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 1;\n"
+    "INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) "
+    "VALUES (5010, 101, '941');\n"
+    "INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) "
+    "VALUES (5010, 101, '10010');\n"
+    "INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) "
+    "VALUES (5020, 101, 'BE7001');\n"
+    "INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) "
+    "VALUES (5001, 101, '000000001001');\n";
+
+// The item rows the shell loads: every column of the item table, as many rows as lines.
+void EscreveLinhasShell(const fs::path& p, long n) {
+  std::ofstream out(p);
+  for (long i = 1; i <= n; ++i)
+    out << i << ",1,,RP-PIC-01,60," << Num(7000000000L + i, 10)
+        << ",,2026-12-10 00:00:00,2027-03-10 00:00:00,4,21,20.05,0,0,0.95,45821,1,,,,,,,,,,,,,,,1711\n";
+}
+
+void EscreveArquivo(const fs::path& p, const Formato& f, long n, long ruim) {
+  std::ofstream out(p, std::ios::binary);
+  out << f.cabeca;
+  for (long i = 1; i <= n; ++i) {
+    if (i > 1) out << f.separador;
+    out << f.linha(i, i == ruim ? std::string("999999") : f.produto);
+  }
+  out << f.pe;
+  if (f.pe.empty()) out << "\n";
+}
+
+std::string Roteiro(const fs::path& arquivo, bool processa, long linhaRuim, bool linhaDeZero) {
+  std::ostringstream s;
+  s << "open modal\n"
+       "  row View_OrdemRecebimento 5\n"
+       "  when F_OrdemRecebimentoDetalhe\n"
+       "    select PageControl1 tsConsistenciaLeitura\n"
+       "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
+       "      type edtCaminhoArquivo " << arquivo.string() << "\n"
+       "      answer yes\n"
+       "      click btnAdicionaArquivo\n";
+  if (linhaRuim > 0) {
+    s << "      expect rows Q_Inconsistencia 1\n"
+         "      expect cell Q_Inconsistencia 1 LINHA " << (linhaDeZero ? linhaRuim - 1 : linhaRuim) << "\n";
+  }
+  if (processa) s << "      click B_Importar\n";
+  s << "      click B_Sair\n"
+       "    end\n"
+       "    click btn_importar\n"
+       "    answer yes\n"
+       "    click B_Sair\n"
+       "  end\n"
+       "  click B_Altera\n"
+       "  click B_Sair\n"
+       "end\n";
+  return s.str();
+}
+
+std::string Consulta(const fs::path& banco, const std::string& sql, const fs::path& pasta) {
+  Medida m = Executa({"sqlite3", banco.string(), sql}, pasta / "consulta.out");
+  if (m.codigo != 0) throw std::runtime_error("sqlite3: " + m.saida);
+  while (!m.saida.empty() && (m.saida.back() == '\n' || m.saida.back() == '\r')) m.saida.pop_back();
+  return m.saida;
+}
+
+struct Resultado {
+  double nosso = 1e9, shell = 1e9, bom = 1e9, ruim = 1e9;
+  double picoN = 0, picoDecimo = 0;
+};
+
+// One import through refhost on a fresh copy of the base; checks what it wrote.
+Medida Importa(const Formato& f, const fs::path& base, const fs::path& pasta, long n, bool processa, long ruim) {
+  const fs::path banco = pasta / "run.db";
+  CopiaBanco(base, banco);
+  const fs::path arquivo = pasta / ("produtos" + f.extensao);
+  EscreveArquivo(arquivo, f, n, ruim);
+  Escreve(pasta / "run.script", Roteiro(arquivo, processa, ruim, f.linhaDeZero));
+  Medida m = Executa({kRefhost, "run", banco.string(), (pasta / "run.script").string()}, pasta / "run.out");
+  if (m.codigo != 0) throw std::runtime_error(f.nome + ": refhost failed: " + m.saida);
+  const std::string itens = Consulta(banco, "SELECT COUNT(*) FROM ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM I, "
+                                            "ORVAN_VEN__IMPORTACAO_PRODUTO_ARQUIVO A WHERE "
+                                            "A.ID_IMPORTACAO_PRODUTO_ARQUIVO = I.ID_IMPORTACAO_PRODUTO_ARQUIVO "
+                                            "AND A.NOME_ARQUIVO = 'produtos" + f.extensao + "'", pasta);
+  const std::string esperado = ruim > 0 ? "0" : std::to_string(n);
+  if (itens != esperado) throw std::runtime_error(f.nome + ": " + itens + " items written, expected " + esperado);
+  if (processa) {
+    const std::string feitos = Consulta(banco, "SELECT I.STATUS || ' ' || (SELECT COUNT(*) FROM "
+                                               "ORVAN_VEN__CONSISTENCIA_ITEM_RECEPCAO C WHERE C.SEQUENCIAL_ROMANEIO "
+                                               "= I.SEQUENCIAL_ROMANEIO) FROM ORVAN_VEN__RECEPCAO_PRODUTO R, "
+                                               "ORVAN_VEN__IMPORTACAO_PRODUTO I WHERE R.ID_RECEPCAO_PRODUTO = 1001 "
+                                               "AND I.ID_IMPORTACAO_PRODUTO = R.ID_IMPORTACAO_PRODUTO", pasta);
+    if (feitos != "I " + std::to_string(n)) throw std::runtime_error(f.nome + ": processed as '" + feitos + "'");
+  }
+  return m;
+}
+
+// The shell's ".import" of n item rows into a table of the item's columns and key.
+double ImportaShell(const fs::path& base, const fs::path& pasta, long n) {
+  const fs::path banco = pasta / "shell.db";
+  CopiaBanco(base, banco);
+  std::string ddl = Consulta(banco, "SELECT sql FROM sqlite_master WHERE name = 'ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM'", pasta);
+  ddl.replace(ddl.find("ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM"), std::string("ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM").size(),
+              "BENCH_ITEM");
+  ddl.replace(ddl.find("PK_IMPORTACAO_PRODUTO_ITEM"), std::string("PK_IMPORTACAO_PRODUTO_ITEM").size(), "PK_BENCH_ITEM");
+  Consulta(banco, ddl, pasta);
+  const fs::path linhas = pasta / "linhas.csv";
+  EscreveLinhasShell(linhas, n);
+  Medida m = Executa({"sqlite3", banco.string(), ".import --csv " + linhas.string() + " BENCH_ITEM"}, pasta / "shell.out");
+  if (m.codigo != 0 || Consulta(banco, "SELECT COUNT(*) FROM BENCH_ITEM", pasta) != std::to_string(n))
+    throw std::runtime_error("sqlite3 .import failed: " + m.saida);
+  return m.segundos;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long n = argc > 1 ? std::atol(argv[1]) : 100000;
+  int rodadas = argc > 2 ? std::atoi(argv[2]) : 3;
+  std::vector<std::string> escolhidos(argv + std::min(argc, 3), argv + argc);
+  try {
+    Pasta pasta("bench-import");
+    const fs::path base = pasta / "base.db";
+    Medida init = Executa({kRefhost, "init", base.string(), "--demo"}, pasta / "init.out");
+    if (init.codigo != 0) throw std::runtime_error("refhost init: " + init.saida);
+    Escreve(pasta / "preparo.sql", kPreparo);
+    Medida prep = Executa({kRefhost, "sql", base.string(), (pasta / "preparo.sql").string()}, pasta / "preparo.out");
+    if (prep.codigo != 0) throw std::runtime_error("refhost sql: " + prep.saida);
+
+    std::printf("%ld lines per file, best of %d rounds; sqlite3 .import into a table of the item's columns and key\n\n",
+                n, rodadas);
+    std::printf("%-28s %10s %10s %8s | %9s %9s | %8s %8s %6s\n", "format", "ours/s", "sqlite3/s", "ratio",
+                "peak MB", "at N/10", "good s", "bad s", "bad/good");
+    bool metas = true;
+    for (const Formato& f : Formatos()) {
+      if (!escolhidos.empty() && std::find(escolhidos.begin(), escolhidos.end(), f.nome) == escolhidos.end()) continue;
+      const fs::path fbase = pasta / "fbase.db";
+      CopiaBanco(base, fbase);
+      Consulta(fbase, "UPDATE ORVAN_MAT__FORNECEDOR SET ID_LAYOUT_ARQUIVO_EXP_REC = " + std::to_string(f.layout) +
+                          " WHERE CODIGO_FORNECEDOR = 101", pasta);
+      Resultado r;
+      for (int k = 0; k < rodadas; ++k) {
+        Medida m = Importa(f, fbase, pasta(), n, true, 0);
+        r.nosso = std::min(r.nosso, m.segundos);
+        r.picoN = std::max(r.picoN, m.picoMb);
+        r.shell = std::min(r.shell, ImportaShell(fbase, pasta(), n));
+        r.bom = std::min(r.bom, Importa(f, fbase, pasta(), n, false, 0).segundos);
+        r.ruim = std::min(r.ruim, Importa(f, fbase, pasta(), n, false, n - 1).segundos);
+      }
+      r.picoDecimo = Importa(f, fbase, pasta(), n / 10, true, 0).picoMb;
+      const double razao = r.shell / r.nosso;
+      metas = metas && razao >= 0.5 && r.picoN < 100 && r.ruim <= r.bom;
+      std::printf("%-28s %10.0f %10.0f %7.2fx | %9.1f %9.1f | %8.2f %8.2f %6.2f\n", f.nome.c_str(), n / r.nosso,
+                  n / r.shell, razao, r.picoN, r.picoDecimo, r.bom, r.ruim, r.ruim / r.bom);
+      std::fflush(stdout);
+    }
+    std::printf("\ngoals (ratio >= 0.5, peak < 100 MB, bad <= good): %s\n", metas ? "met" : "NOT met");
+    return metas ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_import: %s\n", e.what());
+    return 2;
+  }
+}
