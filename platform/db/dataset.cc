@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <list>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/format.h"
 #include "platform/core/text.h"
+#include "platform/db/spill.h"
 
 namespace {
 
@@ -322,9 +325,247 @@ void TDataSource::Notify(Event e, TField* field, int distance) {
   }
 }
 
+// --- the row store -----------------------------------------------------------------------------
+
+// The rows of an open dataset in their order. Rows come from the source (a query's cursor) as
+// far as the dataset has asked for them; fetched rows live in blocks, of which the most recently
+// used stay in memory and the others go to the spill file, to be read back when visited.
+// Rows that carry changes (edited, inserted, pending cached updates) are pinned: held in memory
+// for as long as the dataset is open. A row is known by its id: its fetch number, or a number of
+// its own for an inserted row.
+class TDataSet::Store {
+ public:
+  using Source = std::function<bool(std::vector<Variant>&)>;
+  static constexpr uint64_t kInserted = uint64_t{1} << 62;
+
+  void Reset(Source source) {
+    Clear();
+    source_ = std::move(source);
+  }
+  void Clear() {
+    source_ = nullptr;
+    fetched_ = 0;
+    order_.clear();
+    order_.shrink_to_fit();
+    identity_ = true;
+    pinned_.clear();
+    blocks_.clear();
+    lru_.clear();
+    spill_.Clear();
+    Touched();
+  }
+
+  int Known() const { return static_cast<int>(identity_ ? fetched_ : order_.size()); }
+  bool Complete() const { return !source_; }
+
+  // Fetches until position n exists or the source ends; true when it exists.
+  bool Reach(int n) {
+    while (n >= Known() && source_ && !fetching_) FetchOne();
+    return n >= 0 && n < Known();
+  }
+  void FetchAll() {
+    while (source_ && !fetching_) FetchOne();
+  }
+
+  uint64_t IdAt(int i) const { return identity_ ? static_cast<uint64_t>(i) : order_[static_cast<size_t>(i)]; }
+
+  RowPtr At(int i) {
+    if (i == lastPos_ && version_ == lastVersion_) return lastRow_;
+    const uint64_t id = IdAt(i);
+    RowPtr r;
+    if (auto it = pinned_.find(id); it != pinned_.end()) {
+      r = it->second;
+    } else {
+      Block& b = Load(static_cast<size_t>(id / kBlock));
+      r = b.rows[static_cast<size_t>(id % kBlock)];
+    }
+    lastPos_ = i;
+    lastVersion_ = version_;
+    lastRow_ = r;
+    return r;
+  }
+  // The row at i, held in memory from now on (it is about to change).
+  RowPtr Pin(int i) {
+    RowPtr r = At(i);
+    pinned_.emplace(r->id, r);
+    return r;
+  }
+  double OrdAt(int i) {
+    const uint64_t id = IdAt(i);
+    if (id & kInserted) return pinned_.at(id)->ord;
+    return static_cast<double>(id + 1);
+  }
+  // The position of the row with this id; -1 when it is not in the dataset.
+  int Find(uint64_t id) const {
+    if (identity_) return id < fetched_ ? static_cast<int>(id) : -1;
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (order_[i] == id) return static_cast<int>(i);
+    return -1;
+  }
+
+  uint64_t NewId() { return kInserted | ++inserted_; }
+  void Insert(int at, RowPtr row) {
+    Materialize();
+    pinned_[row->id] = row;
+    order_.insert(order_.begin() + at, row->id);
+    Touched();
+  }
+  void Erase(int at) {
+    Materialize();
+    pinned_.erase(order_[static_cast<size_t>(at)]);
+    order_.erase(order_.begin() + at);
+    Touched();
+  }
+  // A row back at the place its ord gives it (a cancelled delete).
+  void Restore(RowPtr row) {
+    Materialize();
+    int lo = 0, hi = Known();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (OrdAt(mid) < row->ord) lo = mid + 1;
+      else hi = mid;
+    }
+    pinned_[row->id] = row;
+    order_.insert(order_.begin() + lo, row->id);
+    Touched();
+  }
+
+  template <class F>
+  void ForEachPinned(F f) const {
+    for (const auto& [id, r] : pinned_) f(r);
+  }
+
+ private:
+  // Rows stay in blocks of this many; this many blocks stay in memory.
+  static constexpr uint64_t kBlock = 64;
+  static constexpr size_t kBlocksInMemory = 32;
+
+  struct Block {
+    std::vector<RowPtr> rows;  // empty while only in the spill file
+    db::SpillFile::Place place;
+    std::list<size_t>::iterator lru;
+    bool resident = false;
+  };
+
+  void Touched() { ++version_; }
+
+  void Materialize() {
+    if (!identity_) return;
+    order_.resize(fetched_);
+    for (uint64_t k = 0; k < fetched_; ++k) order_[k] = k;
+    identity_ = false;
+  }
+
+  void FetchOne() {
+    fetching_ = true;
+    std::vector<Variant> values;
+    bool got;
+    try {
+      got = source_(values);
+    } catch (...) {
+      fetching_ = false;
+      throw;
+    }
+    fetching_ = false;
+    if (!got) {
+      source_ = nullptr;
+      return;
+    }
+    const uint64_t k = fetched_;
+    if (k / kBlock >= blocks_.size()) {
+      blocks_.emplace_back();
+      Resident(blocks_.size() - 1);
+    }
+    Block& b = blocks_.back();
+    auto r = std::make_shared<Row>();
+    r->values = std::move(values);
+    r->id = k;
+    r->ord = static_cast<double>(k + 1);
+    b.rows.push_back(std::move(r));
+    ++fetched_;
+    if (!identity_) order_.push_back(k);
+    if (b.rows.size() == kBlock) Evict();
+  }
+
+  void Resident(size_t index) {
+    Block& b = blocks_[index];
+    if (b.resident) {
+      if (b.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, b.lru);
+      return;
+    }
+    lru_.push_front(index);
+    b.lru = lru_.begin();
+    b.resident = true;
+  }
+
+  Block& Load(size_t index) {
+    Block& b = blocks_[index];
+    if (!b.resident) {
+      std::vector<std::vector<Variant>> rows;
+      spill_.Read(b.place, rows);
+      b.rows.reserve(rows.size());
+      const uint64_t first = index * kBlock;
+      for (size_t j = 0; j < rows.size(); ++j) {
+        auto r = std::make_shared<Row>();
+        r->values = std::move(rows[j]);
+        r->id = first + j;
+        r->ord = static_cast<double>(r->id + 1);
+        b.rows.push_back(std::move(r));
+      }
+      Resident(index);
+      Evict();
+    } else {
+      Resident(index);
+    }
+    return b;
+  }
+
+  // Full blocks beyond the budget leave memory, least recently used first; a block goes to the
+  // spill file the first time it leaves. Without a spill file the rows stay in memory.
+  void Evict() {
+    while (lru_.size() > kBlocksInMemory) {
+      const size_t index = lru_.back();
+      Block& b = blocks_[index];
+      if (b.rows.size() < kBlock && index + 1 == blocks_.size() && source_) return;  // still filling
+      if (b.place.offset < 0) {
+        try {
+          b.place = spill_.Write(b.rows.size(), [&b](size_t j) -> const std::vector<Variant>& { return b.rows[j]->values; });
+        } catch (const EDatabaseError&) {
+          return;
+        }
+      }
+      b.rows.clear();
+      b.rows.shrink_to_fit();
+      b.resident = false;
+      lru_.pop_back();
+    }
+  }
+
+  Source source_;
+  bool fetching_ = false;
+  uint64_t fetched_ = 0;
+  uint64_t inserted_ = 0;
+  bool identity_ = true;          // the order is the fetch order: order_ is not kept
+  std::vector<uint64_t> order_;   // ids by position once rows were inserted or deleted
+  std::unordered_map<uint64_t, RowPtr> pinned_;
+  std::vector<Block> blocks_;
+  std::list<size_t> lru_;         // resident blocks, most recent first
+  db::SpillFile spill_;
+  uint64_t version_ = 0;          // changes whenever a position may hold another row
+  int lastPos_ = -1;
+  uint64_t lastVersion_ = ~uint64_t{0};
+  RowPtr lastRow_;
+};
+
+// What a bookmark holds: the row's id in one opening of the dataset.
+struct TDataSet::BookmarkData {
+  uint64_t opening;
+  uint64_t id;
+};
+
 // --- TDataSet ---------------------------------------------------------------------------------
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), store_(std::make_unique<Store>()) {}
 
 TDataSet::~TDataSet() {
   // Sources forget this dataset; their links hear it, their event handlers do not.
@@ -367,11 +608,9 @@ void TDataSet::CheckBrowse() const {
   if (state_ != dsBrowse) DbError("Dataset not in browse mode");
 }
 
-TDataSet::RowPtr TDataSet::MakeRow(std::vector<Variant> values) {
-  auto r = std::make_shared<Row>();
-  r->values = std::move(values);
-  return r;
-}
+int TDataSet::rowCount() const { return store_->Known(); }
+bool TDataSet::reach(int index) const { return store_->Reach(index); }
+void TDataSet::FetchAllRows() { store_->FetchAll(); }
 
 void TDataSet::BuildFields(const std::vector<db::ColumnInfo>& columns) {
   bool same = columns.size() == fields_.size();
@@ -398,30 +637,34 @@ void TDataSet::Open() {
   if (Active()) return;
   runEvent(BeforeOpen);
   std::vector<db::ColumnInfo> columns;
-  std::vector<RowPtr> rows;
-  rows.swap(rows_);  // reuse the row list's storage of the last open
-  rows.clear();
-  InternalOpen(columns, rows);
-  BuildFields(columns);
-  for (size_t i = 0; i < rows.size(); ++i) rows[i]->ord = static_cast<double>(i + 1);
-  rows_ = std::move(rows);
-  deleted_.clear();
-  editBuffer_.reset();
-  cur_ = rows_.empty() ? -1 : 0;
+  store_->Clear();
+  try {
+    InternalOpen(columns);
+    BuildFields(columns);
+    store_->Reset([this](std::vector<Variant>& row) { return InternalFetch(row); });
+    ++opening_;
+    deleted_.clear();
+    editBuffer_.reset();
+    cur_ = reach(0) ? 0 : -1;
+  } catch (...) {
+    store_->Clear();
+    InternalClose();
+    throw;
+  }
   bof_ = true;
-  eof_ = rows_.empty();
+  eof_ = cur_ < 0;
   modified_ = false;
   state_ = dsBrowse;
   DataEvent(TDataSource::Event::ActiveChanged);
   runEvent(AfterOpen);
-  if (!rows_.empty()) runEvent(AfterScroll);
+  if (cur_ >= 0) runEvent(AfterScroll);
 }
 
 void TDataSet::Close() {
   if (!Active()) return;
   runEvent(BeforeClose);
   InternalClose();
-  rows_.clear();
+  store_->Clear();
   deleted_.clear();
   editBuffer_.reset();
   cur_ = -1;
@@ -458,7 +701,7 @@ void TDataSet::GetFieldNames(TStrings& list) const {
 
 TDataSet::Row* TDataSet::currentRow() const {
   if (cur_ < 0 || cur_ >= rowCount()) return nullptr;
-  return rows_[static_cast<size_t>(cur_)].get();
+  return store_->At(cur_).get();
 }
 
 Variant TDataSet::GetFieldValue(int index) const {
@@ -520,7 +763,8 @@ void TDataSet::First() {
   CheckActive();
   CheckBrowseMode();
   runEvent(BeforeScroll);
-  doScroll(rows_.empty() ? -1 : 0, true, rows_.empty());
+  const bool any = reach(0);
+  doScroll(any ? 0 : -1, true, !any);
   runEvent(AfterScroll);
 }
 
@@ -528,7 +772,8 @@ void TDataSet::Last() {
   CheckActive();
   CheckBrowseMode();
   runEvent(BeforeScroll);
-  doScroll(rowCount() - 1, rows_.empty(), true);
+  store_->FetchAll();
+  doScroll(rowCount() - 1, rowCount() == 0, true);
   runEvent(AfterScroll);
 }
 
@@ -536,17 +781,16 @@ int TDataSet::MoveBy(int distance) {
   CheckActive();
   CheckBrowseMode();
   runEvent(BeforeScroll);
-  int n = rowCount();
   int target = cur_;
   bool bof = false, eof = false;
-  if (n == 0) {
+  if (!reach(0)) {
     bof = eof = true;
   } else if (distance > 0) {
     if (eof_) {
       eof = true;  // already past the end: nothing moves
     } else {
       target = cur_ + distance;
-      if (target >= n) { target = n - 1; eof = true; }
+      if (!reach(target)) { target = rowCount() - 1; eof = true; }
     }
   } else if (distance < 0) {
     if (bof_) {
@@ -568,8 +812,11 @@ int TDataSet::MoveBy(int distance) {
 void TDataSet::Next() { MoveBy(1); }
 void TDataSet::Prior() { MoveBy(-1); }
 
+bool TDataSet::IsEmpty() const { return !reach(0) && state_ != dsInsert; }
+
 int TDataSet::RecordCount() const {
   CheckActive();
+  store_->FetchAll();
   return rowCount();
 }
 int TDataSet::RecNo() const {
@@ -579,7 +826,7 @@ int TDataSet::RecNo() const {
 void TDataSet::SetRecNo(int n) {
   CheckActive();
   CheckBrowseMode();
-  if (n < 1 || n > rowCount()) return;
+  if (n < 1 || !reach(n - 1)) return;
   runEvent(BeforeScroll);
   doScroll(n - 1, false, false);
   runEvent(AfterScroll);
@@ -596,11 +843,11 @@ bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& 
   if (names.size() != values.size()) DbError("Locate: " + std::to_string(names.size()) + " fields but " + std::to_string(values.size()) + " values");
   std::vector<TField*> fs;
   for (const auto& n : names) fs.push_back(FieldByName(n));
-  for (int r = 0; r < rowCount(); ++r) {
-    const Row& row = *rows_[static_cast<size_t>(r)];
+  for (int r = 0; reach(r); ++r) {
+    RowPtr row = store_->At(r);
     bool match = true;
     for (size_t k = 0; match && k < fs.size(); ++k)
-      match = ValuesMatch(row.values[static_cast<size_t>(fs[k]->index_)], values[k], fs[k]->dataType_, options);
+      match = ValuesMatch(row->values[static_cast<size_t>(fs[k]->index_)], values[k], fs[k]->dataType_, options);
     if (match) {
       runEvent(BeforeScroll);
       doScroll(r, false, false);
@@ -615,42 +862,49 @@ Variant TDataSet::Lookup(const std::string& keyFields, const Variant& value, con
   CheckActive();
   TField* key = FieldByName(keyFields);
   TField* res = FieldByName(resultField);
-  for (const auto& r : rows_)
-    if (ValuesMatch(r->values[static_cast<size_t>(key->index_)], value, key->dataType_, {}))
-      return r->values[static_cast<size_t>(res->index_)];
+  for (int r = 0; reach(r); ++r) {
+    RowPtr row = store_->At(r);
+    if (ValuesMatch(row->values[static_cast<size_t>(key->index_)], value, key->dataType_, {}))
+      return row->values[static_cast<size_t>(res->index_)];
+  }
   return Variant::Null();
 }
 
 TDataSet::TBookmark TDataSet::GetBookmark() const {
   Row* r = currentRow();
   if (!r || state_ == dsInsert) return nullptr;
-  return std::static_pointer_cast<const void>(rows_[static_cast<size_t>(cur_)]);
+  return std::make_shared<const BookmarkData>(BookmarkData{opening_, r->id});
 }
-bool TDataSet::BookmarkValid(const TBookmark& b) const {
-  if (!b || !Active()) return false;
-  for (const auto& r : rows_)
-    if (r.get() == b.get()) return true;
-  return false;
+int TDataSet::bookmarkPosition(const TBookmark& b) const {
+  if (!b || !Active()) return -1;
+  const auto* d = static_cast<const BookmarkData*>(b.get());
+  return d->opening == opening_ ? store_->Find(d->id) : -1;
+}
+bool TDataSet::BookmarkValid(const TBookmark& b) const { return bookmarkPosition(b) >= 0; }
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+  if (!a || !b) return a ? 1 : b ? -1 : 0;
+  const auto* x = static_cast<const BookmarkData*>(a.get());
+  const auto* y = static_cast<const BookmarkData*>(b.get());
+  if (x->opening == y->opening && x->id == y->id) return 0;
+  const int i = bookmarkPosition(a), j = bookmarkPosition(b);
+  return i < j ? -1 : 1;
 }
 void TDataSet::GotoBookmark(const TBookmark& b) {
   CheckActive();
   CheckBrowseMode();
-  for (int i = 0; b && i < rowCount(); ++i) {
-    if (rows_[static_cast<size_t>(i)].get() == b.get()) {
-      runEvent(BeforeScroll);
-      doScroll(i, false, false);
-      runEvent(AfterScroll);
-      return;
-    }
-  }
-  DbError("Record not found");
+  const int i = bookmarkPosition(b);
+  if (i < 0) DbError("Record not found");
+  runEvent(BeforeScroll);
+  doScroll(i, false, false);
+  runEvent(AfterScroll);
 }
 
 void TDataSet::startEditBuffer(bool inserting) {
   if (inserting) {
-    editBuffer_ = MakeRow(std::vector<Variant>(fields_.size(), Variant::Null()));
+    editBuffer_ = std::make_shared<Row>();
+    editBuffer_->values.assign(fields_.size(), Variant::Null());
   } else {
-    editBuffer_ = std::make_shared<Row>(*rows_[static_cast<size_t>(cur_)]);
+    editBuffer_ = std::make_shared<Row>(*store_->At(cur_));
   }
   blobModified_.assign(fields_.size(), false);
   modified_ = false;
@@ -684,6 +938,8 @@ void TDataSet::Append() {
   CheckBrowseMode();
   runEvent(BeforeInsert);
   runEvent(BeforeScroll);
+  // The new row goes after the last one: every row is fetched first.
+  store_->FetchAll();
   startEditBuffer(true);
   insertAt_ = rowCount();
   setState(dsInsert);
@@ -704,7 +960,7 @@ void TDataSet::Append() {
 void TDataSet::Edit() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) return;
-  if (rows_.empty()) {
+  if (!reach(0)) {
     Insert();
     return;
   }
@@ -728,7 +984,8 @@ void TDataSet::Post() {
   runEvent(BeforePost);
   validateRequired();
   if (state_ == dsEdit) {
-    Row& row = *rows_[static_cast<size_t>(cur_)];
+    RowPtr pinned = store_->Pin(cur_);
+    Row& row = *pinned;
     if (cachedUpdates_) {
       if (row.status == usUnmodified) {
         row.original = row.values;
@@ -749,12 +1006,14 @@ void TDataSet::Post() {
     } else {
       InternalPost(*row, ukInsert);
     }
-    size_t at = static_cast<size_t>(std::clamp(insertAt_, 0, rowCount()));
-    double before = at > 0 ? rows_[at - 1]->ord : 0.0;
-    double after = at < rows_.size() ? rows_[at]->ord : before + 2.0;
+    const int at = std::clamp(insertAt_, 0, rowCount());
+    reach(at);
+    double before = at > 0 ? store_->OrdAt(at - 1) : 0.0;
+    double after = at < rowCount() ? store_->OrdAt(at) : before + 2.0;
     row->ord = (before + after) / 2;
-    rows_.insert(rows_.begin() + static_cast<long>(at), row);
-    cur_ = static_cast<int>(at);
+    row->id = store_->NewId();
+    store_->Insert(at, row);
+    cur_ = at;
     eof_ = bof_ = false;
   }
   editBuffer_.reset();
@@ -773,7 +1032,7 @@ void TDataSet::Cancel() {
   setState(dsBrowse);
   if (wasInsert) {
     bof_ = cur_ <= 0;
-    eof_ = rows_.empty();
+    eof_ = !reach(0);
   }
   DataEvent(TDataSource::Event::DataSetChanged);
   runEvent(AfterCancel);
@@ -794,7 +1053,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (rows_.empty()) DbError("Cannot perform this operation on an empty dataset");
+  if (!reach(0)) DbError("Cannot perform this operation on an empty dataset");
   if (readOnly_) DbError("Cannot modify a read-only dataset");
   runEvent(BeforeDelete);
   runEvent(BeforeScroll);
@@ -804,7 +1063,7 @@ void TDataSet::Delete() {
     modified_ = false;
     setState(dsBrowse);
   }
-  RowPtr row = rows_[static_cast<size_t>(cur_)];
+  RowPtr row = store_->At(cur_);
   if (cachedUpdates_) {
     if (row->status == usUnmodified) {
       row->original = row->values;
@@ -819,10 +1078,11 @@ void TDataSet::Delete() {
   } else {
     InternalPost(*row, ukDelete);
   }
-  rows_.erase(rows_.begin() + cur_);
-  if (cur_ >= rowCount()) cur_ = rowCount() - 1;
-  eof_ = rows_.empty() || cur_ == rowCount() - 1 ? rows_.empty() : false;
-  bof_ = rows_.empty();
+  store_->Erase(cur_);
+  // The row after the deleted one becomes current; the last one when it was the last.
+  if (!reach(cur_)) cur_ = rowCount() - 1;
+  eof_ = cur_ < 0;
+  bof_ = cur_ < 0;
   DataEvent(TDataSource::Event::DataSetChanged);
   runEvent(AfterDelete);
   runEvent(AfterScroll);
@@ -847,9 +1107,9 @@ void TDataSet::SetCachedUpdates(bool v) {
 
 bool TDataSet::UpdatesPending() const {
   if (!deleted_.empty()) return true;
-  for (const auto& r : rows_)
-    if (r->status != usUnmodified) return true;
-  return false;
+  bool pending = false;
+  store_->ForEachPinned([&](const RowPtr& r) { pending = pending || r->status != usUnmodified; });
+  return pending;
 }
 
 // What the database holds for a row after ApplyUpdates wrote it: `durable` once its unit of
@@ -895,11 +1155,16 @@ void TDataSet::ApplyUpdates() {
     bool gone;  // deleted from the cache
   };
   std::vector<Change> changed;
-  for (const auto& r : rows_)
+  store_->ForEachPinned([&](const RowPtr& r) {
     if (r->status != usUnmodified || r->written) changed.push_back({r, false});  // written, then reverted
+  });
   for (const auto& r : deleted_) changed.push_back({r, true});
-  std::stable_sort(changed.begin(), changed.end(),
-                   [](const Change& a, const Change& b) { return a.row->changeSeq < b.row->changeSeq; });
+  // In the order the rows were first changed; rows alike in that by their place.
+  std::sort(changed.begin(), changed.end(), [](const Change& a, const Change& b) {
+    if (a.row->changeSeq != b.row->changeSeq) return a.row->changeSeq < b.row->changeSeq;
+    if (a.gone != b.gone) return !a.gone;
+    return a.row->ord < b.row->ord;
+  });
   for (const auto& c : changed) {
     Row& r = *c.row;
     // Taken before the write: a block that commits inside moves the session on to a new unit.
@@ -925,42 +1190,45 @@ void TDataSet::ApplyUpdates() {
 }
 
 void TDataSet::CommitUpdates() {
-  for (auto& r : rows_) {
+  store_->ForEachPinned([](const RowPtr& r) {
     r->status = usUnmodified;
     r->original.clear();
     r->changeSeq = 0;
     r->written.reset();
-  }
+  });
   deleted_.clear();
 }
 
 void TDataSet::CancelUpdates() {
   if (!Active()) return;
   Cancel();
-  std::vector<RowPtr> kept;
-  for (auto& r : rows_) {
-    if (r->status == usInserted) continue;
+  std::vector<RowPtr> inserted;
+  store_->ForEachPinned([&](const RowPtr& r) {
+    if (r->status == usInserted) {
+      inserted.push_back(r);
+      return;
+    }
     if (r->status == usModified) r->values = r->original;
-    kept.push_back(r);
-  }
-  for (auto& r : deleted_) {
-    if (r->status == usInserted) continue;  // inserted, written, then deleted in the cache
-    r->values = r->original;
-    kept.push_back(r);
-  }
-  for (auto& r : kept) {
     r->status = usUnmodified;
     r->original.clear();
     r->changeSeq = 0;
     r->written.reset();
+  });
+  for (const RowPtr& r : inserted) store_->Erase(store_->Find(r->id));
+  for (auto& r : deleted_) {
+    if (r->status == usInserted) continue;  // inserted, written, then deleted in the cache
+    r->values = r->original;
+    r->status = usUnmodified;
+    r->original.clear();
+    r->changeSeq = 0;
+    r->written.reset();
+    store_->Restore(r);
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const RowPtr& a, const RowPtr& b) { return a->ord < b->ord; });
-  rows_ = std::move(kept);
   deleted_.clear();
   if (cur_ >= rowCount()) cur_ = rowCount() - 1;
-  if (cur_ < 0 && !rows_.empty()) cur_ = 0;
+  if (cur_ < 0 && reach(0)) cur_ = 0;
   bof_ = cur_ <= 0;
-  eof_ = rows_.empty();
+  eof_ = rowCount() == 0;
   DataEvent(TDataSource::Event::DataSetChanged);
 }
 
@@ -970,10 +1238,10 @@ void TDataSet::RevertRecord() {
   Row* r = currentRow();
   if (!r) return;
   if (r->status == usInserted) {
-    if (r->written) deleted_.push_back(rows_[static_cast<size_t>(cur_)]);  // the next apply takes it out
-    rows_.erase(rows_.begin() + cur_);
-    if (cur_ >= rowCount()) cur_ = rowCount() - 1;
-    eof_ = rows_.empty();
+    if (r->written) deleted_.push_back(store_->At(cur_));  // the next apply takes it out
+    store_->Erase(cur_);
+    if (!reach(cur_)) cur_ = rowCount() - 1;
+    eof_ = rowCount() == 0;
     bof_ = cur_ <= 0;
   } else if (r->status == usModified) {
     r->values = r->original;

@@ -1,8 +1,13 @@
 // The data-access layer's dataset model: fields, parameters, datasets, data sources and the
 // data links that data-aware controls hang on.
 //
-// A dataset holds its rows in memory (a query fetches all of them at Open). One row is current;
-// in dsEdit/dsInsert the current row is a copy (the edit buffer) until Post or Cancel.
+// A dataset fetches its rows as they are needed: Open reads the first, moving on reads more;
+// RecordCount, Last, Append and a Locate that finds nothing read them all. Rows beyond a few
+// thousand are kept in a private temporary file and read back when visited, so memory does not
+// grow with the result; rows with changes stay in memory. The rows a dataset shows are those of
+// the moment it opened, or at the latest of the session's first write after that (the session
+// hands the dataset the rest of its rows then). One row is current; in dsEdit/dsInsert the
+// current row is a copy (the edit buffer) until Post or Cancel.
 // Field objects belong to their dataset and stay valid while its column list is unchanged
 // (reopening the same statement keeps them). Errors are EDatabaseError; a before-event that
 // throws (EAbort included) stops the operation and leaves the state as it was.
@@ -341,17 +346,19 @@ class TDataSet : public TComponent {
   int MoveBy(int distance);
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
-  bool IsEmpty() const { return rowCount() == 0 && state_ != dsInsert; }
-  int RecordCount() const;
+  bool IsEmpty() const;
+  int RecordCount() const;  // fetches every row
   int RecNo() const;  // 1-based; -1 when empty or inserting
   void SetRecNo(int n);
   // Finds the first row whose fields (";"-separated names) equal the values; moves to it.
   bool Locate(const std::string& keyFields, const Variant& value, TLocateOptions options = {});
   bool Locate(const std::string& keyFields, const std::vector<Variant>& values, TLocateOptions options = {});
   Variant Lookup(const std::string& keyFields, const Variant& value, const std::string& resultField);
-  TBookmark GetBookmark() const;
+  TBookmark GetBookmark() const;          // valid until the dataset closes
   void GotoBookmark(const TBookmark& b);  // raises when the row is gone
   bool BookmarkValid(const TBookmark& b) const;
+  // 0 when both mark the same row (nil marks alike), else -1 or 1 by their rows' order.
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
   void FreeBookmark(TBookmark&) {}
 
   // --- editing
@@ -411,13 +418,18 @@ class TDataSet : public TComponent {
     TUpdateStatus status = usUnmodified;
     uint64_t changeSeq = 0;         // order of first cached change
     double ord = 0;                 // place among the rows (restores deleted rows in place)
+    uint64_t id = 0;                // the row's own number in this opening (bookmarks)
     std::shared_ptr<Written> written;  // what ApplyUpdates wrote for it (nullptr: nothing yet)
   };
   using RowPtr = std::shared_ptr<Row>;
 
-  // Subclasses: produce the columns and rows at Open (fields are built from the columns).
-  virtual void InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) = 0;
+  // Subclasses: produce the columns at Open (fields are built from them), then the rows one at a
+  // time as the dataset asks (false after the last).
+  virtual void InternalOpen(std::vector<db::ColumnInfo>& columns) = 0;
+  virtual bool InternalFetch(std::vector<Variant>& /*row*/) { return false; }
   virtual void InternalClose() {}
+  // Fetches the rows not yet fetched (the source must let go of them now).
+  void FetchAllRows();
   // Writes one change outside cached updates (Post/Delete); default keeps it in memory only.
   virtual void InternalPost(Row& /*row*/, TUpdateKind /*kind*/) {}
   // Writes one cached change during ApplyUpdates (old values from row.original); default
@@ -431,14 +443,17 @@ class TDataSet : public TComponent {
   void DataEvent(TDataSource::Event e, TField* f = nullptr, int distance = 0);
   void BuildFields(const std::vector<db::ColumnInfo>& columns);
   void FreeFields() { fields_.clear(); }
-  static RowPtr MakeRow(std::vector<Variant> values);
   const std::vector<std::unique_ptr<TField>>& FieldList() const { return fields_; }
   void CheckActive() const;
   void CheckBrowse() const;
 
  private:
   friend class TDataSource;
-  int rowCount() const { return static_cast<int>(rows_.size()); }
+  class Store;
+  struct BookmarkData;
+  int rowCount() const;         // rows fetched so far (and inserted, less deleted)
+  bool reach(int index) const;  // fetches up to that row; true when it exists
+  int bookmarkPosition(const TBookmark& b) const;
   void doScroll(int newIndex, bool bofFlag, bool eofFlag);
   void setState(TDataSetState s);
   Row* currentRow() const;
@@ -448,11 +463,12 @@ class TDataSet : public TComponent {
   void validateRequired();
 
   std::vector<std::unique_ptr<TField>> fields_;
-  std::vector<RowPtr> rows_;
+  std::unique_ptr<Store> store_;
+  uint64_t opening_ = 0;           // counts the openings: bookmarks hold to one
   std::vector<RowPtr> deleted_;    // cached deletes not yet committed
   RowPtr editBuffer_;              // copy of the row being edited/inserted
   std::vector<bool> blobModified_;
-  int cur_ = -1;                   // index in rows_; -1 when empty
+  int cur_ = -1;                   // position of the current row; -1 when empty
   int insertAt_ = -1;
   bool bof_ = true, eof_ = true;
   bool modified_ = false;

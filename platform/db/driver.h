@@ -40,6 +40,54 @@ struct ResultSet {
   int64_t rowsAffected = 0;
 };
 
+// A statement's rows delivered one at a time, as the consumer asks for them (a cursor). The
+// columns are known before the first fetch. A live cursor holds its statement on the session
+// until it has delivered its last row or is destroyed.
+//
+// Before the session runs something an open cursor must not straddle (a write, the end of a
+// transaction: the engine would hold the write back behind the open read, or show the cursor
+// a half-changed table), it detaches the cursor: OnDetach runs, and the consumer fetches there
+// whatever it still wants (a dataset takes the rest of its rows); a cursor that is still live
+// afterwards buffers its remaining rows itself. OnDetach must not destroy the cursor. So the
+// rows a cursor delivers are those of the moment the session first wrote after it opened, at
+// the latest.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  const std::vector<ColumnInfo>& Columns() const { return columns_; }
+  // The next row into `row` (resized to the columns); false after the last. Raises
+  // EDatabaseError when the engine fails mid-way.
+  virtual bool Fetch(std::vector<Variant>& row) = 0;
+  int64_t RowsAffected() const { return rowsAffected_; }
+
+  std::function<void()> OnDetach;
+
+ protected:
+  std::vector<ColumnInfo> columns_;
+  int64_t rowsAffected_ = 0;
+};
+
+// A cursor over a result already in hand.
+class BufferedCursor final : public Cursor {
+ public:
+  explicit BufferedCursor(ResultSet rs) : rows_(std::move(rs.rows)) {
+    columns_ = std::move(rs.columns);
+    rowsAffected_ = rs.rowsAffected;
+  }
+  bool Fetch(std::vector<Variant>& row) override {
+    if (next_ >= rows_.size()) {
+      rows_.clear();
+      return false;
+    }
+    row = std::move(rows_[next_++]);
+    return true;
+  }
+
+ private:
+  std::vector<std::vector<Variant>> rows_;
+  size_t next_ = 0;
+};
+
 // Called for every statement run, with the text as sent (host dialect) and the bound values.
 using TraceHook = std::function<void(const std::string& sql, const std::vector<BoundParam>& params)>;
 
@@ -71,6 +119,13 @@ class Connection {
   // DDL or an anonymous block. Raises EDatabaseError carrying the engine's message and the
   // statement. Outside an explicit transaction each statement commits by itself.
   virtual ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params = {}) = 0;
+  // Runs the same and delivers a query's rows through a cursor, as they are fetched. An
+  // expression column's type comes from the rows at hand when the cursor opens (the first
+  // rows); one still undecided holding whole numbers on a longer result is typed Float, as later
+  // rows may carry fractions. Engines that cannot stream hand over the whole result.
+  virtual std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params = {}) {
+    return std::make_unique<BufferedCursor>(Execute(sql, params));
+  }
 
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;

@@ -133,14 +133,17 @@ const std::vector<db::BoundParam>& TQuery::boundParams() {
   return bindBuf_;
 }
 
-void TQuery::InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) {
+void TQuery::InternalOpen(std::vector<db::ColumnInfo>& columns) {
   db::Connection& conn = connection();
-  db::ResultSet rs = conn.Execute(text_, boundParams());
-  columns = std::move(rs.columns);
-  rows.reserve(rs.rows.size());
-  for (auto& r : rs.rows) rows.push_back(MakeRow(std::move(r)));
-  rowsAffected_ = rs.rowsAffected;
+  cursor_.reset();
+  cursor_ = conn.Open(text_, boundParams());
+  columns = cursor_->Columns();
+  rowsAffected_ = cursor_->RowsAffected();
+  // Before the session writes, the rows still in the engine come over.
+  cursor_->OnDetach = [this] { FetchAllRows(); };
 }
+
+bool TQuery::InternalFetch(std::vector<Variant>& row) { return cursor_ && cursor_->Fetch(row); }
 
 void TQuery::ExecSQL() {
   db::Connection& conn = connection();
@@ -252,7 +255,7 @@ void TClientDataSet::EmptyDataSet() {
   Open();
 }
 
-void TClientDataSet::InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>&) {
+void TClientDataSet::InternalOpen(std::vector<db::ColumnInfo>& columns) {
   if (!created_) throw EDatabaseError(Name() + ": Missing data provider or data packet");
   created_ = false;  // a closed client dataset loses its rows, as the original
   for (int i = 0; i < fieldDefs_.Count(); ++i) {

@@ -5,7 +5,8 @@
 // found outside literals and comments, one TParam per distinct name (ignoring case). Changing
 // the text closes the query and rebuilds the parameter list, keeping values of names that
 // remain. Parameters not set take their value from the same-named field of the master
-// (DataSource); the detail reopens when the master scrolls. Open fetches every row.
+// (DataSource); the detail reopens when the master scrolls. Open runs the statement and fetches
+// its rows as the dataset asks for them (see TDataSet).
 #pragma once
 #include <memory>
 #include <string>
@@ -51,7 +52,9 @@ class TQuery : public TDataSet {
   std::string Text() const;
 
  protected:
-  void InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) override;
+  void InternalOpen(std::vector<db::ColumnInfo>& columns) override;
+  bool InternalFetch(std::vector<Variant>& row) override;
+  void InternalClose() override { cursor_.reset(); }
   void ApplyRecord(const Row& row, TUpdateKind kind) override;
   db::TransactionMarkPtr ApplyTransaction() override;
   void MasterChanged() override;
@@ -79,6 +82,7 @@ class TQuery : public TDataSet {
   std::unique_ptr<MasterLink> masterLink_;
   TUpdateSQL* updateObject_ = nullptr;
   std::vector<db::BoundParam> bindBuf_;
+  std::unique_ptr<db::Cursor> cursor_;  // the open statement's rows
 };
 
 class TUpdateSQL : public TComponent {
@@ -116,7 +120,7 @@ class TClientDataSet : public TDataSet {
   void EmptyDataSet();
 
  protected:
-  void InternalOpen(std::vector<db::ColumnInfo>& columns, std::vector<RowPtr>& rows) override;
+  void InternalOpen(std::vector<db::ColumnInfo>& columns) override;
 
  private:
   TFieldDefs fieldDefs_;

@@ -68,7 +68,7 @@ int TBookmarkList::IndexOfCurrent() const {
   if (!ds || !ds->Active() || ds->IsEmpty()) return -1;
   TBookmark cur = ds->GetBookmark();
   for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i] == cur) return static_cast<int>(i);
+    if (ds->CompareBookmarks(items_[i], cur) == 0) return static_cast<int>(i);
   return -1;
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -125,17 +127,18 @@ FieldType InferType(const std::vector<std::vector<Variant>>& rows, size_t col) {
 // GCC 12 at -O2 wrongly sees an uninitialized string inside Variant's assignment here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+void ConvertValue(Variant& v, FieldType t) {
+  const Variant::Type vt = v.VarType();
+  if (t == FieldType::DateTime && vt == Variant::Type::String) {
+    TDateTime dt;
+    if (TryIsoToDateTime(v.AsBlob(), dt)) v = Variant::FromDateTime(dt);
+  } else if (t == FieldType::Float && (vt == Variant::Type::Integer || vt == Variant::Type::Int64)) {
+    v = Variant(static_cast<double>(v.AsInteger()));
+  }
+}
 void ConvertColumn(std::vector<std::vector<Variant>>& rows, size_t col, FieldType t) {
   if (t != FieldType::DateTime && t != FieldType::Float) return;
-  for (auto& r : rows) {
-    const Variant::Type vt = r[col].VarType();
-    if (t == FieldType::DateTime && vt == Variant::Type::String) {
-      TDateTime dt;
-      if (TryIsoToDateTime(r[col].AsBlob(), dt)) r[col] = Variant::FromDateTime(dt);
-    } else if (t == FieldType::Float && (vt == Variant::Type::Integer || vt == Variant::Type::Int64)) {
-      r[col] = Variant(static_cast<double>(r[col].AsInteger()));
-    }
-  }
+  for (auto& r : rows) ConvertValue(r[col], t);
 }
 #pragma GCC diagnostic pop
 
@@ -439,6 +442,8 @@ std::vector<std::string> DrawnSequences(const std::string& sqliteSql) {
   return out;
 }
 
+class SqliteCursor;
+
 class SqliteConnection final : public Connection {
  public:
   SqliteConnection(const std::string& path, const Options& opt)
@@ -489,7 +494,8 @@ class SqliteConnection final : public Connection {
     }
   }
 
-  ~SqliteConnection() override {
+  ~SqliteConnection() override;
+  void Close() {
     texts_.Clear();
     stmts_.Clear();
     seqStmts_.Clear();
@@ -525,24 +531,17 @@ class SqliteConnection final : public Connection {
     CachedText& ct = Lookup(sql);
     ResultSet rs;
     if (ct.program->IsBlock()) {
+      DetachCursors();
       auto program = ct.program;  // the cache may evict the entry while the block runs
       RunBlock(*program, sql, params, rs);
       return rs;
     }
-    const oracle::SqliteStatement& translated = ct.program->Statement();
-    StmtPtr stmt = ct.stmt;
-    if (!stmt) {
-      stmt = PrepareStmt(translated, sql);
-      ct.stmt = stmt;
-    }
-    if (stmt->busy) stmt = PrepareStmt(translated, sql);  // re-entered from a routine
+    StmtPtr stmt = Statement(ct, sql);
+    if (!ct.sequences.empty() || !sqlite3_stmt_readonly(stmt->st)) DetachCursors();
     if (!ct.sequences.empty()) ReserveAhead(ct.sequences);
     const bool ddl = ct.ddl;
-    RunStmt(*stmt, sql, [&](int idx, const std::string& name) -> int {
-      for (const auto& p : params)
-        if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(*stmt, idx, p.value, p.type, sql);
-      throw EDatabaseError("Parameter '" + name + "' not bound\n" + sql);
-    }, &rs.columns, rs.rows, rs.rowsAffected);
+    RunStmt(*stmt, sql, [&](int idx, const std::string& name) { return BindNamed(*stmt, idx, name, params, sql); },
+            &rs.columns, rs.rows, rs.rowsAffected);
     if (ddl) {
       // Texts translated before may have typed their values by the old columns.
       texts_.Clear();
@@ -553,8 +552,14 @@ class SqliteConnection final : public Connection {
 
 
  public:
+  std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params) override;
+  // Lets every open cursor go (they fetch or buffer the rest) before the session writes.
+  void DetachCursors();
+  void Forget(SqliteCursor* c) { std::erase(cursors_, c); }
+
   void StartTransaction() override {
     if (inTx_) throw EDatabaseError("A transaction is already active");
+    DetachCursors();
     SettleReservations();
     // The write lock is taken by the transaction's first write, not here: a long run that
     // reads and checks before it writes keeps other workstations' writes waiting no longer.
@@ -565,6 +570,7 @@ class SqliteConnection final : public Connection {
   }
   void Commit() override {
     if (!inTx_) return;
+    DetachCursors();
     inTx_ = false;
     TransactionMarkPtr tx = std::move(tx_);
     if (sqlite3_get_autocommit(db_)) {
@@ -585,6 +591,7 @@ class SqliteConnection final : public Connection {
     tx->End(true);
   }
   void Rollback() override {
+    DetachCursors();
     inTx_ = false;
     deferred_ = false;
     if (tx_) tx_->End(false);
@@ -614,6 +621,7 @@ class SqliteConnection final : public Connection {
   }
 
   void CreateSequence(const std::string& name, int64_t start, int64_t increment) override {
+    DetachCursors();
     std::string n = Upper(name);
     std::string sql = std::string("INSERT INTO main.") + oracle::kSequenceCatalogTable +
                       " (NAME, NEXT_VALUE, INCREMENT_BY) VALUES (?1, ?2, ?3)";
@@ -768,6 +776,30 @@ class SqliteConnection final : public Connection {
       c.type = TypeFromDecl(sqlite3_column_decltype(s.st, i), c.size);
       s.declared.push_back(std::move(c));
     }
+  }
+
+  // The text's prepared statement; a fresh one while the cached one is in use (a cursor still
+  // reading it, or a routine re-entering the session).
+  StmtPtr Statement(CachedText& ct, const std::string& sql) {
+    StmtPtr stmt = ct.stmt;
+    if (!stmt) {
+      stmt = PrepareStmt(ct.program->Statement(), sql);
+      ct.stmt = stmt;
+    }
+    if (stmt->busy) stmt = PrepareStmt(ct.program->Statement(), sql);
+    return stmt;
+  }
+
+  // Binds the caller's value of a parameter, found by name; callers list their values in the
+  // order of the text, so the value at the parameter's own place is tried first.
+  int BindNamed(Stmt& s, int idx, const std::string& name, const std::vector<BoundParam>& params,
+                const std::string& sql) {
+    const size_t at = static_cast<size_t>(idx - 1);
+    if (at < params.size() && strcasecmp(params[at].name.c_str(), name.c_str()) == 0)
+      return Bind(s, idx, params[at].value, params[at].type, sql);
+    for (const auto& p : params)
+      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(s, idx, p.value, p.type, sql);
+    throw EDatabaseError("Parameter '" + name + "' not bound\n" + sql);
   }
 
   template <class Binder>
@@ -1096,6 +1128,7 @@ class SqliteConnection final : public Connection {
   // at once; inside one it is the transaction's, and stays pending until it commits: a rollback
   // writes it again (RollbackWork), so no session reserves those values a second time.
   void Reserve(const std::string& name, SequenceBlock& b) {
+    DetachCursors();
     const bool alone = sqlite3_get_autocommit(db_) && running_ == 0;
     std::vector<std::vector<Variant>> rows;
     int64_t affected = 0;
@@ -1126,6 +1159,7 @@ class SqliteConnection final : public Connection {
   }
 
   void RestoreReservations(const std::map<std::string, int64_t>& which) {
+    DetachCursors();
     for (const auto& [name, high] : which) {
       std::vector<std::vector<Variant>> rows;
       int64_t affected = 0;
@@ -1276,7 +1310,181 @@ class SqliteConnection final : public Connection {
   std::unordered_map<std::string, int64_t> currval_;
   std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
   NlsSettings nls_;
+  std::vector<SqliteCursor*> cursors_;  // open cursors whose statements are still live
+  bool detaching_ = false;
+
+  friend class SqliteCursor;
 };
+
+// --- cursors ----------------------------------------------------------------------------------
+
+// A query's statement stepped as rows are asked for. The first rows are read at once: an
+// expression column (no declared type) takes its type from them.
+class SqliteCursor final : public Cursor {
+ public:
+  // Enough rows to type a column by its values; more while a column has seen only nulls.
+  static constexpr size_t kAhead = 64, kAheadMax = 1024;
+
+  SqliteCursor(SqliteConnection& conn, StmtPtr stmt, std::string sql) : conn_(&conn), stmt_(std::move(stmt)), sql_(std::move(sql)) {}
+  ~SqliteCursor() override { Finish(); }
+
+  // Binds and reads the first rows; the connection registers the cursor when it is still live.
+  template <class Binder>
+  void Start(Binder&& bind) {
+    Stmt& s = *stmt_;
+    s.busy = true;
+    live_ = true;
+    for (size_t i = 0; i < s.paramNames.size(); ++i) {
+      const int idx = static_cast<int>(i) + 1;
+      if (bind(idx, s.paramNames[i]) != SQLITE_OK) Fail();
+    }
+    int rc = Step();
+    if (sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0) != s.reprepares) SqliteConnection::Describe(s);
+    columns_ = s.declared;
+    const size_t ncols = columns_.size();
+    std::vector<size_t> undecided;
+    for (size_t c = 0; c < ncols; ++c)
+      if (columns_[c].type == FieldType::Unknown) undecided.push_back(c);
+    std::vector<std::vector<Variant>> ahead;
+    auto seenAll = [&] {
+      for (size_t c : undecided) {
+        bool seen = false;
+        for (const auto& r : ahead) seen = seen || !r[c].IsNull();
+        if (!seen) return false;
+      }
+      return true;
+    };
+    while (rc == SQLITE_ROW) {
+      ahead.emplace_back();
+      Read(ahead.back());
+      if (ahead.size() >= kAheadMax || (ahead.size() >= kAhead && seenAll())) break;
+      rc = Step();
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail();
+    if (rc == SQLITE_DONE) Finish();
+    convert_.assign(ncols, FieldType::Unknown);
+    for (size_t c : undecided) {
+      FieldType t = InferType(ahead, c);
+      if (live_ && t == FieldType::Integer) t = FieldType::Float;
+      columns_[c].type = convert_[c] = t;
+      ConvertColumn(ahead, c, t);
+    }
+    for (auto& r : ahead) ahead_.push_back(std::move(r));
+  }
+
+  bool Live() const { return live_; }
+
+  bool Fetch(std::vector<Variant>& row) override {
+    if (!ahead_.empty()) {
+      row = std::move(ahead_.front());
+      ahead_.pop_front();
+      return true;
+    }
+    if (!live_) return false;
+    const int rc = Step();
+    if (rc == SQLITE_DONE) {
+      Finish();
+      return false;
+    }
+    if (rc != SQLITE_ROW) Fail();
+    Read(row);
+    for (size_t c = 0; c < convert_.size(); ++c)
+      if (convert_[c] != FieldType::Unknown) ConvertValue(row[c], convert_[c]);
+    return true;
+  }
+
+  // The session is about to write: the consumer takes what it wants, the rest is kept here.
+  void Detach() {
+    if (inFetch_) return;  // a routine called by this very statement writes: it goes on stepping
+    if (OnDetach) OnDetach();
+    std::vector<Variant> row;
+    while (live_ && Fetch(row)) ahead_.push_back(std::move(row));
+  }
+
+  // The session closes: rows not yet read are gone with it.
+  void Orphan() {
+    Finish();
+    conn_ = nullptr;
+  }
+
+ private:
+  // One step of the statement; routines it calls see it running.
+  int Step() {
+    inFetch_ = true;
+    if (conn_) ++conn_->running_;
+    const int rc = sqlite3_step(stmt_->st);
+    if (conn_) --conn_->running_;
+    inFetch_ = false;
+    return rc;
+  }
+  void Read(std::vector<Variant>& row) {
+    const size_t ncols = stmt_->declared.size();
+    row.resize(ncols);
+    for (size_t c = 0; c < ncols; ++c) row[c] = ReadColumn(stmt_->st, static_cast<int>(c), stmt_->declared[c].type);
+  }
+  void Finish() {
+    if (!live_) return;
+    live_ = false;
+    sqlite3_reset(stmt_->st);
+    stmt_->busy = false;
+    if (conn_) conn_->Forget(this);
+  }
+  [[noreturn]] void Fail() {
+    std::string msg = conn_ ? sqlite3_errmsg(conn_->Raw()) : "the session is closed";
+    Finish();
+    throw EDatabaseError(msg + "\n" + sql_);
+  }
+
+  SqliteConnection* conn_;
+  StmtPtr stmt_;
+  std::string sql_;
+  std::deque<std::vector<Variant>> ahead_;
+  std::vector<FieldType> convert_;  // by column: the inferred type later values are converted to
+  bool live_ = false;
+  bool inFetch_ = false;
+};
+
+std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std::vector<BoundParam>& params) {
+  if (trace_) trace_(MaskSecrets(sql), params);
+  try {
+    CachedText& ct = Lookup(sql);
+    // Queries stream; writes, blocks and statements that draw from sequences run at once.
+    if (!ct.program->IsBlock() && ct.sequences.empty()) {
+      StmtPtr stmt = Statement(ct, sql);
+      if (sqlite3_stmt_readonly(stmt->st)) {
+        auto cursor = std::make_unique<SqliteCursor>(*this, stmt, MaskSecrets(sql));
+        cursor->Start([&](int idx, const std::string& name) { return BindNamed(*stmt, idx, name, params, sql); });
+        if (cursor->Live()) cursors_.push_back(cursor.get());
+        return cursor;
+      }
+    }
+    return std::make_unique<BufferedCursor>(Run(sql, params));
+  } catch (const EDatabaseError& e) {
+    std::string masked = MaskSecrets(e.Message());
+    if (masked != e.Message()) throw EDatabaseError(masked);
+    throw;
+  }
+}
+
+void SqliteConnection::DetachCursors() {
+  if (cursors_.empty() || detaching_) return;
+  detaching_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{detaching_};
+  for (SqliteCursor* c : std::vector<SqliteCursor*>(cursors_))
+    if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end()) c->Detach();
+}
+
+SqliteConnection::~SqliteConnection() {
+  try {
+    DetachCursors();
+  } catch (...) {
+  }
+  for (SqliteCursor* c : std::vector<SqliteCursor*>(cursors_)) c->Orphan();
+  Close();
+}
 
 }  // namespace
 }  // namespace db::sqlite
