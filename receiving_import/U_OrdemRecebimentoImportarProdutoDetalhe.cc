@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "framework/pesquisa_global5.h"
 #include "framework/preview.h"
@@ -107,6 +108,32 @@ std::string PrimeiroCaractere(const std::string& s) { return CharCopy(s, 1, 1); 
 bool EmEdicao(TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 
 }  // namespace
+
+struct TF_OrdemRecebimentoImportarProdutoDetalhe::TMemoriaExecucao {
+  // Statements by their text.
+  std::map<std::string, std::unique_ptr<TQuery>> instrucoes;
+  // The supplier's product of a code, by code and the marker's place.
+  std::map<std::pair<std::string, bool>, Variant> produtos;
+  // Dates the server converted, by value and mask.
+  std::map<std::pair<std::string, std::string>, TDateTime> datas;
+};
+
+TQuery& TF_OrdemRecebimentoImportarProdutoDetalhe::instrucao(const std::string& texto,
+                                                             std::unique_ptr<TQuery>& propria) {
+  if (execucao_) {
+    auto it = execucao_->instrucoes.find(texto);
+    if (it != execucao_->instrucoes.end()) return *it->second;
+  }
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL().SetText(texto);
+  TQuery& r = *q;
+  if (execucao_)
+    execucao_->instrucoes.emplace(texto, std::move(q));
+  else
+    propria = std::move(q);
+  return r;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -585,13 +612,22 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::converteValor(const std::string&
                                                              const std::string& mascara) {
   resultado = Variant(valor);
   if (tipo == "DATA") {
-    TQuery q(nullptr);
-    q.SetDatabaseName("Data_Base");
-    q.SQL().SetText(" SELECT TO_DATE(:VALOR,:MASCARA) FROM DUAL ");
-    q.ParamByName("VALOR").SetAsString(valor);
-    q.ParamByName("MASCARA").SetAsString(mascara);
-    q.Open();
-    Variant v = q.Fields(0)->Value();
+    // Files repeat their dates: the server's answer to a value and mask is asked once a run.
+    if (execucao_) {
+      auto it = execucao_->datas.find({valor, mascara});
+      if (it != execucao_->datas.end()) {
+        resultado = Variant::FromDateTime(it->second);
+        return;
+      }
+    }
+    std::unique_ptr<TQuery> propria;
+    TQuery* q = &instrucao(" SELECT TO_DATE(:VALOR,:MASCARA) FROM DUAL ", propria);
+    q->Close();
+    q->ParamByName("VALOR").SetAsString(valor);
+    q->ParamByName("MASCARA").SetAsString(mascara);
+    q->Open();
+    Variant v = q->Fields(0)->Value();
+    q->Close();
     TDateTime data = 0;
     if (v.IsString()) {
       if (!TryIsoToDateTime(v.AsString(), data))
@@ -602,6 +638,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::converteValor(const std::string&
     // Read back as a date only: a time of day makes the text no date.
     if (data != std::floor(data)) throw EConvertError("'" + DateTimeToStr(data) + "' is not a valid date");
     resultado = Variant::FromDateTime(data);
+    if (execucao_) execucao_->datas.emplace(std::make_pair(valor, mascara), data);
   } else if (tipo == "REAL") {
     if (mascara.find('.') == std::string::npos)
       resultado = Variant(StrToFloat(Trim(valor)) / 100.0);
@@ -636,42 +673,81 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::registraInconsistencia(
 
 std::string TF_OrdemRecebimentoImportarProdutoDetalhe::arquivoDaCaixa(const std::string& caixa,
                                                                      double fornecedor) {
-  TQuery q(nullptr);
-  q.SetDatabaseName("Data_Base");
-  q.SQL().Add("SELECT IPA.NOME_ARQUIVO");
-  q.SQL().Add("  FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM IPI,");
-  q.SQL().Add("       ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,");
-  q.SQL().Add("       ORVAN_VEN.IMPORTACAO_PRODUTO IP");
-  q.SQL().Add(" WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO");
-  q.SQL().Add("   AND IPA.ID_IMPORTACAO_PRODUTO = IP.ID_IMPORTACAO_PRODUTO");
-  q.SQL().Add("   AND IP.STATUS <> 'C'");
-  if (fornecedor > 0) q.SQL().Add("   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR");
-  q.SQL().Add("   AND IPI.NUMERO_CAIXA = :NUMERO_CAIXA");
-  if (fornecedor > 0) q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(fornecedor);
-  q.ParamByName("NUMERO_CAIXA").SetAsString(caixa);
-  q.Open();
-  if (q.IsEmpty()) return {};
-  // An empty name still means the box was imported.
-  std::string nome = q.Fields(0)->AsString();
-  return nome.empty() ? std::string(" ") : nome;
+  const bool doFornecedor = fornecedor > 0;
+  std::string texto =
+      "SELECT IPA.NOME_ARQUIVO\r\n"
+      "  FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\r\n"
+      "       ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\r\n"
+      "       ORVAN_VEN.IMPORTACAO_PRODUTO IP\r\n"
+      " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\r\n"
+      "   AND IPA.ID_IMPORTACAO_PRODUTO = IP.ID_IMPORTACAO_PRODUTO\r\n"
+      "   AND IP.STATUS <> 'C'\r\n";
+  if (doFornecedor) texto += "   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n";
+  texto += "   AND IPI.NUMERO_CAIXA = :NUMERO_CAIXA";
+  std::unique_ptr<TQuery> propria;
+  TQuery* q = &instrucao(texto, propria);
+  q->Close();
+  if (doFornecedor) q->ParamByName("CODIGO_FORNECEDOR").SetAsFloat(fornecedor);
+  q->ParamByName("NUMERO_CAIXA").SetAsString(caixa);
+  q->Open();
+  std::string nome;
+  if (!q->IsEmpty()) {
+    // An empty name still means the box was imported.
+    nome = q->Fields(0)->AsString();
+    if (nome.empty()) nome = " ";
+  }
+  q->Close();
+  return nome;
 }
 
 Variant TF_OrdemRecebimentoImportarProdutoDetalhe::produtoDoFornecedor(const std::string& codigo,
                                                                       bool marcaNaSelecao) {
-  TQuery q(nullptr);
-  q.SetDatabaseName("Data_Base");
-  q.SQL().Add(marcaNaSelecao ? "SELECT /*PRG# 0000*/ PR.SEQUENCIAL_PRODUTO"
-                             : "/*PRG# 0000*/ SELECT PR.SEQUENCIAL_PRODUTO");
-  q.SQL().Add("  FROM ORVAN_VEN.PRODUTO PR, ORVAN_MAT.MATERIAL M, ORVAN_MAT.MATERIAL_FORNECEDOR MF");
-  q.SQL().Add(" WHERE PR.CODIGO_MATERIAL = M.CODIGO_MATERIAL");
-  q.SQL().Add("   AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL");
-  q.SQL().Add("   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR");
-  q.SQL().Add("   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR");
-  q.ParamByName("CODIGO_FORNECEDOR").SetAsFloat(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat());
-  q.ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(codigo);
-  q.Open();
-  if (q.IsEmpty()) return Variant::Null();
-  return q.Fields(0)->Value();
+  if (execucao_) {
+    auto it = execucao_->produtos.find({codigo, marcaNaSelecao});
+    if (it != execucao_->produtos.end()) return it->second;
+  }
+  std::unique_ptr<TQuery> propria;
+  TQuery* q = &instrucao(std::string(marcaNaSelecao ? "SELECT /*PRG# 0000*/ PR.SEQUENCIAL_PRODUTO\r\n"
+                                                    : "/*PRG# 0000*/ SELECT PR.SEQUENCIAL_PRODUTO\r\n") +
+                             "  FROM ORVAN_VEN.PRODUTO PR, ORVAN_MAT.MATERIAL M, ORVAN_MAT.MATERIAL_FORNECEDOR MF\r\n"
+                             " WHERE PR.CODIGO_MATERIAL = M.CODIGO_MATERIAL\r\n"
+                             "   AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\r\n"
+                             "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n"
+                             "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR",
+                         propria);
+  q->Close();
+  q->ParamByName("CODIGO_FORNECEDOR").SetAsFloat(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat());
+  q->ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(codigo);
+  q->Open();
+  Variant produto = q->IsEmpty() ? Variant::Null() : q->Fields(0)->Value();
+  q->Close();
+  if (execucao_) execucao_->produtos.emplace(std::make_pair(codigo, marcaNaSelecao), produto);
+  return produto;
+}
+
+void TF_OrdemRecebimentoImportarProdutoDetalhe::insereItem(const std::vector<std::pair<std::string, Variant>>& valores) {
+  std::string colunas, parametros;
+  for (const auto& [coluna, valor] : valores) {
+    colunas += (colunas.empty() ? "" : ", ") + coluna;
+    parametros += (parametros.empty() ? ":" : ", :") + coluna;
+  }
+  std::unique_ptr<TQuery> propria;
+  TQuery* q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas + ")\r\nVALUES\r\n  (" +
+                             parametros + ")",
+                         propria);
+  for (int i = 0; i < static_cast<int>(valores.size()); ++i) {
+    const Variant& valor = valores[static_cast<size_t>(i)].second;
+    TParam& p = q->Params()[i];  // the columns are the parameters, in their order
+    switch (valor.VarType()) {
+      case Variant::Type::DateTime: p.SetAsDate(valor.AsDateTime()); break;
+      case Variant::Type::Integer:
+      case Variant::Type::Int64: p.SetAsInteger(valor.AsInteger()); break;
+      case Variant::Type::Double: p.SetAsFloat(valor.AsFloat()); break;
+      case Variant::Type::String: p.SetAsString(valor.AsString()); break;
+      default: p.Clear(); break;
+    }
+  }
+  q->ExecSQL();
 }
 
 std::string TF_OrdemRecebimentoImportarProdutoDetalhe::NomeArquivo(const std::string& caminho) {
@@ -694,6 +770,11 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
     lblStatusImportacao->SetCaption("");
     ProgressBar->SetPosition(0);
   };
+  execucao_ = std::make_unique<TMemoriaExecucao>();
+  struct Esquece {
+    std::unique_ptr<TMemoriaExecucao>& memoria;
+    ~Esquece() { memoria.reset(); }
+  } esquece{execucao_};
   try {
     try {
       if (!db->InTransaction()) db->StartTransaction();
@@ -702,24 +783,22 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
         MessageDlg("Extensão de arquivo inválida!", TMsgDlgType::mtError, mbOK);
         Abort();
       }
-      std::string texto = LeArquivoFornecedor(e.caminho);
-      TStrings lista;
-      lista.SetText(texto);
-      const std::vector<std::string>& linhas = lista.Lines();
+      ArquivoFornecedor arquivo(e.caminho);
+      const int linhas = arquivo.Contagem();
       ProgressBar->Min = 0;
-      ProgressBar->Max = static_cast<int>(linhas.size());
+      ProgressBar->Max = linhas;
       ProgressBar->SetPosition(0);
       App().Screen().SetCursor(crHourGlass);
       pnlProcessoImportacao->SetVisible(true);
       lblStatusImportacao->SetCaption("Verificando integridade da estrutura do arquivo...");
-      if (linhas.empty()) throw Exception("ERRO! O arquivo está vazio. Por favor verifique.");
+      if (linhas == 0) throw Exception("ERRO! O arquivo está vazio. Por favor verifique.");
 
-      if (e.estrutura) e.estrutura(linhas, texto);
+      if (e.estrutura) e.estrutura(arquivo);
 
       if (!e.mantemStatusEstrutura)
         lblStatusImportacao->SetCaption("Verificando integridade do conteúdo do arquivo...");
       ProgressBar->SetPosition(0);
-      e.conteudo(linhas, texto);
+      e.conteudo(arquivo);
       if (gerouInconsistencia) {
         encerraPasso();
         B_Inconsistencia->SetEnabled(true);
@@ -744,14 +823,19 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
             .SetAsFloat(MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->AsFloat());
         q.ParamByName("NOME_ARQUIVO").SetAsString(NomeArquivo(e.caminho));
         q.ParamByName("ID_LAYOUT_ARQUIVO_EXP_REC").SetAsFloat(e.idLayoutArquivo);
-        q.ParamByName("ARQUIVO").SetAsMemo(lista.Text());
+        std::string texto;
+        texto.reserve(static_cast<size_t>(arquivo.TamanhoTexto()));
+        arquivo.Texto([&texto](std::string_view pedaco) { texto.append(pedaco); });
+        q.ParamByName("ARQUIVO").SetAsMemo(texto);
+        texto.clear();
+        texto.shrink_to_fit();
         q.ExecSQL();
       } catch (const Exception& x) {
         encerraPasso();
         throw Exception("Falha ao gravar o arquivo.\rErro: " + x.Message() + "\rProcessamento Cancelado !");
       }
       try {
-        e.itens(linhas, idArquivo);
+        e.itens(arquivo, idArquivo);
       } catch (const EUiScriptError&) {
         throw;
       } catch (const std::exception& x) {

@@ -10,6 +10,7 @@
 // fixed-width formats are 1-based character positions. Every value from a file is bound.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/stdctrls.h"
 #include "receiving_import/U_OrdemRecebimentoImportarProduto.h"
+#include "receiving_import/arquivo_fornecedor.h"
 #include "receiving_import/importacao_comum.h"
 
 class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
@@ -123,7 +125,7 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   void B_ImportarClick(TComponent* Sender);
   void Q_ItensImportadosAfterOpen(TDataSet* DataSet);
 
-  // The steps a parser adds to the parsing frame.
+  // The steps a parser adds to the parsing frame. Each pass reads the file afresh.
   struct TEtapasImportacao {
     std::string caminho;
     std::string extensao;                 // upper case, with the dot
@@ -131,9 +133,9 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
     double idLayoutArquivo = 0;           // written into the file row
     bool mantemStatusEstrutura = false;   // no structure pass: keep its status line
     std::function<void(TEtapasImportacao&)> preparacao;  // before the extension check
-    std::function<void(const std::vector<std::string>& linhas, const std::string& texto)> estrutura;
-    std::function<void(const std::vector<std::string>& linhas, const std::string& texto)> conteudo;
-    std::function<void(const std::vector<std::string>& linhas, double idArquivo)> itens;
+    std::function<void(importacao::ArquivoFornecedor& arquivo)> estrutura;
+    std::function<void(importacao::ArquivoFornecedor& arquivo)> conteudo;
+    std::function<void(importacao::ArquivoFornecedor& arquivo, double idArquivo)> itens;
   };
   // Runs a parser inside the frame; every failure ends inside (rollback, status "D", report).
   void executaImportacao(TEtapasImportacao etapas);
@@ -150,6 +152,9 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   importacao::ConjuntoLinhas criaConjuntoLinhas(int largura);
   void gravaItensLayout(const importacao::ConjuntoLinhas& conjunto, double idArquivo, int linhaProduto,
                         const std::string& arquivo);
+  // Inserts one row into ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM with every value bound by its type
+  // (DateTime as a date, numbers as numbers, Null as a typed null).
+  void insereItem(const std::vector<std::pair<std::string, Variant>>& valores);
   // A field text converted by its layout type and written as the row set keeps it.
   std::string valorConvertido(const std::string& campo, const std::string& tipo,
                               const std::string& mascara);
@@ -158,6 +163,13 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   void avancaProgresso();
 
  private:
+  // What a run asks again and again, prepared once and kept while the run lasts: the statements
+  // of its per-line look-ups and inserts, the supplier's products and the dates it converted.
+  struct TMemoriaExecucao;
+  std::unique_ptr<TMemoriaExecucao> execucao_;
+  // The statement of this text: the run's own, kept for the run; outside a run a new one, left
+  // in `propria`.
+  TQuery& instrucao(const std::string& texto, std::unique_ptr<TQuery>& propria);
   void reabreItens();
   void reabreInconsistencias();
   void criaRelatorioInconsistencia();

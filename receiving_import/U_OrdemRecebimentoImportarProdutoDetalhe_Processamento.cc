@@ -157,64 +157,89 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::geraConsistenciaItemRecepcao() {
       const Variant documento = Numero(DadosArquivoHeader.documento);
       const Variant serie = Numero(DadosArquivoHeader.serie);
       TQuery* i = Q_ItensImportados;
+      // Fields and parameters looked up once: the loop runs once per box of the file.
       auto campo = [i](const char* nome) { return i->FieldByName(nome); };
+      auto param = [&insere](const char* nome) { return &insere.ParamByName(nome); };
+      TField *fProduto = campo("SEQUENCIAL_PRODUTO"), *fProducao = campo("DATA_PRODUCAO"),
+             *fCaixa = campo("NUMERO_CAIXA"), *fLiquido = campo("PESO_LIQUIDO"), *fQuantidade = campo("QUANTIDADE"),
+             *fTaraTotal = campo("TARA_TOTAL"), *fTaraInterna = campo("TARA_INTERNA"),
+             *fTaraExterna = campo("TARA_EXTERNA"), *fValidade = campo("DATA_VALIDADE"),
+             *fCnpj = campo("CNPJ_FORNECEDOR"), *fPallet = campo("ID_PALLET"), *fTaraPallet = campo("TARA_PALLET"),
+             *fTaraRack = campo("TARA_RACK"), *fTaraStrech = campo("TARA_STRECH"),
+             *fTaraCantoneira = campo("TARA_CANTONEIRA"), *fSif = campo("CODIGO_SIF"),
+             *fItem = campo("ID_IMPORTACAO_PRODUTO_ITEM");
+      TParam *pId = param("ID_CONSISTENCIA_ITEM_RECEPCAO"), *pCaixa = param("NUMERO_CAIXA"),
+             *pProducao = param("DATA_PRODUCAO"), *pImpressa = param("DATA_IMPRESSA"),
+             *pProduto = param("SEQUENCIAL_PRODUTO"), *pPeso = param("PESO"), *pQuantidade = param("QUANTIDADE"),
+             *pTaraTotal = param("TARA_TOTAL"), *pEmbalagem = param("TARA_EMBALAGEM"),
+             *pCaixaTara = param("TARA_CAIXA"), *pValidade = param("DATA_VALIDADE"), *pCnpj = param("cnpj_fornecedor"),
+             *pSif = param("codigo_sif");
+      // The values that are the same for every box.
+      insere.Param("CODIGO_EMPRESA_ORIGEM", empresa)
+          .Param("CODIGO_EMPRESA_DESTINO", empresa)
+          .Param("SEQUENCIAL_ROMANEIO", romaneio)
+          .Param("TIPO_MOVIMENTO", tipoMovimento)
+          .Param("ESPECIE_MOVIMENTO", especieMovimento)
+          .Param("ESTORNO", Variant(0))
+          .Param("SEGUNDA_VIA", Variant(0))
+          .Param("REPROCESSAMENTO", Variant(0))
+          .Param("REIMPRESSAO", Variant(0))
+          .Param("NUMERO_DOCUMENTO", documento)
+          .Param("NUMERO_NOTA_SAIDA", documento)
+          .Param("SERIE", serie);
+      struct Abate {
+        TField* campo;
+        TParam* param;
+      };
+      std::vector<Abate> abate;
+      for (const char* nome : {"banda", "sequencia_abate", "data_abate", "id_especie", "sexo", "id_idade", "dia",
+                               "id_registro_abate"})
+        abate.push_back({campo(nome), param(nome)});
+      std::vector<TParam*> pallet;
+      for (const char* nome : {"id_pallet", "sequencial_produto_pallet", "destino_pallet",
+                               "desmontar_automatico_pallet", "tipo_pallet", "tara_pallet", "tara_rack_pallet",
+                               "tara_strech_pallet", "tara_cantoneira_pallet"})
+        pallet.push_back(param(nome));
+      TParam *pLigaId = &liga.ParamByName("ID_CONSISTENCIA_ITEM_RECEPCAO"),
+             *pLigaItem = &liga.ParamByName("ID_IMPORTACAO_PRODUTO_ITEM");
       i->DisableControls();
       try {
         i->First();
         while (!i->Eof()) {
           const Variant id = Numero(ProximaSequencia("ORVAN_VEN.SQ_CONSISTENCIA_ITEM_RECEPCAO"));
-          const Variant produto = Variant(campo("SEQUENCIAL_PRODUTO")->AsFloat());
-          const Variant producao = Variant::FromDateTime(campo("DATA_PRODUCAO")->AsDateTime());
-          insere.Param("ID_CONSISTENCIA_ITEM_RECEPCAO", id)
-              .Param("CODIGO_EMPRESA_ORIGEM", empresa)
-              .Param("CODIGO_EMPRESA_DESTINO", empresa)
-              .Param("SEQUENCIAL_ROMANEIO", romaneio)
-              .Param("NUMERO_CAIXA", Variant(campo("NUMERO_CAIXA")->AsString()))
-              .Param("DATA_PRODUCAO", producao)
-              .Param("DATA_IMPRESSA", producao)
-              .Param("SEQUENCIAL_PRODUTO", produto)
-              .Param("PESO", Variant(campo("PESO_LIQUIDO")->AsFloat()))
-              .Param("TIPO_MOVIMENTO", tipoMovimento)
-              .Param("ESPECIE_MOVIMENTO", especieMovimento)
-              .Param("ESTORNO", Variant(0))
-              .Param("SEGUNDA_VIA", Variant(0))
-              .Param("REPROCESSAMENTO", Variant(0))
-              .Param("REIMPRESSAO", Variant(0))
-              .Param("QUANTIDADE", Variant(campo("QUANTIDADE")->AsFloat()))
-              .Param("TARA_TOTAL", Variant(campo("TARA_TOTAL")->AsFloat()))
-              .Param("TARA_EMBALAGEM", Variant(campo("TARA_INTERNA")->AsFloat()))
-              .Param("TARA_CAIXA", Variant(campo("TARA_EXTERNA")->AsFloat()))
-              .Param("DATA_VALIDADE", Variant::FromDateTime(campo("DATA_VALIDADE")->AsDateTime()))
-              .Param("NUMERO_DOCUMENTO", documento)
-              .Param("NUMERO_NOTA_SAIDA", documento)
-              .Param("SERIE", serie);
-          for (const char* nome : {"banda", "sequencia_abate", "data_abate", "id_especie", "sexo",
-                                   "id_idade", "dia", "id_registro_abate"})
-            insere.Param(nome, campo(nome)->Value());
-          insere.Param("cnpj_fornecedor", Variant(campo("CNPJ_FORNECEDOR")->AsString()));
-          if (campo("ID_PALLET")->AsFloat() > 0) {
-            insere.Param("id_pallet", campo("ID_PALLET")->Value())
-                .Param("sequencial_produto_pallet", produto)
-                .Param("destino_pallet", Variant("PRD"))
-                .Param("desmontar_automatico_pallet",
-                       Numero(desmontarPalletAutomatico(EmpresaAtual())))
-                .Param("tipo_pallet", Variant("N"))
-                .Param("tara_pallet", campo("TARA_PALLET")->Value())
-                .Param("tara_rack_pallet", campo("TARA_RACK")->Value())
-                .Param("tara_strech_pallet", campo("TARA_STRECH")->Value())
-                .Param("tara_cantoneira_pallet", campo("TARA_CANTONEIRA")->Value());
+          const Variant produto = Variant(fProduto->AsFloat());
+          const Variant producao = Variant::FromDateTime(fProducao->AsDateTime());
+          pId->SetValue(id);
+          pCaixa->SetValue(Variant(fCaixa->AsString()));
+          pProducao->SetValue(producao);
+          pImpressa->SetValue(producao);
+          pProduto->SetValue(produto);
+          pPeso->SetValue(Variant(fLiquido->AsFloat()));
+          pQuantidade->SetValue(Variant(fQuantidade->AsFloat()));
+          pTaraTotal->SetValue(Variant(fTaraTotal->AsFloat()));
+          pEmbalagem->SetValue(Variant(fTaraInterna->AsFloat()));
+          pCaixaTara->SetValue(Variant(fTaraExterna->AsFloat()));
+          pValidade->SetValue(Variant::FromDateTime(fValidade->AsDateTime()));
+          for (const Abate& a : abate) a.param->SetValue(a.campo->Value());
+          pCnpj->SetValue(Variant(fCnpj->AsString()));
+          if (fPallet->AsFloat() > 0) {
+            pallet[0]->SetValue(fPallet->Value());
+            pallet[1]->SetValue(produto);
+            pallet[2]->SetValue(Variant("PRD"));
+            pallet[3]->SetValue(Numero(desmontarPalletAutomatico(EmpresaAtual())));
+            pallet[4]->SetValue(Variant("N"));
+            pallet[5]->SetValue(fTaraPallet->Value());
+            pallet[6]->SetValue(fTaraRack->Value());
+            pallet[7]->SetValue(fTaraStrech->Value());
+            pallet[8]->SetValue(fTaraCantoneira->Value());
           } else {
-            for (const char* nome :
-                 {"id_pallet", "sequencial_produto_pallet", "destino_pallet",
-                  "desmontar_automatico_pallet", "tipo_pallet", "tara_pallet", "tara_rack_pallet",
-                  "tara_strech_pallet", "tara_cantoneira_pallet"})
-              insere.ParamByName(nome).Clear();
+            for (TParam* p : pallet) p->Clear();
           }
-          insere.Param("codigo_sif", Variant(campo("CODIGO_SIF")->AsString()));
+          pSif->SetValue(Variant(fSif->AsString()));
           insere.ExecSQL();
-          liga.Param("ID_CONSISTENCIA_ITEM_RECEPCAO", id)
-              .Param("ID_IMPORTACAO_PRODUTO_ITEM", campo("ID_IMPORTACAO_PRODUTO_ITEM")->Value())
-              .ExecSQL();
+          pLigaId->SetValue(id);
+          pLigaItem->SetValue(fItem->Value());
+          liga.ExecSQL();
           i->Next();
         }
       } catch (...) {

@@ -27,10 +27,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
   e.mensagemInconsistencia = kMsgInconsistencia;
   e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
 
-  e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
+  e.estrutura = [this, nome](ArquivoFornecedor& arquivo) {
     const std::string n = std::to_string(kDelimitadores);
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
+    arquivo.Linhas([&](const std::string& linha, int i) {
       std::string erro, caixa;
       if (linha.find(';') == std::string::npos) {
         erro = " Layout fora do Padrão. Náo encontrado Delimitador \";\" ";
@@ -43,18 +42,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
         caixa = "Layout fora do Padrão. Quantidade de Delimitador Superior ao Necessários (" + n + ") ";
       }
       if (!erro.empty()) {
-        registraInconsistencia(0, static_cast<int>(i), nome, "Padrão", "", erro);
+        registraInconsistencia(0, i, nome, "Padrão", "", erro);
         MessageDlg(caixa, TMsgDlgType::mtError, mbOK);
         Abort();
       }
       avancaProgresso();
-    }
+    });
   };
 
-  e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
-      const int numero = static_cast<int>(i);  // this format counts lines from 0
+  e.conteudo = [this, nome](ArquivoFornecedor& arquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      const int numero = i;  // this format counts lines from 0
       std::string f[10];
       for (int k = 0; k < 10; ++k) f[k] = Trim(campoCsv(k, linha));
       auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
@@ -86,18 +84,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
                    "Soma de Tara Embalagem com Tara Total ficando zerada");
       }
       avancaProgresso();
-    }
+    });
   };
 
-  e.itens = [this](const std::vector<std::string>& linhas, double idArquivo) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
+  e.itens = [this](ArquivoFornecedor& arquivo, double idArquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
       std::string f[10];
       for (int k = 0; k < 10; ++k) f[k] = campoCsv(k, linha);
       const std::string codigo = Trim(f[1]);
       Variant produto = produtoDoFornecedor(codigo, false);
-      if (produto.IsNull()) throw Exception(MensagemProdutoNaoConfigurado(codigo, static_cast<int>(i)));
-      InsereItem({
+      if (produto.IsNull()) throw Exception(MensagemProdutoNaoConfigurado(codigo, i));
+      insereItem({
           {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
           {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
           {"NUMERO_CAIXA", Variant(Trim(f[0]))},
@@ -117,7 +114,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
           {"NUMERO_DOCUMENTO", Variant::Null()},
       });
       avancaProgresso();
-    }
+    });
   };
   executaImportacao(std::move(e));
 }

@@ -145,43 +145,42 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::gravaItensLayout(const ConjuntoL
     colunas += ", " + c;
     valores += ", :" + c;
   }
-  TQuery q(nullptr);
-  q.SetDatabaseName("Data_Base");
-  q.SQL().Add("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM");
-  q.SQL().Add("  (" + colunas + ", SEQUENCIAL_PRODUTO)");
-  q.SQL().Add("VALUES");
-  q.SQL().Add("  (" + valores + ", :SEQUENCIAL_PRODUTO)");
+  std::unique_ptr<TQuery> propria;
+  TQuery* q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas +
+                             ", SEQUENCIAL_PRODUTO)\r\nVALUES\r\n  (" + valores + ", :SEQUENCIAL_PRODUTO)",
+                         propria);
+  const std::vector<std::string>& linha = conjunto.linha;
+  Variant produto(0);
   int indiceProduto = conjunto.Indice("CODIGO_PRODUTO_ARQUIVO");
-  for (const std::vector<std::string>& linha : conjunto.linhas) {
-    Variant produto(0);
-    if (indiceProduto >= 0) {
-      std::string codigo = Trim(linha[static_cast<size_t>(indiceProduto)]);
-      produto = produtoDoFornecedor(codigo, true);
-      if (produto.IsNull()) {
-        // The supplier's configuration changed since the content pass: the item is not written
-        // with another product, and the whole run is refused.
-        registraInconsistencia(0, linhaProduto, arquivo, "Código Produto", codigo,
-                               MensagemProdutoNaoConfigurado(codigo, linhaProduto));
-        B_Inconsistencia->SetEnabled(true);
-        throw Exception(MensagemProdutoNaoConfigurado(codigo, linhaProduto));
-      }
+  if (indiceProduto >= 0) {
+    std::string codigo = Trim(linha[static_cast<size_t>(indiceProduto)]);
+    produto = produtoDoFornecedor(codigo, true);
+    if (produto.IsNull()) {
+      // The supplier's configuration changed since the content pass: the item is not written
+      // with another product, and the whole run is refused.
+      registraInconsistencia(0, linhaProduto, arquivo, "Código Produto", codigo,
+                             MensagemProdutoNaoConfigurado(codigo, linhaProduto));
+      B_Inconsistencia->SetEnabled(true);
+      throw Exception(MensagemProdutoNaoConfigurado(codigo, linhaProduto));
     }
-    q.ParamByName("ID_IMPORTACAO_PRODUTO_ARQUIVO").SetAsFloat(idArquivo);
-    for (size_t i = 0; i < conjunto.colunas.size(); ++i) {
-      TParam& p = q.ParamByName(conjunto.colunas[i]);
-      const std::string& valor = linha[i];
-      const std::string& tipo = conjunto.tipos[i];
-      if (conjunto.colunas[i] == "NUMERO_CAIXA" || tipo == "STRING")
-        p.SetAsString(valor);
-      else if (tipo == "DATA")
-        p.SetAsDate(StrToDate(valor));
-      else
-        p.SetAsFloat(NumeroDeTexto(valor));
-    }
-    q.ParamByName("SEQUENCIAL_PRODUTO").SetAsFloat(produto.AsFloat());
-    q.ExecSQL();
-    avancaProgresso();
   }
+  // The parameters in their order: the file, one per column, the product.
+  TParams& params = q->Params();
+  params[0].SetAsFloat(idArquivo);
+  for (size_t i = 0; i < conjunto.colunas.size(); ++i) {
+    TParam& p = params[static_cast<int>(i) + 1];
+    const std::string& valor = linha[i];
+    const std::string& tipo = conjunto.tipos[i];
+    if (conjunto.colunas[i] == "NUMERO_CAIXA" || tipo == "STRING")
+      p.SetAsString(valor);
+    else if (tipo == "DATA")
+      p.SetAsDate(StrToDate(valor));
+    else
+      p.SetAsFloat(NumeroDeTexto(valor));
+  }
+  params[static_cast<int>(conjunto.colunas.size()) + 1].SetAsFloat(produto.AsFloat());
+  q->ExecSQL();
+  avancaProgresso();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,6 +192,21 @@ struct Delimitado {
   char32_t delimitador;
   std::string texto;  // as written in the messages
 };
+
+// Reads a delimited line into the row set's current row; `valida` sees each stored value.
+void LeLinhaDelimitada(TF_OrdemRecebimentoImportarProdutoDetalhe& f, ConjuntoLinhas& conjunto,
+                       const std::vector<CampoLayout>& campos, const std::string& texto, char32_t delimitador,
+                       const std::function<void(const std::string& coluna, const std::string& guardado)>& valida) {
+  std::u32string linha = ToU32(texto);
+  conjunto.NovaLinha();
+  size_t posicao = 0;
+  for (const CampoLayout& c : campos) {
+    std::string campo = ProximoCampo(linha, posicao, delimitador);
+    if (c.coluna.empty()) continue;
+    const std::string& guardado = conjunto.Guarda(c.coluna, f.valorConvertido(campo, c.tipo, c.mascara));
+    if (valida) valida(c.coluna, guardado);
+  }
+}
 
 }  // namespace
 
@@ -213,12 +227,10 @@ static void ImportaDelimitado(TF_OrdemRecebimentoImportarProdutoDetalhe& f, cons
         f.Q_CamposLayout->FieldByName("FORMATO_LAYOUT")->AsString() == "E")
       etapas.extensao = ".CSV";
   };
-  e.estrutura = [&f, d, nome, delimitadores](const std::vector<std::string>& linhas, const std::string&) {
+  e.estrutura = [&f, d, nome, delimitadores](ArquivoFornecedor& arquivo) {
     const int n = *delimitadores;
     const std::string dn = std::to_string(n);
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
-      const int li = static_cast<int>(i);
+    arquivo.Linhas([&](const std::string& linha, int li) {
       std::string erro, dialogo;
       if (CharPos(d.texto, linha) == 0) {
         erro = " Layout fora do Padrão. Náo encontrado Delimitador \"" + d.texto + "\" ";
@@ -236,32 +248,31 @@ static void ImportaDelimitado(TF_OrdemRecebimentoImportarProdutoDetalhe& f, cons
         Abort();
       }
       f.avancaProgresso();
-    }
+    });
   };
-  e.conteudo = [&f, d, nome, conjunto](const std::vector<std::string>& linhas, const std::string&) {
+  e.conteudo = [&f, d, nome, conjunto](ArquivoFornecedor& arquivo) {
     *conjunto = f.criaConjuntoLinhas(60);
     std::vector<CampoLayout> campos = CamposDe(f.Q_CamposLayout);
-    for (size_t i = 0; i < linhas.size(); ++i) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
       try {
-        std::u32string linha = ToU32(linhas[i]);
-        conjunto->NovaLinha();
-        size_t posicao = 0;
-        for (const CampoLayout& c : campos) {
-          std::string campo = ProximoCampo(linha, posicao, d.delimitador);
-          if (c.coluna.empty()) continue;
-          const std::string& guardado = conjunto->Guarda(c.coluna, f.valorConvertido(campo, c.tipo, c.mascara));
-          f.validaCampoImportado(static_cast<int>(i), nome, c.coluna, guardado);
-        }
+        LeLinhaDelimitada(f, *conjunto, campos, linha, d.delimitador,
+                          [&](const std::string& coluna, const std::string& guardado) {
+                            f.validaCampoImportado(i, nome, coluna, guardado);
+                          });
         f.avancaProgresso();
       } catch (const std::exception& x) {
         f.lblStatusImportacao->SetCaption("");
         f.ProgressBar->SetPosition(0);
         FalhaNaLinha(x);
       }
-    }
+    });
   };
-  e.itens = [&f, conjunto, nome](const std::vector<std::string>&, double idArquivo) {
-    f.gravaItensLayout(*conjunto, idArquivo, 0, nome);
+  e.itens = [&f, d, conjunto, nome](ArquivoFornecedor& arquivo, double idArquivo) {
+    std::vector<CampoLayout> campos = CamposDe(f.Q_CamposLayout);
+    arquivo.Linhas([&](const std::string& linha, int) {
+      LeLinhaDelimitada(f, *conjunto, campos, linha, d.delimitador, nullptr);
+      f.gravaItensLayout(*conjunto, idArquivo, 0, nome);
+    });
   };
   f.executaImportacao(std::move(e));
 }
@@ -279,8 +290,49 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaDelimitadoVirgula(const s
 // ---------------------------------------------------------------------------------------------
 // Fixed-width files
 
+namespace {
+
+// Reads a fixed-width line into the row set's current row; `valida` sees each stored value.
+void LeLinhaFixa(TF_OrdemRecebimentoImportarProdutoDetalhe& f, ConjuntoLinhas& conjunto,
+                 const std::vector<CampoLayout>& campos, const std::vector<double>& fatores,
+                 const std::string& linha,
+                 const std::function<void(const std::string& coluna, const std::string& guardado)>& valida) {
+  conjunto.NovaLinha();
+  int p = 1;
+  for (size_t k = 0; k < campos.size(); ++k) {
+    const CampoLayout& c = campos[k];
+    std::string texto = CharCopy(linha, p, c.tamanho);
+    bool comSeparador = texto.find_first_of(",.") != std::string::npos;
+    std::string valor;
+    if (c.tipo != "REAL") {
+      valor = texto;
+      p += c.qtdeFixo;
+    } else {
+      std::string digitos = comSeparador ? texto : CharCopy(linha, p, c.qtdeFixo);
+      digitos = StringReplaceAll(StringReplaceAll(digitos, ",", ""), ".", "");
+      valor = NumeroComPonto(StrToFloat(Trim(digitos)) * fatores[k]);
+      p += comSeparador ? c.tamanho : c.qtdeFixo;
+    }
+    if (valor.empty()) valor = "0";
+    if (c.coluna.empty()) continue;
+    std::string armazenar;
+    if (c.tipo == "REAL") {
+      armazenar = valor;
+    } else {
+      Variant v;
+      f.converteValor(valor, c.tipo == "DATA" ? "DATA" : "STRING", v, c.mascara);
+      armazenar = c.tipo == "DATA" ? FormatDateTime("dd/mm/yyyy", v.AsDateTime()) : v.AsString();
+    }
+    const std::string& guardado = conjunto.Guarda(c.coluna, armazenar);
+    if (valida) valida(c.coluna, guardado);
+  }
+}
+
+}  // namespace
+
 void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTextoFixo(const std::string& caminho, int idLayout) {
   auto conjunto = std::make_shared<ConjuntoLinhas>();
+  auto fatores = std::make_shared<std::vector<double>>();
   const std::string nome = NomeArquivo(caminho);
   TEtapasImportacao e;
   e.caminho = caminho;
@@ -289,59 +341,56 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTextoFixo(const std::stri
   e.idLayoutArquivo = idLayout;
   e.mantemStatusEstrutura = true;
   e.preparacao = [this, idLayout](TEtapasImportacao&) { abreCamposLayout(idLayout); };
-  e.conteudo = [this, nome, conjunto](const std::vector<std::string>& linhas, const std::string&) {
+  e.conteudo = [this, nome, conjunto, fatores](ArquivoFornecedor& arquivo) {
     *conjunto = criaConjuntoLinhas(60);
     std::vector<CampoLayout> campos = CamposDe(Q_CamposLayout);
-    std::vector<double> fatores;
-    for (const CampoLayout& c : campos) fatores.push_back(c.tipo == "REAL" ? FatorEscala(c.mascara) : 1.0);
-    for (size_t i = 0; i < linhas.size(); ++i) {
+    fatores->clear();
+    for (const CampoLayout& c : campos) fatores->push_back(c.tipo == "REAL" ? FatorEscala(c.mascara) : 1.0);
+    arquivo.Linhas([&](const std::string& linha, int i) {
       try {
-        const std::string& linha = linhas[i];
-        conjunto->NovaLinha();
-        int p = 1;
-        for (size_t k = 0; k < campos.size(); ++k) {
-          const CampoLayout& c = campos[k];
-          std::string texto = CharCopy(linha, p, c.tamanho);
-          bool comSeparador = texto.find_first_of(",.") != std::string::npos;
-          std::string valor;
-          if (c.tipo != "REAL") {
-            valor = texto;
-            p += c.qtdeFixo;
-          } else {
-            std::string digitos = comSeparador ? texto : CharCopy(linha, p, c.qtdeFixo);
-            digitos = StringReplaceAll(StringReplaceAll(digitos, ",", ""), ".", "");
-            valor = NumeroComPonto(StrToFloat(Trim(digitos)) * fatores[k]);
-            p += comSeparador ? c.tamanho : c.qtdeFixo;
-          }
-          if (valor.empty()) valor = "0";
-          if (c.coluna.empty()) continue;
-          std::string armazenar;
-          if (c.tipo == "REAL") {
-            armazenar = valor;
-          } else {
-            Variant v;
-            converteValor(valor, c.tipo == "DATA" ? "DATA" : "STRING", v, c.mascara);
-            armazenar = c.tipo == "DATA" ? FormatDateTime("dd/mm/yyyy", v.AsDateTime()) : v.AsString();
-          }
-          const std::string& guardado = conjunto->Guarda(c.coluna, armazenar);
-          validaCampoImportado(static_cast<int>(i), nome, c.coluna, guardado);
-        }
+        LeLinhaFixa(*this, *conjunto, campos, *fatores, linha,
+                    [&](const std::string& coluna, const std::string& guardado) {
+                      validaCampoImportado(i, nome, coluna, guardado);
+                    });
         avancaProgresso();
       } catch (const std::exception& x) {
         lblStatusImportacao->SetCaption("");
         ProgressBar->SetPosition(0);
         FalhaNaLinha(x);
       }
-    }
+    });
   };
-  e.itens = [this, conjunto, nome](const std::vector<std::string>&, double idArquivo) {
-    gravaItensLayout(*conjunto, idArquivo, 0, nome);
+  e.itens = [this, conjunto, fatores, nome](ArquivoFornecedor& arquivo, double idArquivo) {
+    std::vector<CampoLayout> campos = CamposDe(Q_CamposLayout);
+    arquivo.Linhas([&](const std::string& linha, int) {
+      LeLinhaFixa(*this, *conjunto, campos, *fatores, linha, nullptr);
+      gravaItensLayout(*conjunto, idArquivo, 0, nome);
+    });
   };
   executaImportacao(std::move(e));
 }
 
 // ---------------------------------------------------------------------------------------------
 // JSON files
+
+namespace {
+
+// The memo's text read as a stream, without a copy.
+class TextoDoMemo : public std::streambuf {
+ public:
+  explicit TextoDoMemo(const std::string& texto) {
+    char* inicio = const_cast<char*>(texto.data());  // read only
+    setg(inicio, inicio, inicio + texto.size());
+  }
+};
+
+void LeObjetosDoMemo(TMemo* memo, const std::function<void(const ValorJson&, int)>& f) {
+  TextoDoMemo buf(memo->EditText());
+  std::istream in(&buf);
+  LeObjetosJson(in, f);
+}
+
+}  // namespace
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::importaJson(const std::string& caminho, int idLayout) {
   auto conjunto = std::make_shared<ConjuntoLinhas>();
@@ -352,33 +401,41 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaJson(const std::string& c
   e.mensagemInconsistencia = kMsgInconsistenciaLayout;
   e.idLayoutArquivo = MainTable->FieldByName("ID_LAYOUT_ARQUIVO_EXP_REC")->AsFloat();
   e.preparacao = [this, idLayout](TEtapasImportacao&) { abreCamposLayout(idLayout); };
-  // The document must be an array of objects.
-  auto objetos = [](const ValorJson& doc) -> const std::vector<ValorJson>& {
-    if (doc.tipo != ValorJson::Tipo::Lista)
-      throw Exception("Arquivo JSON fora do padrão: o conteúdo deve ser uma lista de objetos.");
-    for (const ValorJson& v : doc.itens)
-      if (v.tipo != ValorJson::Tipo::Objeto)
-        throw Exception("Arquivo JSON fora do padrão: o conteúdo deve ser uma lista de objetos.");
-    return doc.itens;
+  // One object's values into the row set's current row; `valida` sees each stored value.
+  auto leObjeto = [this, conjunto](const std::vector<CampoLayout>& campos, const ValorJson& obj,
+                                   const std::function<void(const std::string&, const std::string&)>& valida) {
+    conjunto->NovaLinha();
+    size_t par = 0;
+    for (const CampoLayout& c : campos) {
+      if (!c.coluna.empty()) {
+        std::string texto = par < obj.pares.size() ? obj.pares[par].second.texto : std::string();
+        const std::string& guardado = conjunto->Guarda(c.coluna, valorConvertido(texto, c.tipo, c.mascara));
+        if (valida) valida(c.coluna, guardado);
+      }
+      ++par;
+    }
   };
-  e.estrutura = [this, nome, objetos](const std::vector<std::string>&, const std::string& texto) {
+  e.estrutura = [this, nome](ArquivoFornecedor& arquivo) {
+    // The memo keeps the document (one copy of the text); the objects are read from it one by one.
+    std::string texto;
+    texto.reserve(static_cast<size_t>(arquivo.TamanhoTexto()));
+    arquivo.Texto([&texto](std::string_view pedaco) { texto.append(pedaco); });
     memoJSON->Lines().Clear();
     memoJSON->Lines().SetText(texto);
+    texto.clear();
+    texto.shrink_to_fit();
     const int n = Q_CamposLayout->RecordCount();
-    ValorJson doc = LeJson(memoJSON->Lines().Text());
-    int k = 0;
-    for (const ValorJson& obj : objetos(doc)) {
-      ++k;
+    LeObjetosDoMemo(memoJSON, [&](const ValorJson& obj, int k) {
       if (static_cast<int>(obj.pares.size()) != n) {
         registraInconsistencia(0, k, nome, "Padrão", "",
                                " Layout fora do Padrão. Quantidade de Campos Fora do Layout ");
         MessageDlg("Layout fora do Padrão. Quantidade de Campos Fora do Layout.", TMsgDlgType::mtError, mbOK);
         Abort();
       }
-    }
+    });
     avancaProgresso();
   };
-  e.conteudo = [this, nome, conjunto, objetos](const std::vector<std::string>&, const std::string&) {
+  e.conteudo = [this, nome, conjunto, leObjeto](ArquivoFornecedor&) {
     std::vector<CampoLayout> campos = CamposDe(Q_CamposLayout);
     for (const CampoLayout& c : campos)
       if (!c.coluna.empty() && c.qtdCampo > 1) {
@@ -387,25 +444,19 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaJson(const std::string& c
         Abort();
       }
     *conjunto = criaConjuntoLinhas(70);
-    ValorJson doc = LeJson(memoJSON->Lines().Text());
-    int k = 0;
-    for (const ValorJson& obj : objetos(doc)) {
-      ++k;
-      conjunto->NovaLinha();
-      size_t par = 0;
-      for (const CampoLayout& c : campos) {
-        if (!c.coluna.empty()) {
-          std::string texto = par < obj.pares.size() ? obj.pares[par].second.texto : std::string();
-          const std::string& guardado = conjunto->Guarda(c.coluna, valorConvertido(texto, c.tipo, c.mascara));
-          validaCampoImportado(k, nome, c.coluna, guardado);
-        }
-        ++par;
-      }
+    LeObjetosDoMemo(memoJSON, [&](const ValorJson& obj, int k) {
+      leObjeto(campos, obj, [&](const std::string& coluna, const std::string& guardado) {
+        validaCampoImportado(k, nome, coluna, guardado);
+      });
       avancaProgresso();
-    }
+    });
   };
-  e.itens = [this, conjunto, nome](const std::vector<std::string>&, double idArquivo) {
-    gravaItensLayout(*conjunto, idArquivo, 1, nome);
+  e.itens = [this, conjunto, nome, leObjeto](ArquivoFornecedor&, double idArquivo) {
+    std::vector<CampoLayout> campos = CamposDe(Q_CamposLayout);
+    LeObjetosDoMemo(memoJSON, [&](const ValorJson& obj, int) {
+      leObjeto(campos, obj, nullptr);
+      gravaItensLayout(*conjunto, idArquivo, 1, nome);
+    });
   };
   executaImportacao(std::move(e));
 }

@@ -22,17 +22,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string&
   const std::string nome = NomeArquivo(caminho);
   TEtapasImportacao e = EtapasFormatoFixo(*this, caminho);
 
-  e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      if (CharLength(linhas[i]) < 218) RecusaLinha(*this, nome, static_cast<int>(i) + 1, "1 a 218", kMinimo);
+  e.estrutura = [this, nome](ArquivoFornecedor& arquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      if (CharLength(linha) < 218) RecusaLinha(*this, nome, i + 1, "1 a 218", kMinimo);
       avancaProgresso();
-    }
+    });
   };
 
-  e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
-      const VerificaLinha v(*this, nome, linha, static_cast<int>(i) + 1);
+  e.conteudo = [this, nome](ArquivoFornecedor& arquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      const VerificaLinha v(*this, nome, linha, i + 1);
       v.Caixa({5, 10, "0000000000", "5 a 14", "Código de Barras (Número da Caixa) não informado"});
       v.Exige({173, 8, "00000000", "173 a 180", "Data de Fabricação (Produção) não informada"});
       v.Produto({48, 5, "00000", "48 a 52", "Código do Produto não informado"});
@@ -46,18 +45,17 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string&
         v.Registra("158 a 162 e 168 a 172", brutoTexto, "Peso Liquido maior que o Peso Bruto");
       v.Exige({181, 8, "00000000", "181 a 188", "Data Validade não informada"});
       avancaProgresso();
-    }
+    });
   };
 
-  e.itens = [this](const std::vector<std::string>& linhas, double idArquivo) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
+  e.itens = [this](ArquivoFornecedor& arquivo, double idArquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
       const std::string codigo = FatiaLimpa(linha, 48, 5);
-      const Variant produto = ProdutoDoItem(*this, codigo, static_cast<int>(i) + 1);
+      const Variant produto = ProdutoDoItem(*this, codigo, i + 1);
       double liquido = Milesimos(FatiaLimpa(linha, 158, 5));
       double bruto = Milesimos(FatiaLimpa(linha, 168, 5));
       double tara = (Numero(FatiaLimpa(linha, 168, 5)) - Numero(FatiaLimpa(linha, 158, 5))) / 1000.0;
-      InsereItem({
+      insereItem({
           {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
           {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
           {"NUMERO_CAIXA", Variant(FatiaLimpa(linha, 5, 10))},
@@ -76,7 +74,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt218(const std::string&
           {"NUMERO_DOCUMENTO", Variant(FloatToStr(DadosArquivoHeader.documento))},
       });
       avancaProgresso();
-    }
+    });
   };
   executaImportacao(std::move(e));
 }
@@ -85,21 +83,20 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
   const std::string nome = NomeArquivo(caminho);
   TEtapasImportacao e = EtapasFormatoFixo(*this, caminho);
 
-  e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      int64_t n = CharLength(linhas[i]);
+  e.estrutura = [this, nome](ArquivoFornecedor& arquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      int64_t n = CharLength(linha);
       const char* erro = n < 251   ? kMinimo
                          : n > 251 ? "Excedeu a quantidade máxima de caracteres permitidos."
                                    : nullptr;
-      if (erro) RecusaLinha(*this, nome, static_cast<int>(i) + 1, "1 a 251", erro);
+      if (erro) RecusaLinha(*this, nome, i + 1, "1 a 251", erro);
       avancaProgresso();
-    }
+    });
   };
 
-  e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
-      const VerificaLinha v(*this, nome, linha, static_cast<int>(i) + 1);
+  e.conteudo = [this, nome](ArquivoFornecedor& arquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      const VerificaLinha v(*this, nome, linha, i + 1);
       v.Caixa({179, 25, "000000000000", "179 a 203", "Número da Caixa não informado"}, removeZerosEsquerda);
       v.Exige({50, 8, "00000000", "50 a 57", "Data Produção não informado"});
       v.Produto({34, 12, "000000000000", "34 a 45", "Código do Produto não informado"});
@@ -119,15 +116,14 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
         v.Registra("88 a 93 e 94 a 99", embalagem + "e" + caixaTara,
                  "Soma de Tara Embalagem com Tara Total ficando zerada");
       avancaProgresso();
-    }
+    });
   };
 
-  e.itens = [this](const std::vector<std::string>& linhas, double idArquivo) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
+  e.itens = [this](ArquivoFornecedor& arquivo, double idArquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
       const std::string codigo = FatiaLimpa(linha, 34, 12);
-      const Variant produto = ProdutoDoItem(*this, codigo, static_cast<int>(i) + 1);
-      InsereItem({
+      const Variant produto = ProdutoDoItem(*this, codigo, i + 1);
+      insereItem({
           {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
           {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
           {"SERIE", NumeroVar(Numero(FatiaLimpa(linha, 4, 3)))},
@@ -144,7 +140,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxt251(const std::string&
           {"NUMERO_CAIXA", Variant(removeZerosEsquerda(FatiaLimpa(linha, 179, 25)))},
       });
       avancaProgresso();
-    }
+    });
   };
   executaImportacao(std::move(e));
 }

@@ -56,24 +56,23 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
   const std::string nome = NomeArquivo(caminho);
   TEtapasImportacao e = EtapasFormatoFixo(*this, caminho);
 
-  e.estrutura = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      int64_t n = CharLength(linhas[i]);
-      const int numero = static_cast<int>(i) + 1;
+  e.estrutura = [this, nome](ArquivoFornecedor& arquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      int64_t n = CharLength(linha);
+      const int numero = i + 1;
       if (n < kMinimo)
         RecusaLinha(*this, nome, numero, "1 a 206", "Não possui a quantidade mínima de caracteres necessários.");
       if (n > kCompleta)
         registraInconsistencia(0, numero, nome, "1 a 447", "",
                                "Não possui a quantidade máxima de caracteres permitidos.");
       avancaProgresso();
-    }
+    });
   };
 
-  e.conteudo = [this, nome](const std::vector<std::string>& linhas, const std::string&) {
+  e.conteudo = [this, nome](ArquivoFornecedor& arquivo) {
     std::optional<std::string> ultimoCnpj, ultimaEspecie, ultimaIdade;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
-      const VerificaLinha v(*this, nome, linha, static_cast<int>(i) + 1);
+    arquivo.Linhas([&](const std::string& linha, int i) {
+      const VerificaLinha v(*this, nome, linha, i + 1);
 
       v.Caixa({182, 25, "0000000000", "182 a 206", "Número da Caixa não informado"});
       v.Exige({53, 8, "00000000", "53 a 60", "Data Produção não informado"});
@@ -97,7 +96,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
 
       if (CharLength(linha) != kCompleta) {
         avancaProgresso();
-        continue;
+        return;
       }
       v.Exige({377, 1, "0", "377", "Banda não informada"});
       v.Exige({378, 4, "0000", "378 a 381", "Sequência de Abate não informada"});
@@ -129,14 +128,13 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
           v.Registra("400 a 408", Trim(idade), std::string("Idade  não parametrizada") + kFornecedorIntegracao);
       }
       avancaProgresso();
-    }
+    });
   };
 
-  e.itens = [this](const std::vector<std::string>& linhas, double idArquivo) {
-    for (size_t i = 0; i < linhas.size(); ++i) {
-      const std::string& linha = linhas[i];
+  e.itens = [this](ArquivoFornecedor& arquivo, double idArquivo) {
+    arquivo.Linhas([&](const std::string& linha, int i) {
       const std::string codigo = FatiaLimpa(linha, 37, 12);
-      const Variant produto = ProdutoDoItem(*this, codigo, static_cast<int>(i) + 1);
+      const Variant produto = ProdutoDoItem(*this, codigo, i + 1);
       double interna = Milesimos(FatiaLimpa(linha, 91, 6));
       double externa = Milesimos(FatiaLimpa(linha, 97, 6));
       std::vector<std::pair<std::string, Variant>> v = {
@@ -177,9 +175,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
         v.emplace_back("ID_REGISTRO_ABATE", NumeroVar(Numero(Fatia(linha, 425, 9))));
         v.emplace_back("CNPJ_FORNECEDOR", Variant(FatiaLimpa(linha, 434, 14)));
       }
-      InsereItem(v);
+      insereItem(v);
       avancaProgresso();
-    }
+    });
   };
   executaImportacao(std::move(e));
 }

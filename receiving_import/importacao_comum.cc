@@ -59,15 +59,6 @@ std::string ExtensaoArquivo(const std::string& caminho) {
   return caminho.substr(ponto);
 }
 
-std::string LeArquivoFornecedor(const std::string& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  if (!in) throw Exception("Não foi possível abrir o arquivo \"" + caminho + "\".");
-  std::ostringstream bruto;
-  bruto << in.rdbuf();
-  if (in.bad()) throw Exception("Não foi possível ler o arquivo \"" + caminho + "\".");
-  return DecodeSupplierText(bruto.str());
-}
-
 std::string Fatia(const std::string& linha, int inicio, int tamanho) {
   return CharCopy(linha, inicio, tamanho);
 }
@@ -178,7 +169,7 @@ void ConjuntoLinhas::AdicionaColuna(const std::string& coluna, const std::string
 }
 
 const std::string& ConjuntoLinhas::Guarda(const std::string& coluna, const std::string& valor) {
-  std::string& celula = linhas.back().at(static_cast<size_t>(Indice(coluna)));
+  std::string& celula = linha.at(static_cast<size_t>(Indice(coluna)));
   celula = CharLength(valor) > largura ? CharCopy(valor, 1, largura) : valor;
   return celula;
 }
@@ -194,32 +185,6 @@ Variant NumeroDeFatia(const std::string& texto) {
   for (char c : t) digitos = digitos && c >= '0' && c <= '9';
   if (digitos) return Variant(static_cast<int64_t>(std::stoll(t)));
   return NumeroVar(Numero(t));
-}
-
-void InsereItem(const std::vector<std::pair<std::string, Variant>>& valores) {
-  std::string colunas, parametros;
-  for (const auto& [coluna, valor] : valores) {
-    colunas += (colunas.empty() ? "" : ", ") + coluna;
-    parametros += (parametros.empty() ? ":" : ", :") + coluna;
-  }
-  TQuery q(nullptr);
-  q.SetDatabaseName("Data_Base");
-  q.SQL().Add("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM");
-  q.SQL().Add("  (" + colunas + ")");
-  q.SQL().Add("VALUES");
-  q.SQL().Add("  (" + parametros + ")");
-  for (const auto& [coluna, valor] : valores) {
-    TParam& p = q.ParamByName(coluna);
-    switch (valor.VarType()) {
-      case Variant::Type::DateTime: p.SetAsDate(valor.AsDateTime()); break;
-      case Variant::Type::Integer:
-      case Variant::Type::Int64: p.SetAsInteger(valor.AsInteger()); break;
-      case Variant::Type::Double: p.SetAsFloat(valor.AsFloat()); break;
-      case Variant::Type::String: p.SetAsString(valor.AsString()); break;
-      default: p.Clear(); break;
-    }
-  }
-  q.ExecSQL();
 }
 
 std::string MensagemProdutoNaoConfigurado(const std::string& codigo, int linha) {

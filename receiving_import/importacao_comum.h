@@ -2,6 +2,8 @@
 // character position, the numbers and dates of the built-in formats, the delimiter counters and
 // the field codes a layout-driven file may carry.
 #pragma once
+#include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,6 @@ namespace importacao {
 
 // The file's extension with its dot ("" when none).
 std::string ExtensaoArquivo(const std::string& caminho);
-// The whole file as UTF-8 text: UTF-8 when it starts with the byte order mark, else CP1252.
-// Raises Exception when the file cannot be read.
-std::string LeArquivoFornecedor(const std::string& caminho);
 
 // Characters inicio .. inicio+tamanho-1 (1-based) of the line, fewer when the line is shorter.
 std::string Fatia(const std::string& linha, int inicio, int tamanho);
@@ -58,19 +57,20 @@ double NumeroDeTexto(const std::string& texto);
 
 namespace importacao {
 
-// The parsed rows of a layout-driven file: one text column per layout field that has an item
-// column, in layout order; values longer than `largura` characters are cut.
+// The parsed row of a layout-driven file's line: one text column per layout field that has an
+// item column, in layout order; values longer than `largura` characters are cut. It holds the
+// line being read only: the item pass reads the file again.
 struct ConjuntoLinhas {
   int largura = 60;
   std::vector<std::string> colunas;
   std::vector<std::string> tipos;  // "DATA", "REAL" or "STRING" of each column
-  std::vector<std::vector<std::string>> linhas;
+  std::vector<std::string> linha;  // the current row
 
   int Indice(const std::string& coluna) const;
   // Raises EDatabaseError "Duplicate field name 'X'" for a column already held.
   void AdicionaColuna(const std::string& coluna, const std::string& tipo);
-  void NovaLinha() { linhas.emplace_back(colunas.size()); }
-  // Stores into the last row; returns the value as stored.
+  void NovaLinha() { linha.assign(colunas.size(), std::string()); }
+  // Stores into the current row; returns the value as stored.
   const std::string& Guarda(const std::string& coluna, const std::string& valor);
 };
 
@@ -83,8 +83,12 @@ struct ValorJson {
   std::vector<std::pair<std::string, ValorJson>> pares;
   std::vector<ValorJson> itens;
 };
-// Parses UTF-8 text; raises Exception with the reader's message when it is not JSON.
-ValorJson LeJson(const std::string& utf8);
+// Reads a document of UTF-8 text that must be a list of objects, handing over each object with its
+// number (from 1) as soon as it is read; nothing is kept after. Raises Exception with the
+// reader's message when the text is not JSON, and kJsonForaDoPadrao when it is not such a list.
+void LeObjetosJson(std::istream& texto, const std::function<void(const ValorJson& objeto, int numero)>& f);
+inline constexpr const char* kJsonForaDoPadrao =
+    "Arquivo JSON fora do padrão: o conteúdo deve ser uma lista de objetos.";
 
 }  // namespace importacao
 
@@ -94,9 +98,6 @@ namespace importacao {
 Variant NumeroVar(double v);
 // A trimmed slice of digits as a number, exact up to 18 digits; else as NumeroVar(Numero(..)).
 Variant NumeroDeFatia(const std::string& texto);
-// Inserts one row into ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM with every value bound by its type
-// (DateTime as a date, numbers as numbers, Null as a typed null).
-void InsereItem(const std::vector<std::pair<std::string, Variant>>& valores);
 // The product message of the parsers.
 std::string MensagemProdutoNaoConfigurado(const std::string& codigo, int linha);
 

@@ -1,5 +1,7 @@
-// The JSON reader behind the import: nlohmann's event parser, building a tree that keeps the
-// pairs of an object in document order and the numbers as written.
+// The JSON reader behind the import: nlohmann's event parser over the file's text as it is read,
+// handing over each element of the document's list as soon as it is complete and forgetting it,
+// so that a file of any length is read in the memory of one element. The pairs of an object keep
+// their document order and numbers their text as written.
 #include <nlohmann/json.hpp>
 
 #include "platform/core/exceptions.h"
@@ -9,26 +11,20 @@ namespace importacao {
 
 namespace {
 
-class Montador : public nlohmann::json_sax<nlohmann::json> {
+class Leitor : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit Montador(ValorJson& raiz) : raiz_(raiz) {}
+  explicit Leitor(const std::function<void(const ValorJson&, int)>& entrega) : entrega_(entrega) {}
 
   bool null() override { return escalar(ValorJson::Tipo::Nulo, ""); }
   bool boolean(bool v) override { return escalar(ValorJson::Tipo::Logico, v ? "true" : "false"); }
-  bool number_integer(number_integer_t v) override {
-    return escalar(ValorJson::Tipo::Numero, std::to_string(v));
-  }
-  bool number_unsigned(number_unsigned_t v) override {
-    return escalar(ValorJson::Tipo::Numero, std::to_string(v));
-  }
-  bool number_float(number_float_t, const string_t& s) override {
-    return escalar(ValorJson::Tipo::Numero, s);
-  }
-  bool string(string_t& s) override { return escalar(ValorJson::Tipo::Texto, s); }
+  bool number_integer(number_integer_t v) override { return escalar(ValorJson::Tipo::Numero, std::to_string(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return escalar(ValorJson::Tipo::Numero, std::to_string(v)); }
+  bool number_float(number_float_t, const string_t& s) override { return escalar(ValorJson::Tipo::Numero, s); }
+  bool string(string_t& s) override { return escalar(ValorJson::Tipo::Texto, std::move(s)); }
   bool binary(binary_t&) override { return escalar(ValorJson::Tipo::Texto, ""); }
   bool start_object(std::size_t) override { return abre(ValorJson::Tipo::Objeto); }
   bool key(string_t& k) override {
-    chave_ = k;
+    chave_ = std::move(k);
     return true;
   }
   bool end_object() override { return fecha(); }
@@ -39,65 +35,53 @@ class Montador : public nlohmann::json_sax<nlohmann::json> {
   }
 
  private:
-  ValorJson& novo() {
-    if (pilha_.empty()) return raiz_;
-    ValorJson& pai = *pilha_.back();
-    if (pai.tipo == ValorJson::Tipo::Objeto) {
-      pai.pares.emplace_back(chave_, ValorJson{});
-      return pai.pares.back().second;
-    }
-    pai.itens.emplace_back();
-    return pai.itens.back();
-  }
-  // Only the levels the import reads are kept (the list, its elements and their values); deeper
-  // content is skipped, so a document nested without end cannot exhaust the stack when the tree
-  // is released.
-  bool guarda() const { return ignorados_ == 0 && pilha_.size() < kNiveis; }
+  [[noreturn]] static void ForaDoPadrao() { throw Exception(kJsonForaDoPadrao); }
+
+  // Depth 0 is the document, 1 an element of its list, 2 a value of an element; what lies
+  // deeper is skipped.
   bool escalar(ValorJson::Tipo t, std::string texto) {
-    if (!guarda()) return true;
-    ValorJson& v = novo();
-    v.tipo = t;
-    v.texto = std::move(texto);
+    if (nivel_ == 0 || nivel_ == 1) ForaDoPadrao();  // the document, or an element, is no container
+    if (nivel_ == 2) par(t).texto = std::move(texto);
     return true;
   }
   bool abre(ValorJson::Tipo t) {
-    if (!guarda()) {
-      ++ignorados_;
-      return true;
+    if (nivel_ == 0 && t != ValorJson::Tipo::Lista) ForaDoPadrao();
+    if (nivel_ == 1) {
+      if (t != ValorJson::Tipo::Objeto) ForaDoPadrao();
+      elemento_.pares.clear();
+      elemento_.tipo = t;
     }
-    ValorJson& v = novo();
-    v.tipo = t;
-    pilha_.push_back(&v);
+    if (nivel_ == 2) par(t);
+    ++nivel_;
     return true;
   }
-
   bool fecha() {
-    if (ignorados_ > 0)
-      --ignorados_;
-    else
-      pilha_.pop_back();
+    --nivel_;
+    if (nivel_ == 1) entrega_(elemento_, ++numero_);
     return true;
   }
+  ValorJson& par(ValorJson::Tipo t) {
+    elemento_.pares.emplace_back(chave_, ValorJson{});
+    elemento_.pares.back().second.tipo = t;
+    return elemento_.pares.back().second;
+  }
 
-  static constexpr size_t kNiveis = 3;
-  ValorJson& raiz_;
-  size_t ignorados_ = 0;
-  // Pointers stay valid: a container is only appended to while it is the innermost open one.
-  std::vector<ValorJson*> pilha_;
+  const std::function<void(const ValorJson&, int)>& entrega_;
+  int nivel_ = 0;
+  int numero_ = 0;
+  ValorJson elemento_;
   std::string chave_;
 };
 
 }  // namespace
 
-ValorJson LeJson(const std::string& utf8) {
-  ValorJson raiz;
-  Montador montador(raiz);
+void LeObjetosJson(std::istream& texto, const std::function<void(const ValorJson& objeto, int numero)>& f) {
+  Leitor leitor(f);
   try {
-    nlohmann::json::sax_parse(utf8, &montador);
+    nlohmann::json::sax_parse(texto, &leitor);
   } catch (const nlohmann::json::exception& e) {
     throw Exception(std::string("JSON inválido: ") + e.what());
   }
-  return raiz;
 }
 
 }  // namespace importacao
