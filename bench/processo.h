@@ -86,8 +86,9 @@ class Pasta {
 // Copies a database file with its side files (an engine may keep its WAL beside it).
 inline void CopiaBanco(const fs::path& de, const fs::path& para) {
   for (const char* sufixo : {"", "-wal", "-shm", "-seq"}) {
-    fs::path origem = de.string() + sufixo;
-    if (fs::exists(origem)) fs::copy_file(origem, para.string() + sufixo, fs::copy_options::overwrite_existing);
+    fs::path origem = de.string() + sufixo, destino = para.string() + sufixo;
+    fs::remove(destino);  // a WAL left from the last copy would be read into this one
+    if (fs::exists(origem)) fs::copy_file(origem, destino);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -142,10 +143,10 @@ int EmpresaAtual() {
 double ProximaSequencia(const std::string& Sequencia) {
   std::string nome = Trim(Sequencia);
   try {
-    auto q = NewQuery();
-    q->SQL().Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-    q->Open();
-    return q->FieldByName("SEQUENCIAL")->AsFloat();
+    // Drawn for every row a file's import writes: straight through the session, no dataset.
+    db::ResultSet rs =
+        Session().OpenDatabase(kDatabase)->Connection().Execute("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
+    return rs.rows.at(0).at(0).AsFloat();
   } catch (const std::exception&) {
     throw EDatabaseError("Sequence " + nome + " não existe!");
   }

@@ -94,8 +94,9 @@ void ArquivoFornecedor::Linhas(const std::function<void(const std::string& linha
     if (depoisDeCr && b[0] == '\n') i = 1;  // the LF of a CR LF split between blocks
     depoisDeCr = false;
     while (i < b.size()) {
-      size_t j = b.find_first_of("\r\n", i);
-      if (j == std::string_view::npos) {
+      size_t j = i;
+      while (j < b.size() && b[j] != '\r' && b[j] != '\n') ++j;
+      if (j == b.size()) {
         linha.append(b.substr(i));
         aberta = true;
         break;

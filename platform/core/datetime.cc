@@ -192,10 +192,24 @@ void Clock::Unpin() { Set(nullptr); }
 
 std::string DateTimeToIso(TDateTime dt) {
   const TSystemTime t = DecodeDateTime(dt);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.Year, t.Month, t.Day, t.Hour,
-                t.Minute, t.Second);
-  return buf;
+  if (t.Year > 9999) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", t.Year, t.Month, t.Day, t.Hour,
+                  t.Minute, t.Second);
+    return buf;
+  }
+  // Written digit by digit: every date bound to a statement passes here.
+  std::string s = "0000-00-00 00:00:00";
+  auto put = [&s](size_t at, unsigned v, int digits) {
+    for (int k = digits - 1; k >= 0; --k, v /= 10) s[at + static_cast<size_t>(k)] = static_cast<char>('0' + v % 10);
+  };
+  put(0, t.Year, 4);
+  put(5, t.Month, 2);
+  put(8, t.Day, 2);
+  put(11, t.Hour, 2);
+  put(14, t.Minute, 2);
+  put(17, t.Second, 2);
+  return s;
 }
 
 bool TryIsoToDateTime(const std::string& text, TDateTime& out) {

@@ -87,9 +87,20 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // Byte offset of the 1-based character index (s.size() when past the end).
+// Moves i past n characters; a run of ASCII goes a byte at a time without decoding.
+void SkipChars(std::string_view s, size_t& i, int64_t n) {
+  while (n > 0 && i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80)
+      ++i;
+    else
+      DecodeAt(s, i);
+    --n;
+  }
+}
+
 size_t ByteOffset(std::string_view s, int64_t index) {
   size_t i = 0;
-  for (int64_t n = 1; n < index && i < s.size(); ++n) DecodeAt(s, i);
+  SkipChars(s, i, index - 1);
   return i;
 }
 
@@ -220,7 +231,10 @@ int64_t CharLength(std::string_view s) {
   int64_t n = 0;
   size_t i = 0;
   while (i < s.size()) {
-    DecodeAt(s, i);
+    if (static_cast<unsigned char>(s[i]) < 0x80)
+      ++i;
+    else
+      DecodeAt(s, i);
     ++n;
   }
   return n;
@@ -231,7 +245,7 @@ std::string CharCopy(std::string_view s, int64_t index, int64_t count) {
   if (count <= 0) return {};
   const size_t from = ByteOffset(s, index);
   size_t to = from;
-  for (int64_t n = 0; n < count && to < s.size(); ++n) DecodeAt(s, to);
+  SkipChars(s, to, count);
   return std::string(s.substr(from, to - from));
 }
 
@@ -381,7 +395,15 @@ bool ContainsText(std::string_view s, std::string_view sub) {
 std::string Cp1252ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) AppendUtf8(out, Cp1252ByteToCodePoint(static_cast<unsigned char>(c)));
+  size_t i = 0;
+  while (i < s.size()) {
+    // ASCII is the same in both: runs of it are copied whole.
+    size_t j = i;
+    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+    out.append(s.substr(i, j - i));
+    if (j < s.size()) AppendUtf8(out, Cp1252ByteToCodePoint(static_cast<unsigned char>(s[j++])));
+    i = j;
+  }
   return out;
 }
 
