@@ -1380,6 +1380,26 @@ class SqliteCursor final : public Cursor {
       ahead_.pop_front();
       return true;
     }
+    return Next(row);
+  }
+
+  // The session is about to write: the consumer takes what it wants, the rest is kept here.
+  void Detach() {
+    if (inFetch_) return;  // a routine called by this very statement writes: it goes on stepping
+    if (OnDetach) OnDetach();
+    std::vector<Variant> row;
+    while (Next(row)) ahead_.push_back(std::move(row));
+  }
+
+  // The session closes: rows not yet read are gone with it.
+  void Orphan() {
+    Finish();
+    conn_ = nullptr;
+  }
+
+ private:
+  // The statement's next row.
+  bool Next(std::vector<Variant>& row) {
     if (!live_) return false;
     const int rc = Step();
     if (rc == SQLITE_DONE) {
@@ -1393,21 +1413,6 @@ class SqliteCursor final : public Cursor {
     return true;
   }
 
-  // The session is about to write: the consumer takes what it wants, the rest is kept here.
-  void Detach() {
-    if (inFetch_) return;  // a routine called by this very statement writes: it goes on stepping
-    if (OnDetach) OnDetach();
-    std::vector<Variant> row;
-    while (live_ && Fetch(row)) ahead_.push_back(std::move(row));
-  }
-
-  // The session closes: rows not yet read are gone with it.
-  void Orphan() {
-    Finish();
-    conn_ = nullptr;
-  }
-
- private:
   // One step of the statement; routines it calls see it running.
   int Step() {
     inFetch_ = true;
