@@ -832,7 +832,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
         q.ExecSQL();
       } catch (const Exception& x) {
         encerraPasso();
-        throw Exception("Falha ao gravar o arquivo.\rErro: " + x.Message() + "\rProcessamento Cancelado !");
+        throw Exception("Falha ao gravar o arquivo.\rErro: " + Resumo(x.Message()) + "\rProcessamento Cancelado !");
       }
       try {
         e.itens(arquivo, idArquivo);
@@ -840,7 +840,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
         throw;
       } catch (const std::exception& x) {
         encerraPasso();
-        throw Exception("Falha ao gravar os itens do arquivo.\rErro: " + std::string(x.what()) +
+        throw Exception("Falha ao gravar os itens do arquivo.\rErro: " + Resumo(x.what()) +
                         "\rProcessamento Cancelado !");
       }
       db->Commit();
@@ -858,7 +858,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
     if (db->InTransaction()) db->Rollback();
     App().Screen().SetCursor(crDefault);
     Q_Transacao->Close();
-    App().MessageBox(x.Message(), "Erro", MB_OK | MB_ICONERROR);
+    App().MessageBox(Resumo(x.Message(), 600), "Erro", MB_OK | MB_ICONERROR);
     if (!EmEdicao(MainTable)) MainTable->Edit();
     MainTable->FieldByName("STATUS")->SetAsString("D");
     Grava();

@@ -16,7 +16,7 @@ const char* const kMsgInconsistenciaLayout = "Existem inconsistências no arquiv
 [[noreturn]] void FalhaNaLinha(const std::exception& e) {
   if (dynamic_cast<const EUiScriptError*>(&e)) throw;
   throw Exception("Falha ao importar o arquivo. Verifique se o arquivo possui cabeçalho!\rErro: " +
-                  std::string(e.what()) + "\rProcessamento Cancelado !");
+                  Resumo(e.what()) + "\rProcessamento Cancelado !");
 }
 
 struct CampoLayout {

@@ -193,4 +193,9 @@ std::string MensagemProdutoNaoConfigurado(const std::string& codigo, int linha) 
          "Fornecedores)!  Linha (" + std::to_string(linha) + ")";
 }
 
+std::string Resumo(const std::string& mensagem, int64_t maximo) {
+  if (CharLength(mensagem) <= maximo) return mensagem;
+  return CharCopy(mensagem, 1, maximo) + "...";
+}
+
 }  // namespace importacao

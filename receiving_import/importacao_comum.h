@@ -100,5 +100,8 @@ Variant NumeroVar(double v);
 Variant NumeroDeFatia(const std::string& texto);
 // The product message of the parsers.
 std::string MensagemProdutoNaoConfigurado(const std::string& codigo, int linha);
+// A failure's own message as a run shows it: a message that quotes a file's text (a conversion
+// of a field of megabytes, a JSON token) keeps its first few hundred characters.
+std::string Resumo(const std::string& mensagem, int64_t maximo = 300);
 
 }  // namespace importacao

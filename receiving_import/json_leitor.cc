@@ -31,7 +31,7 @@ class Leitor : public nlohmann::json_sax<nlohmann::json> {
   bool start_array(std::size_t) override { return abre(ValorJson::Tipo::Lista); }
   bool end_array() override { return fecha(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    throw Exception(std::string("JSON inválido: ") + ex.what());
+    throw Exception(Resumo(std::string("JSON inválido: ") + ex.what()));
   }
 
  private:
@@ -80,7 +80,7 @@ void LeObjetosJson(std::istream& texto, const std::function<void(const ValorJson
   try {
     nlohmann::json::sax_parse(texto, &leitor);
   } catch (const nlohmann::json::exception& e) {
-    throw Exception(std::string("JSON inválido: ") + e.what());
+    throw Exception(Resumo(std::string("JSON inválido: ") + e.what()));
   }
 }
 
