@@ -45,6 +45,9 @@ class NomesDeRotinas : public db::Connection {
   int64_t NextSequenceValue(const std::string& n) override { return c_.NextSequenceValue(n); }
   std::string User() const override { return c_.User(); }
   void SetUser(const std::string& u) override { c_.SetUser(u); }
+  void SetServerClockOffset(double d) override { c_.SetServerClockOffset(d); }
+  const db::NlsSettings& Nls() const override { return c_.Nls(); }
+  void SetNls(const db::NlsSettings& n) override { c_.SetNls(n); }
 
  private:
   db::Connection& c_;
