@@ -823,13 +823,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::executaImportacao(TEtapasImporta
             .SetAsFloat(MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->AsFloat());
         q.ParamByName("NOME_ARQUIVO").SetAsString(NomeArquivo(e.caminho));
         q.ParamByName("ID_LAYOUT_ARQUIVO_EXP_REC").SetAsFloat(e.idLayoutArquivo);
-        std::string texto;
-        texto.reserve(static_cast<size_t>(arquivo.TamanhoTexto()));
-        arquivo.Texto([&texto](std::string_view pedaco) { texto.append(pedaco); });
-        q.ParamByName("ARQUIVO").SetAsMemo(texto);
-        texto.clear();
-        texto.shrink_to_fit();
+        // The text goes in afterwards, in pieces as the file is read again: a file of any size
+        // is stored without being held whole.
+        q.ParamByName("ARQUIVO").SetAsMemo("");
         q.ExecSQL();
+        db::LobSource texto;
+        texto.size = arquivo.TamanhoTexto();
+        texto.produce = [&arquivo](const std::function<void(std::string_view)>& poe) { arquivo.Texto(poe); };
+        db->Connection().WriteLob("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO", "ARQUIVO",
+                                  "ID_IMPORTACAO_PRODUTO_ARQUIVO = :ID_IMPORTACAO_PRODUTO_ARQUIVO",
+                                  {{"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo), ftUnknown}}, texto);
       } catch (const Exception& x) {
         encerraPasso();
         throw Exception("Falha ao gravar o arquivo.\rErro: " + Resumo(x.Message()) + "\rProcessamento Cancelado !");

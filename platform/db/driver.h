@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/variant.h"
 #include "platform/db/nls.h"
 
@@ -88,6 +90,13 @@ class BufferedCursor final : public Cursor {
   size_t next_ = 0;
 };
 
+// A large value handed over in pieces, so that it is never held whole in memory (the text of
+// a file a row stores): `produce` gives `put` the pieces in order, `size` bytes in all.
+struct LobSource {
+  int64_t size = 0;
+  std::function<void(const std::function<void(std::string_view)>& put)> produce;
+};
+
 // Called for every statement run, with the text as sent (host dialect) and the bound values.
 using TraceHook = std::function<void(const std::string& sql, const std::vector<BoundParam>& params)>;
 
@@ -125,6 +134,20 @@ class Connection {
   // rows may carry fractions. Engines that cannot stream hand over the whole result.
   virtual std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params = {}) {
     return std::make_unique<BufferedCursor>(Execute(sql, params));
+  }
+
+  // Writes `lob` into `column` of the one row of `table` that `where` picks (host dialect,
+  // values bound from `params`), in place of what it holds: all of it or, on error, nothing.
+  // Raises EDatabaseError when no row matches. This default takes the value whole.
+  virtual void WriteLob(const std::string& table, const std::string& column, const std::string& where,
+                        const std::vector<BoundParam>& params, const LobSource& lob) {
+    std::string whole;
+    whole.reserve(static_cast<size_t>(lob.size));
+    lob.produce([&whole](std::string_view piece) { whole.append(piece); });
+    std::vector<BoundParam> all = params;
+    all.push_back(BoundParam{"LOB_VALUE", Variant(std::move(whole)), FieldType::Memo});
+    if (Execute("UPDATE " + table + " SET " + column + " = :LOB_VALUE WHERE " + where, all).rowsAffected == 0)
+      throw EDatabaseError("No row of " + table + " to write " + column + " into");
   }
 
   virtual void StartTransaction() = 0;

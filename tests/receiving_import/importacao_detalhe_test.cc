@@ -249,3 +249,31 @@ TEST_F(ImportacaoDetalheTest, ValueConversionAndSliceTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored copy of a file is its text as read: CP1252 decoded, every line ending in CR LF
+// whatever ended it in the file, also when it spans many of the reader's blocks.
+TEST_F(ImportacaoDetalheTest, TheStoredFileIsItsTextAsRead) {
+  std::string bytes, esperado;
+  const char* fins[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; i < 30000; ++i) {
+    std::string caixa = std::to_string(1000000000 + i);
+    bytes += "941;" + caixa + ";25/02/2022;20.5" + fins[i % 3];
+    esperado += "941;" + caixa + ";25/02/2022;20.5\r\n";
+  }
+  bytes += "941;0000000001;25/02/2022;" + Utf8ToCp1252("20.5çã");  // no break after the last line
+  esperado += "941;0000000001;25/02/2022;20.5çã\r\n";
+  Importa(ArquivoBruto("grande.txt", bytes), kLayout);
+  EXPECT_NE(ErroDaExecucao(), "");  // the last weight is no number: the run fails, nothing stays
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 0);
+  bytes.resize(bytes.size() - 2);  // without the two letters it is a weight
+  esperado.replace(esperado.size() - 6, 4, "");
+  ui().ClearMessages();
+  Importa(ArquivoBruto("grande.txt", bytes), kLayout);
+  EXPECT_EQ(ErroDaExecucao(), "");
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 30001);
+  EXPECT_EQ(VarToStr(Scalar("SELECT ARQUIVO FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO")), esperado);
+}
+
+}  // namespace

@@ -262,3 +262,69 @@ TEST_F(LargeResultTest, ACursorKeepsItsRowsWhenTheSessionCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+class LobTest : public ::testing::Test {
+ protected:
+  LobTest() {
+    conn->Execute("CREATE TABLE ORVAN_VEN.ARQ (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20), TEXTO CLOB)");
+    conn->Execute("INSERT INTO ORVAN_VEN.ARQ (ID, NOME) VALUES (1, 'um')");
+    conn->Execute("INSERT INTO ORVAN_VEN.ARQ (ID, NOME) VALUES (2, 'dois')");
+  }
+  // `pedacos` pieces of 64 KB of text with accents; `falha` throws after that many.
+  static db::LobSource Fonte(int pedacos, int falha = -1) {
+    db::LobSource f;
+    f.size = static_cast<int64_t>(pedacos) * Pedaco().size();
+    f.produce = [pedacos, falha](const std::function<void(std::string_view)>& poe) {
+      for (int i = 0; i < pedacos; ++i) {
+        if (i == falha) throw Exception("the file went away");
+        poe(Pedaco());
+      }
+    };
+    return f;
+  }
+  static const std::string& Pedaco() {
+    static const std::string p = [] {
+      std::string s;
+      while (s.size() < 65536 - 16) s += "linha ção 0123\r\n";
+      return s;
+    }();
+    return p;
+  }
+  Variant Texto(int id) {
+    return conn->Execute("SELECT TEXTO FROM ORVAN_VEN.ARQ WHERE ID = :1", {{"1", id}}).rows.at(0).at(0);
+  }
+  std::shared_ptr<db::Connection> conn = db::OpenSqlite(":memory:");
+};
+
+TEST_F(LobTest, ALargeTextGoesInPiecesAndReadsBackWhole) {
+  conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID = :ID", {{"ID", 2}}, Fonte(48));
+  std::string esperado;
+  for (int i = 0; i < 48; ++i) esperado += Pedaco();
+  EXPECT_EQ(Texto(2).AsString(), esperado);
+  EXPECT_TRUE(Texto(1).IsNull());
+  EXPECT_EQ(conn->Execute("SELECT NOME FROM ORVAN_VEN.ARQ WHERE ID = 2").rows[0][0].AsString(), "dois");
+}
+
+TEST_F(LobTest, AllOrNothing) {
+  // The session's transaction rolled back takes the value with it.
+  conn->StartTransaction();
+  conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID = :ID", {{"ID", 1}}, Fonte(4));
+  conn->Rollback();
+  EXPECT_TRUE(Texto(1).IsNull());
+  // A producer that fails half-way leaves what was there.
+  conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID = :ID", {{"ID", 1}}, Fonte(1));
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID = :ID", {{"ID", 1}}, Fonte(4, 2)), Exception);
+  EXPECT_EQ(Texto(1).AsString(), Pedaco());
+  conn->StartTransaction();
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID = :ID", {{"ID", 2}}, Fonte(4, 3)), Exception);
+  EXPECT_TRUE(conn->InTransaction());
+  conn->Commit();
+  EXPECT_TRUE(Texto(2).IsNull());
+  // No row, or more than one: refused.
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID = :ID", {{"ID", 3}}, Fonte(1)), EDatabaseError);
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.ARQ", "TEXTO", "ID > 0", {}, Fonte(1)), EDatabaseError);
+}
+
+}  // namespace
