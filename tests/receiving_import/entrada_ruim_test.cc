@@ -23,7 +23,7 @@ std::string Delimitada(const std::string& data, char d, int campos) {
 }
 
 const Formato kFormatos[] = {
-    {"Vestrano ERP", 900, ".txt", [](const std::string& d) { return d; }},
+    {"Vestrano ERP", 900, ".txt", [](const std::string& d) { return d; }},  // the fixture's layout
     {"TXT - 218 Posições", 901, ".txt", [](const std::string& d) { return d; }},
     {"TXT - 251 Posições", 902, ".txt", [](const std::string& d) { return d; }},
     {"CSV", 903, ".csv", [](const std::string& d) { return Delimitada(d, ';', 10); }},
@@ -53,6 +53,7 @@ class EntradaRuimTest : public ImportTest {
  protected:
   EntradaRuimTest() {
     for (const Formato& f : kFormatos) {
+      if (f.layout == 900) continue;
       if (f.layout < 910) {
         LayoutInterno(f.layout, f.nome);
         continue;
