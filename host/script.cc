@@ -34,7 +34,9 @@ const char* const kAjudaRoteiro =
     "  ...                      (the detail form, an import screen...) that the next action\n"
     "  end                      must open; the form still open at 'end' is closed as cancelled.\n"
     "                           Consecutive 'when' blocks of different forms all wait for the\n"
-    "                           next action (one that opens several forms in turn)\n"
+    "                           next action (one that opens several forms in turn). An action\n"
+    "                           that opens a modal form no 'when' block drives (the error\n"
+    "                           dialog F_Erro, a preview...) fails\n"
     "  type CONTROL TEXT        focus the control, set its text, leave it\n"
     "  click CONTROL            click a button, menu item, check box...\n"
     "  dblclick CONTROL [N]     double-click a control or grid view (with N: record N's cell)\n"
@@ -305,6 +307,7 @@ class Executor {
         } else {
           auto armados = std::move(armados_);
           armados_.clear();
+          const size_t modais = D().ModalLog().size();
           try {
             Acao(cmd, resto);
           } catch (...) {
@@ -318,6 +321,10 @@ class Executor {
             if (!a->erro.empty()) throw FalhaInterna(a->erro);
             if (!a->mostrado) throw Falha("the action did not open " + a->forma);
           }
+          // A form nobody drives (the error dialog, say) was closed unseen: the script must say so.
+          const auto& log = D().ModalLog();
+          for (size_t m = modais; m < log.size(); ++m)
+            if (!log[m].Handled) throw Falha("the action opened " + log[m].FormName + ", which no 'when' block drives");
         }
       } catch (const FalhaInterna&) {
         throw;

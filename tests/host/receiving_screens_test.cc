@@ -871,4 +871,95 @@ TEST_F(TelasRecebimento, GerarItensDoBoletimEDaNota) {
             "1091|3001|M|70|1||1|0|\n");
 }
 
+// Release and its undo: refused while the supplier's file is not imported, asked and declined,
+// released (items locked), undone on a released order, refused on a closed one, and refused on
+// an order without items through the error dialog, which a script must drive.
+TEST_F(TelasRecebimento, LiberarEDesativarARecepcao) {
+  const std::string db = Demo();
+  const std::string semItens =
+      "  select cbEmpresas (02) Frigorífico Serra Azul S.A.\n"
+      "  row View_OrdemRecebimento 2\n"
+      "  when F_OrdemRecebimentoDetalhe\n"
+      "    click B_LiberarRecepcao\n"
+      "  end\n"
+      "  click B_Altera\n";
+  Saida s = Roteiro(db, Lista(semItens));
+  EXPECT_EQ(s.codigo, 1);
+  EXPECT_NE(s.err.find("line 5: the action opened F_Erro, which no 'when' block drives"), std::string::npos) << s.err;
+
+  s = Roteiro(db, R"(open modal
+  row View_OrdemRecebimento 5
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1001
+    answer yes
+    click B_LiberarRecepcao
+    expect message O fornecedor 101 está configurado para Recepcionar Materiais/Produtos pela Etiqueta  do Fornecedor usando dados do arquivo, e o arquivo não foi importado! Para prosseguir, realize a importação do arquivo
+    expect value B_LiberarRecepcao &Liberar Recepção
+    expect value DBText_SituacaoRecebimento Aberta
+  end
+  click B_Altera
+  row View_OrdemRecebimento 1
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1008
+    answer no
+    click B_LiberarRecepcao
+    expect message Confirma a Liberação para a Recepção?
+    expect value B_LiberarRecepcao &Liberar Recepção
+    answer yes
+    click B_LiberarRecepcao
+    expect message Confirma a Liberação para a Recepção?
+    expect value B_LiberarRecepcao &Desativar Recepção
+    expect enabled B_AdicionaItemProgramado 0
+    expect enabled DBChk_Paletizar 0
+    click B_Sair
+  end
+  click B_Altera
+  expect no-message
+  expect cell View_OrdemRecebimento 1 SITUACAO Liberada
+  row View_OrdemRecebimento 6
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1003
+    expect value B_LiberarRecepcao &Desativar Recepção
+    answer yes
+    click B_LiberarRecepcao
+    expect message Confirma o cancelamento da Liberação para Recepção?
+    expect value B_LiberarRecepcao &Liberar Recepção
+    expect enabled B_AdicionaItemProgramado 1
+  end
+  click B_Altera
+  expect no-message
+  row View_OrdemRecebimento 7
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1004
+    answer yes
+    click B_LiberarRecepcao
+    expect message Atenção! Recepção encontra-se Encerrada, não é permitido Desativar Recepção. Por favor, verifique!
+    expect value B_LiberarRecepcao &Desativar Recepção
+  end
+  click B_Altera
+  expect no-message
+  select cbEmpresas (02) Frigorífico Serra Azul S.A.
+  row View_OrdemRecebimento 2
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1091
+    when F_Erro
+      expect value Memo1 OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou um item não programado.
+      click SpeedButton1
+    end
+    click B_LiberarRecepcao
+    expect value B_LiberarRecepcao &Liberar Recepção
+  end
+  click B_Altera
+  expect no-message
+)" + std::string("  click B_Sair\nend\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT ID_RECEPCAO_PRODUTO, LIBERADA_RECEPCAO, USUARIO_LIBERACAO_RECEPCAO,\n"
+                "       CASE WHEN DATA_LIBERACAO_RECEPCAO IS NULL THEN 0 ELSE 1 END DATA_LIBERACAO\n"
+                "  FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO IN (1001, 1003, 1004, 1008, 1091)\n"
+                " ORDER BY ID_RECEPCAO_PRODUTO;\n"),
+            "ID_RECEPCAO_PRODUTO|LIBERADA_RECEPCAO|USUARIO_LIBERACAO_RECEPCAO|DATA_LIBERACAO\n"
+            "1001|0||0\n1003|0||0\n1004|1|ORVAN|1\n1008|1|ORVAN|1\n1091|0||0\n");
+}
+
 }  // namespace

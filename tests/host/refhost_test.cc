@@ -294,6 +294,10 @@ TEST_F(RefhostTest, RunImportsASupplierFileThroughTheNestedScreens) {
       "      expect message Operation aborted\n"
       "      type edtCaminhoArquivo " + (dir_ / "desconhecido.txt").string() + "\n"
       "      answer yes\n"
+      // The file's inconsistencies, shown in the report's preview.
+      "      when F_Preview\n"
+      "        expect page ppViewer1 XX-999\n"
+      "      end\n"
       "      click btnAdicionaArquivo\n"
       "      expect message Existem inconsistências no arquivo.\\nProcessamento Cancelado !\n"
       // Chosen in the file dialog this time.
