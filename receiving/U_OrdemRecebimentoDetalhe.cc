@@ -805,6 +805,7 @@ class TExibicao {
 void TF_OrdemRecebimentoDetalhe::FormShow(TComponent* Sender) {
   TExibicao exibicao(exibindo_);
   TF_DetailGrid5::FormShow(Sender);
+  chaveAnterior_ = Trim(MainTable->FieldByName("CHAVE_ACESSO_NFE")->AsString());
   DBText_SituacaoRecebimento->Font().Color = clWhite;
   Q_Tipo_Ordem_Recebimento->Close();
   Q_Tipo_Ordem_Recebimento->Open();
@@ -1277,10 +1278,12 @@ void TF_OrdemRecebimentoDetalhe::DBEdt_ChaveAcessoNFeExit(TComponent*) {
       PreencheNotaSaidaPelaChaveNFe(chave);
     else
       PreencheDocumentoPelaChaveNFe(chave);
-  } else if (HeaderEmEdicao()) {
+  } else if (HeaderEmEdicao() && !chaveAnterior_.empty()) {
+    // A document typed without a key (an entry order's) stays when the empty key is only passed.
     MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->Clear();
     MainTable->FieldByName("SERIE")->Clear();
   }
+  chaveAnterior_ = chave;
   ConfiguraEntidadeChaveNFe();
 }
 

@@ -321,6 +321,9 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   // While the form or a sheet is being shown: the traceability set-up configures the controls and
   // writes nothing into the order (viewing an order leaves it as stored; the save completes it).
   bool exibindo_ = false;
+  // The NF-e key as it stood when its edit was last left: only a key the user erases takes the
+  // document it gave with it.
+  std::string chaveAnterior_;
   TPesquisasCampo pesquisas_;
   TDataSource* dsCabecalho_ = nullptr;
 };

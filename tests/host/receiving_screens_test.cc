@@ -962,4 +962,81 @@ TEST_F(TelasRecebimento, LiberarEDesativarARecepcao) {
             "1001|0||0\n1003|0||0\n1004|1|ORVAN|1\n1008|1|ORVAN|1\n1091|0||0\n");
 }
 
+// The supplier-file and closing views and the reports: the reading consistency refreshed and
+// detailed, the file layout's sheet, the pre-reception report, the traceability layout, the
+// closing conference's received boxes; the refusals of an order whose supplier has no layout
+// and of an import without a key, after which leaving the entry order asks nothing and keeps
+// its document.
+TEST_F(TelasRecebimento, ConsistenciaFechamentoERelatorios) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, R"(open modal
+  row View_OrdemRecebimento 4
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1002
+    select PageControl1 tsConsistenciaLeitura
+    expect rows View_ConsistenciaLeitura 2
+    click b_modifica
+    expect rows View_ConsistenciaLeitura 2
+    when F_OrdemRecebimentoDetalheConsistenciaItem
+      expect value DBText_Produto 2020 - COXA E SOBRECOXA DE FRANGO CONGELADA
+      expect rows View_Itens 4
+      click B_Sair
+    end
+    click btnDetalhesConsistenciaLeitura
+    when F_Preview
+      expect page ppViewer1 Boa Esperança - JSON
+      click B_Sair
+    end
+    click btn_layoutExp
+    when F_Preview
+      expect page ppViewer1 1002
+      click B_Sair
+    end
+    click B_PreRecebimento
+    click B_Sair
+  end
+  click B_Altera
+  row View_OrdemRecebimento 7
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1004
+    select PageControl1 tsFechamento
+    when F_OrdemRecebimentoDetalheFechamentoItem
+      expect rows View_Itens 2
+      expect value DBText_PESO_TOTAL 40,39
+      click B_Sair
+    end
+    click Btn_DetalheRecepcao
+    click B_Sair
+  end
+  click B_Altera
+  row View_OrdemRecebimento 1
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1008
+    select PageControl1 tsRastreabilidade
+    when F_Preview
+      expect page ppViewer1 Layout Importação Itens Rastreados
+      click B_Sair
+    end
+    click Btn_Layout
+    select PageControl1 tsConsistenciaLeitura
+    click btn_layoutExp
+    expect message É Necessário configurar um layout de arquivo no cadastro do fornecedor!
+    click B_Sair
+  end
+  click B_Altera
+  row View_OrdemRecebimento 2
+  when F_OrdemRecebimentoDetalhe
+    expect value DBEdt_OrdemRecebimento 1007
+    select PageControl1 tsConsistenciaLeitura
+    click btn_importar
+    expect message Para Prosseguir a importação é necessário informar a Chave de Acesso NFe
+    click B_Sair
+  end
+  click B_Altera
+)" + std::string("  click B_Sair\nend\n"));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db, "SELECT NUMERO_NOTA_ENTRADA, SERIE FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1007;\n"),
+            "NUMERO_NOTA_ENTRADA|SERIE\n55410|2\n");
+}
+
 }  // namespace
