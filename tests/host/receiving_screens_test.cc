@@ -1039,4 +1039,153 @@ TEST_F(TelasRecebimento, ConsistenciaFechamentoERelatorios) {
             "NUMERO_NOTA_ENTRADA|SERIE\n55410|2\n");
 }
 
+// Traceability: slaughter rows on 1008 (add with every look-up, its refusals and a copy; change;
+// the selection buttons and grid ticks; delete declined, refused without a tick and done;
+// refresh) and finished-product rows on 1001 (traceability switched on, the piece option
+// switched off, a row added with its refusals and changed by double click).
+TEST_F(TelasRecebimento, RastreabilidadeExecutaCadaComando) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, Lista(Detalhe(1008, R"(    select PageControl1 tsRastreabilidade
+    expect rows ViewRastreabilidade 6
+    when F_OrdemRecebimentoDetalheRastreabilidadeAbate
+      expect value DBEdt_Sequencia 4
+      type DBEdt_Banda 3
+      type DBEdt_CodigoProduto 9999
+      expect message Produto Não Localizado ou não Cadastrado!
+      when F_PesquisaGlobal5
+        type Word_Search Carcaça
+        click B_Localiza
+      end
+      click Btn_Produto
+      expect value DBEdt_CodigoProduto 1001
+      type DBEdt_Especie 9
+      expect message Espécie Não Localizado ou não Cadastrado!
+      when F_PesquisaGlobal5
+        type Word_Search Bubal
+        click B_Localiza
+      end
+      key DBEdt_Especie F3
+      expect value DBEdt_DescricaoEspecie Bubalino
+      expect value DBEdt_Sexo MACHO
+      type DBEdt_Idade 7
+      expect message Idade Não Localizado ou não Cadastrado!
+      when F_PesquisaGlobal5
+        type Word_Search Acima
+        click B_Localiza
+      end
+      click Btn_Idade
+      expect value DBEdt_Idade 3
+      type DBEdt_Raca 99
+      expect message Raça Não Localizado ou não Cadastrado!
+      when F_PesquisaGlobal5
+        type Word_Search Angus
+        click B_Localiza
+      end
+      click Btn_Raca
+      expect value DBEdt_DescricaoRaca Angus
+      type DBEdt_PH 6,1
+      type DBEdt_GerarCopia 1
+      key Ctrl+S
+      expect message Valor inválido para campo Banda. Informar valor 1 ou 2. Por favor, verifique!
+      type DBEdt_Banda 1
+      click B_Grava
+    end
+    click B_AdicionaRastreabilidade
+    expect rows ViewRastreabilidade 8
+    expect cell ViewRastreabilidade 7 SEQUENCIA_ABATE 4
+    expect cell ViewRastreabilidade 8 SEQUENCIA_ABATE 5
+    expect cell ViewRastreabilidade 8 DESCRICAO_RACA Angus
+    row ViewRastreabilidade 1
+    when F_OrdemRecebimentoDetalheRastreabilidadeAbate
+      expect value DBEdt_Sequencia 1
+      type DBEdt_PH 6,0
+      key Ctrl+S
+    end
+    click B_AlteraRastreabilidade
+    expect cell ViewRastreabilidade 1 VALOR_PH 6
+    click B_ExcluiRastreabilidade
+    expect message Por favor, selecione ao menos um registro para excluir!
+    click b_SelecionarTodos
+    expect cell ViewRastreabilidade 3 SELECIONA 1
+    click b_InverterSelecao
+    expect cell ViewRastreabilidade 3 SELECIONA 0
+    edit ViewRastreabilidade 7 ViewRastreabilidadeSELECIONA 1
+    edit ViewRastreabilidade 8 ViewRastreabilidadeSELECIONA 1
+    answer no
+    click B_ExcluiRastreabilidade
+    expect message Deseja remover o(s) registro(s) selecionado(s) ?
+    expect rows ViewRastreabilidade 8
+    click b_DesmarcarTodos
+    expect cell ViewRastreabilidade 7 SELECIONA 0
+    edit ViewRastreabilidade 8 ViewRastreabilidadeSELECIONA 1
+    answer yes
+    click B_ExcluiRastreabilidade
+    expect message Deseja remover o(s) registro(s) selecionado(s) ?
+    expect rows ViewRastreabilidade 7
+    click btnRefresh
+    expect rows ViewRastreabilidade 7
+    click B_Grava
+)")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  s = Roteiro(db, Lista(Detalhe(1001, R"(    select PageControl1 tsRastreabilidade
+    check ChkUtilizaRastreabilidade 1
+    expect value cmbTipoRastreabilidade Produto Acabado
+    select cmbTipoRastreabilidade Abate
+    expect enabled DBCkBIdentificaSeqBanda 1
+    check DBCkBIdentificaSeqBanda 0
+    select cmbTipoRastreabilidade Produto Acabado
+    when F_OrdemRecebimentoDetalheRastreabilidadeAbate
+      when F_PesquisaGlobal5
+        type Word_Search Picanha
+        click B_Localiza
+      end
+      key DBEdt_CodigoProduto F3
+      expect value DBEdt_CodigoProduto 2010
+      key Ctrl+S
+      expect message É Necessário informar o Lote!
+      type DBEdt_Lote L-4471
+      type DBEdt_Documento 45821
+      type DBEdt_DataProducao 10/12/2026
+      type DBEdt_DataValidade 01/01/2020
+      type DBEdt_Volumes 2
+      type DBEdt_Quantidade 40
+      key Ctrl+S
+      expect message Data de Validade não pode ser menor que a Data de Produção!
+      type DBEdt_DataValidade 10/03/2099
+      click B_Grava
+    end
+    click B_AdicionaRastreabilidade
+    expect rows grdRastreabProdutoAcabado 1
+    when F_OrdemRecebimentoDetalheRastreabilidadeAbate
+      expect value DBEdt_Lote L-4471
+      type DBEdt_Lote L-4472
+      key Ctrl+S
+    end
+    dblclick grdRastreabProdutoAcabado
+    expect cell grdRastreabProdutoAcabado 1 LOTE L-4472
+    click B_Grava
+)")));
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT I.ID_RECEPCAO_PRODUTO, I.SEQUENCIA_ABATE, I.BANDA, P.CODIGO_PRODUTO, I.ID_ESPECIE, I.SEXO,\n"
+                "       I.ID_IDADE, I.ID_RACA, I.VALOR_PH, I.DOCUMENTO, I.LOTE, I.DATA_PRODUCAO, I.DATA_VALIDADE,\n"
+                "       I.QUANTIDADE, I.PESO, I.SIF, I.ORIGEM\n"
+                "  FROM ORVAN_PCP.RECEPCAO_ITEM_RASTREADO I JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+                " WHERE I.ID_RECEPCAO_PRODUTO IN (1001, 1008)\n"
+                " ORDER BY I.ID_RECEPCAO_PRODUTO, I.SEQUENCIA_ABATE, I.BANDA;\n"
+                "SELECT UTILIZA_RASTREABILIDADE_ABATE, UTILIZA_SEQUENCIA_PECA_BANDA, TIPO_RASTREABILIDADE\n"
+                "  FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1001;\n"),
+            "ID_RECEPCAO_PRODUTO|SEQUENCIA_ABATE|BANDA|CODIGO_PRODUTO|ID_ESPECIE|SEXO|ID_IDADE|ID_RACA|VALOR_PH|DOCUMENTO|"
+            "LOTE|DATA_PRODUCAO|DATA_VALIDADE|QUANTIDADE|PESO|SIF|ORIGEM\n"
+            "1001|||2010||||||45821|L-4472|2026-12-10 00:00:00|2099-03-10 00:00:00|2|40|1711|M\n"
+            "1008|1|1|1001|1|M|2|1|6|||||||4127|M\n"
+            "1008|1|2|1001|1|M|2|1|5.7|||||||4127|M\n"
+            "1008|2|1|1001|2|F|3|1|5.8|||||||4127|M\n"
+            "1008|2|2|1001|2|F|3|1|5.8|||||||4127|M\n"
+            "1008|3|1|1001|1|M|1|2|5.9|||||||4127|M\n"
+            "1008|3|2|1001|1|M|1|2|5.9|||||||4127|M\n"
+            "1008|4|1|1001|3|M|3|2|6.1|||||||4127|M\n"
+            "UTILIZA_RASTREABILIDADE_ABATE|UTILIZA_SEQUENCIA_PECA_BANDA|TIPO_RASTREABILIDADE\n1|0|P\n");
+}
+
 }  // namespace
