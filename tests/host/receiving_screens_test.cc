@@ -1188,4 +1188,102 @@ TEST_F(TelasRecebimento, RastreabilidadeExecutaCadaComando) {
             "UTILIZA_RASTREABILIDADE_ABATE|UTILIZA_SEQUENCIA_PECA_BANDA|TIPO_RASTREABILIDADE\n1|0|P\n");
 }
 
+// The devolution page on a new devolution: the bulletin refused when it has no physical
+// reception and when another reception holds it, chosen in its search with its customer; the
+// driver, carrier and vehicle look-ups with the vehicle's refusals; the devolution warehouse's
+// look-ups; the save writing the order and its devolution lot.
+TEST_F(TelasRecebimento, PaginaDeDevolucaoExecutaCadaComando) {
+  const std::string db = Demo();
+  Saida s = Roteiro(db, R"(open modal
+  when F_OrdemRecebimentoDetalhe
+    select DBLookupComboBox1 Devolução
+    type edtDevolucaoBO 3
+    expect message Atenção! Boletim de Ocorrência não encontrado ou não esta marcado que possui Recepção Física. Por favor, verifique!
+    type edtDevolucaoBO 1
+    expect message Recepção Física já cadastrada para este Boletim de Ocorrência!
+    when F_PesquisaGlobal5
+      expect rows DBGrid1 1
+      click B_OK
+    end
+    click btnDevolucaoBO
+    expect value edtDevolucaoBO 2
+    expect value edtDevolucaoCliente 201
+    select pgDevolucao tsDevolucaoOutras
+    type edtDevolucaoMotorista 9999
+    expect value edtDevolucaoMotoristaNome 
+    when F_PesquisaGlobal5
+      type Word_Search Marcos
+      click B_Localiza
+    end
+    key edtDevolucaoMotorista F3
+    expect value edtDevolucaoMotorista 7002
+    when F_PesquisaGlobal5
+      row DBGrid1 1
+      click B_OK
+    end
+    click btnDevolucaoMotorista
+    expect value edtDevolucaoMotoristaNome João Carlos Pereira
+    type edtDevolucaoTranspontadora 301
+    expect value edtDevolucaoTransportadoraNome Transportes Frios do Sul Ltda
+    when F_PesquisaGlobal5
+      row DBGrid1 1
+      click B_OK
+    end
+    key edtDevolucaoTranspontadora F3
+    when F_PesquisaGlobal5
+      type Word_Search Frios
+      click B_Localiza
+    end
+    click btnDevolucaoTransportadora
+    expect value edtDevolucaoTranspontadora 301
+    type edtDevolucaoVeiculo 999
+    expect message Atenção! Veículo não localizado. Verifique!
+    type edtDevolucaoVeiculo 803
+    expect message Atenção! Veículo encontra-se Inativo no sistema. Verifique!
+    when F_PesquisaGlobal5
+      type Word_Search Carreta
+      click B_Localiza
+    end
+    key edtDevolucaoVeiculo F3
+    expect value edtDevolucaoVeiculo 802
+    expect value edtDevolucaoPlaca QHT7C43
+    when F_PesquisaGlobal5
+      type Word_Search Caminhão Baú
+      click B_Localiza
+    end
+    click btnDevolucaoVeiculo
+    expect value edtDevolucaoPlaca IXR4B21
+    select pgDevolucao tsDevolucaoItens
+    type edtDevolucaoAlmoxarifado 9
+    expect message Atenção! Almoxarifado não cadastrado ou inativo no sistema! 
+    when F_PesquisaGlobal5
+      row DBGrid1 2
+      click B_OK
+    end
+    key edtDevolucaoAlmoxarifado F3
+    when F_PesquisaGlobal5
+      row DBGrid1 1
+      click B_OK
+    end
+    click btnDevolucaoAlmoxarifado
+    expect value edtDevolucaoAlmoxarifadoNome Câmara de Resfriados
+    click B_Grava
+  end
+  click B_Novo
+  click B_Sair
+end
+)");
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT R.TIPO_RECEPCAO, R.CODIGO_ALMOXARIFADO, E.CODIGO_ENTIDADE, L.ID_BOLETIM_OCORRENCIA_DEV,\n"
+                "       L.CODIGO_CLIENTE, L.CODIGO_MOTORISTA, L.SEQUENCIAL_TRANSPORTADORA, L.CODIGO_VEICULO, L.PLACA_VEICULO\n"
+                "  FROM ORVAN_VEN.RECEPCAO_PRODUTO R\n"
+                "  JOIN ORVAN_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                "  JOIN ORVAN_VEN.LOTE_DEVOLUCAO L ON L.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO\n"
+                " WHERE R.ID_RECEPCAO_PRODUTO >= 1100;\n"),
+            "TIPO_RECEPCAO|CODIGO_ALMOXARIFADO|CODIGO_ENTIDADE|ID_BOLETIM_OCORRENCIA_DEV|CODIGO_CLIENTE|CODIGO_MOTORISTA|"
+            "SEQUENCIAL_TRANSPORTADORA|CODIGO_VEICULO|PLACA_VEICULO\n"
+            "D|1|201|2|201|7001|301|801|IXR4B21\n");
+}
+
 }  // namespace
