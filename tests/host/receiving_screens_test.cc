@@ -1286,4 +1286,52 @@ end
             "D|1|201|2|201|7001|301|801|IXR4B21\n");
 }
 
+// Pallets: ticking "Paletizar" on an open order, the model its type needs before the pallet
+// dialog opens, then the dialog's selection buttons, its refusal without a quantity, and two
+// pallets of one product whose labels reach the label printer.
+TEST_F(TelasRecebimento, PaletizarEGerarPallets) {
+  const std::string db = Demo();
+  const fs::path fila = dir_ / "fila";
+  fs::create_directories(fila);
+  Escreve(dir_ / "pallets.script", Lista(Detalhe(1001, R"(    check DBChk_Paletizar 1
+    expect value cbTipoPallet Gerar Pallet conforme Modelo
+    click btnGerarPallets
+    expect message É necessário informar o Modelo do Pallet!
+    select cbModeloPallet 0
+    when F_OrdemRecebimentoDetalhePallet
+      expect value cmbImpressora etiquetas
+      expect rows grdProdutos 2
+      click b_SelecionarTodos
+      expect cell grdProdutos 1 GERAR 1
+      click b_DesmarcarTodos
+      expect cell grdProdutos 2 GERAR 0
+      answer yes
+      click btnGerar
+      expect message Atenção! Selecione um produto e informe a quantidade de Pallet para impressão!
+      edit grdProdutos 1 GERAR 1
+      edit grdProdutos 1 QUANTIDADE_IMPRESSAO 2
+      answer yes
+      click btnGerar
+      expect message Pallets gerado com Sucesso!
+      click B_Sair
+    end
+    click btnGerarPallets
+)")));
+  Saida s = Executa("run " + db + " " + (dir_ / "pallets.script").string(), fs::temp_directory_path(),
+                    "ORVAN_PRINTERS='etiquetas;laser' ORVAN_PRINT_DIR='" + fila.string() + "'");
+  ASSERT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(Sql(db,
+                "SELECT R.PALETIZAR, R.TIPO_PALLET, M.DESCRICAO FROM ORVAN_VEN.RECEPCAO_PRODUTO R\n"
+                "  JOIN ORVAN_PCP.MODELO_PALLET M ON M.ID_MODELO_PALLET = R.ID_MODELO_PALLET\n"
+                " WHERE R.ID_RECEPCAO_PRODUTO = 1001;\n"
+                "SELECT P.CODIGO_PRODUTO, COUNT(*) N FROM ORVAN_PCP.PALLET L\n"
+                "  JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO GROUP BY P.CODIGO_PRODUTO;\n"),
+            "PALETIZAR|TIPO_PALLET|DESCRICAO\n1|M|Pallet Chep - 40 caixas - Bom Preço\nCODIGO_PRODUTO|N\n2010|2\n");
+  for (const char* etiqueta : {"etiquetas-1.prn", "etiquetas-2.prn"}) {
+    const std::string zpl = Le(fila / etiqueta);
+    EXPECT_EQ(zpl.rfind("^XA", 0), 0u) << zpl;
+    EXPECT_NE(zpl.find("^FDPALLET 10"), std::string::npos) << zpl;
+  }
+}
+
 }  // namespace
