@@ -833,6 +833,15 @@ TEST_F(TelasRecebimento, GerarItensDoBoletimEDaNota) {
     expect rows Grid_ItensProgramadosDev 1
     expect cell Grid_ItensProgramadosDev 1 CODIGO_PRODUTO 2020
     expect enabled btnImportarItensDev 0
+    when F_OrdemRecebimentoDetalheItemProgramado
+      type DBEdt_CodigoProduto 2030
+      expect value DBCkBImprimeEtiqueta 1
+      type DBEdt_Destino 50
+      type DBEdt_CategoriaPesagem 2
+      click B_Grava
+    end
+    click B_AdicionaItemProgramadoDev
+    expect rows Grid_ItensProgramadosDev 2
     click B_Grava
 )") + R"(  select cbEmpresas (02) Frigorífico Serra Azul S.A.
   row View_OrdemRecebimento 2
@@ -867,6 +876,7 @@ TEST_F(TelasRecebimento, GerarItensDoBoletimEDaNota) {
             "ID_RECEPCAO_PRODUTO|CODIGO_PRODUTO|FORMA_ENTRADA|CODIGO_DESTINO|CODIGO_ALMOXARIFADO|CODIGO_CATEGORIA|"
             "IMPRIMIR_ETIQUETA|PALETIZAR|TIPO_PALLET\n"
             "1006|2020|B|50|1|3|1|1|E\n"
+            "1006|2030|B|50|1|2|1|1|E\n"
             "1091|2030|M|70|1||1|0|\n"
             "1091|3001|M|70|1||1|0|\n");
 }
@@ -1030,13 +1040,16 @@ TEST_F(TelasRecebimento, ConsistenciaFechamentoERelatorios) {
     select PageControl1 tsConsistenciaLeitura
     click btn_importar
     expect message Para Prosseguir a importação é necessário informar a Chave de Acesso NFe
-    click B_Sair
+    select PageControl1 tsItensReceber
+    select rgFormaEntrada Manual
+    click B_Grava
   end
   click B_Altera
 )" + std::string("  click B_Sair\nend\n"));
   ASSERT_EQ(s.codigo, 0) << s.err;
-  EXPECT_EQ(Sql(db, "SELECT NUMERO_NOTA_ENTRADA, SERIE FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1007;\n"),
-            "NUMERO_NOTA_ENTRADA|SERIE\n55410|2\n");
+  EXPECT_EQ(Sql(db, "SELECT NUMERO_NOTA_ENTRADA, SERIE, FORMA_ENTRADA FROM ORVAN_VEN.RECEPCAO_PRODUTO\n"
+                    " WHERE ID_RECEPCAO_PRODUTO = 1007;\n"),
+            "NUMERO_NOTA_ENTRADA|SERIE|FORMA_ENTRADA\n55410|2|M\n");
 }
 
 // Traceability: slaughter rows on 1008 (add with every look-up, its refusals and a copy; change;
@@ -1267,6 +1280,7 @@ TEST_F(TelasRecebimento, PaginaDeDevolucaoExecutaCadaComando) {
     end
     click btnDevolucaoAlmoxarifado
     expect value edtDevolucaoAlmoxarifadoNome Câmara de Resfriados
+    select rgFormaEntradaDev Balança
     click B_Grava
   end
   click B_Novo
@@ -1275,15 +1289,15 @@ end
 )");
   ASSERT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(Sql(db,
-                "SELECT R.TIPO_RECEPCAO, R.CODIGO_ALMOXARIFADO, E.CODIGO_ENTIDADE, L.ID_BOLETIM_OCORRENCIA_DEV,\n"
+                "SELECT R.TIPO_RECEPCAO, R.FORMA_ENTRADA, R.CODIGO_ALMOXARIFADO, E.CODIGO_ENTIDADE, L.ID_BOLETIM_OCORRENCIA_DEV,\n"
                 "       L.CODIGO_CLIENTE, L.CODIGO_MOTORISTA, L.SEQUENCIAL_TRANSPORTADORA, L.CODIGO_VEICULO, L.PLACA_VEICULO\n"
                 "  FROM ORVAN_VEN.RECEPCAO_PRODUTO R\n"
                 "  JOIN ORVAN_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
                 "  JOIN ORVAN_VEN.LOTE_DEVOLUCAO L ON L.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO\n"
                 " WHERE R.ID_RECEPCAO_PRODUTO >= 1100;\n"),
-            "TIPO_RECEPCAO|CODIGO_ALMOXARIFADO|CODIGO_ENTIDADE|ID_BOLETIM_OCORRENCIA_DEV|CODIGO_CLIENTE|CODIGO_MOTORISTA|"
+            "TIPO_RECEPCAO|FORMA_ENTRADA|CODIGO_ALMOXARIFADO|CODIGO_ENTIDADE|ID_BOLETIM_OCORRENCIA_DEV|CODIGO_CLIENTE|CODIGO_MOTORISTA|"
             "SEQUENCIAL_TRANSPORTADORA|CODIGO_VEICULO|PLACA_VEICULO\n"
-            "D|1|201|2|201|7001|301|801|IXR4B21\n");
+            "D|B|1|201|2|201|7001|301|801|IXR4B21\n");
 }
 
 // Pallets: ticking "Paletizar" on an open order, the model its type needs before the pallet
@@ -1300,6 +1314,8 @@ TEST_F(TelasRecebimento, PaletizarEGerarPallets) {
     select cbModeloPallet 0
     when F_OrdemRecebimentoDetalhePallet
       expect value cmbImpressora etiquetas
+      expect value cmbModeloPallet Pallet Chep - 40 caixas - Bom Preço
+      select cmbModeloPallet Pallet PBR 1,00 x 1,20 - 48 caixas
       expect rows grdProdutos 2
       click b_SelecionarTodos
       expect cell grdProdutos 1 GERAR 1
@@ -1331,6 +1347,7 @@ TEST_F(TelasRecebimento, PaletizarEGerarPallets) {
     const std::string zpl = Le(fila / etiqueta);
     EXPECT_EQ(zpl.rfind("^XA", 0), 0u) << zpl;
     EXPECT_NE(zpl.find("^FDPALLET 10"), std::string::npos) << zpl;
+    EXPECT_NE(zpl.find("Caixas: 48^FS"), std::string::npos) << zpl;
   }
 }
 
