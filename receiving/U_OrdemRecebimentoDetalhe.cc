@@ -1698,11 +1698,32 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
   if (Q_Item_Recepcao->IsEmpty()) Recusa("Não foi importado um arquivo!", TMsgDlgType::mtWarning);
   TDatabase* db = MainTable->Database();
   const std::string tipo = MainTable->FieldByName("TIPO_RECEPCAO")->AsString();
+  // Either direction writes the boxes and the header in one transaction; a failure rolls it all
+  // back and leaves the button as it was.
+  auto grava = [&](const std::function<void()>& corpo, const char* liberar, const char* antes, const char* depois) {
+    if (!db->InTransaction()) db->StartTransaction();
+    try {
+      corpo();
+      MainTable->Post();
+      MainTable->ApplyUpdates();
+      B_LiberarRecepcao->SetCaption(liberar);
+      if (db->InTransaction()) db->Commit();
+      MainTable->CommitUpdates();
+    } catch (const std::exception& e) {
+      if (db->InTransaction()) db->Rollback();
+      if (EmEdicao(MainTable)) MainTable->Cancel();
+      MainTable->CancelUpdates();
+      B_EncerrarRecepcao->SetCaption(antes);
+      if (dynamic_cast<const EAbort*>(&e)) throw;
+      throw Exception(e.what());
+    }
+    B_EncerrarRecepcao->SetCaption(depois);
+    AtualizaOrdemRecebimento();
+  };
   if (B_EncerrarRecepcao->Caption() == kCaptionEncerrar) {
     if (MessageDlg("Confirma o Encerramento para da Recepção?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
       return;
-    if (!db->InTransaction()) db->StartTransaction();
-    try {
+    grava([&] {
       TQuery* par = Lista()->Q_Parametros;
       const bool log = par->Active() && !par->IsEmpty() &&
                        par->FieldByName("ATIVA_CONTROLE_LOG_ETIQUETA")->AsInteger() == 1;
@@ -1759,26 +1780,11 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
       MainTable->FieldByName("LIBERADA_RECEPCAO")->SetAsInteger(1);
       MainTable->FieldByName("DATA_ENCERRAMENTO")->SetAsDateTime(agora);
       MainTable->FieldByName("USUARIO_ENCERRAMENTO")->SetAsString(UsuarioBanco());
-      MainTable->Post();
-      MainTable->ApplyUpdates();
-      B_LiberarRecepcao->SetCaption(kCaptionDesativar);
-      if (db->InTransaction()) db->Commit();
-      MainTable->CommitUpdates();
-    } catch (const std::exception& e) {
-      if (db->InTransaction()) db->Rollback();
-      if (EmEdicao(MainTable)) MainTable->Cancel();
-      MainTable->CancelUpdates();
-      B_EncerrarRecepcao->SetCaption(kCaptionEncerrar);
-      if (dynamic_cast<const EAbort*>(&e)) throw;
-      throw Exception(e.what());
-    }
-    B_EncerrarRecepcao->SetCaption(kCaptionDesfazer);
-    AtualizaOrdemRecebimento();
+    }, kCaptionDesativar, kCaptionEncerrar, kCaptionDesfazer);
   } else {
     if (MessageDlg("Deseja \"desfazer\" o Encerramento da Recepção?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
       return;
-    if (!db->InTransaction()) db->StartTransaction();
-    try {
+    grava([&] {
       const Variant empresa = MainTable->FieldByName("CODIGO_EMPRESA")->Value();
       Q_Item_Recepcao->First();
       while (!Q_Item_Recepcao->Eof()) {
@@ -1798,21 +1804,7 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
                             "USUARIO_ENCERRAMENTO"})
         MainTable->FieldByName(c)->Clear();
       MainTable->FieldByName("LIBERADA_RECEPCAO")->SetAsInteger(0);
-      MainTable->Post();
-      MainTable->ApplyUpdates();
-      B_LiberarRecepcao->SetCaption(kCaptionLiberar);
-      if (db->InTransaction()) db->Commit();
-      MainTable->CommitUpdates();
-    } catch (const std::exception& e) {
-      if (db->InTransaction()) db->Rollback();
-      if (EmEdicao(MainTable)) MainTable->Cancel();
-      MainTable->CancelUpdates();
-      B_EncerrarRecepcao->SetCaption(kCaptionDesfazer);
-      if (dynamic_cast<const EAbort*>(&e)) throw;
-      throw Exception(e.what());
-    }
-    B_EncerrarRecepcao->SetCaption(kCaptionEncerrar);
-    AtualizaOrdemRecebimento();
+    }, kCaptionLiberar, kCaptionDesfazer, kCaptionEncerrar);
   }
 }
 
