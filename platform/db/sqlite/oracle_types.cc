@@ -279,10 +279,87 @@ void Translator::ApplyTypes(Nodes& top) {
     for (size_t k = setFrom; k < top.size() && setTo == top.size(); ++k)
       if (IsWord(top[k], "WHERE")) setTo = k;
   }
+  auto numberOrDate = [](const ColumnType* t) {
+    return t && (t->kind == ColumnType::Number || t->kind == ColumnType::Date);
+  };
+  // The column whose name ends at l[last], when it stands alone (no operator before it).
+  auto columnEndingAt = [&](const Nodes& l, size_t last) -> const ColumnType* {
+    size_t start = last;
+    while (start >= 2 && l[start - 1].IsOp(".") && l[start - 2].kind == T::Ident) start -= 2;
+    size_t after = 0;
+    const ColumnType* t = column(l, start, after);
+    if (!t || after != last + 1) return nullptr;
+    const size_t before = PrevSig(l, start);
+    return before < start && IsValueOp(l[before]) ? nullptr : t;
+  };
+  // A parameter or literal standing alone at l[at] (nothing computed with it after it).
+  auto loneValue = [](const Nodes& l, size_t at) {
+    if (at >= l.size() || (l[at].kind != T::Param && l[at].kind != T::String)) return false;
+    const size_t beyond = NextSig(l, at + 1);
+    return !(beyond < l.size() && (IsValueOp(l[beyond]) || l[beyond].kind == T::Group));
+  };
+  // Converts the value at l[at] for `type`; returns the nodes it added (a wrapped literal is two).
+  auto convert = [&](Nodes& l, size_t at, const ColumnType& type) -> size_t {
+    if (l[at].kind == T::Param) {
+      addRule(l[at].text, type, false);
+      return 0;
+    }
+    if (l[at].text == "''") return 0;
+    wrap(l, at, at + 1, type, false);
+    if (&l == &top && at < setTo) ++setTo;
+    return 1;
+  };
+  // The AND that closes BETWEEN's lower bound (CASE ... AND ... END skipped).
+  auto betweenAnd = [](const Nodes& l, size_t from) {
+    int depth = 0;
+    for (size_t k = from; k < l.size(); ++k) {
+      if (IsWord(l[k], "CASE")) ++depth;
+      else if (IsWord(l[k], "END") && depth > 0) --depth;
+      else if (depth == 0 && IsWord(l[k], "AND")) return k;
+    }
+    return l.size();
+  };
   std::function<void(Nodes&)> compare = [&](Nodes& l) {
     for (size_t i = 0; i < l.size(); ++i) {
       if (l[i].kind == T::Group) {
         compare(l[i].kids);
+        continue;
+      }
+      if (IsWord(l[i], "IN") || IsWord(l[i], "BETWEEN")) {
+        size_t left = PrevSig(l, i);
+        if (left < i && IsWord(l[left], "NOT")) left = PrevSig(l, left);
+        const ColumnType* col = left < i ? columnEndingAt(l, left) : nullptr;
+        if (IsWord(l[i], "IN")) {
+          // COL [NOT] IN (v1, v2, ...): each value alone in the list.
+          const size_t list = NextSig(l, i + 1);
+          if (!numberOrDate(col) || list >= l.size() || l[list].kind != T::Group) continue;
+          Nodes& g = l[list].kids;
+          const size_t first = NextSig(g, 0);
+          if (first < g.size() && IsWord(g[first], "SELECT")) continue;
+          auto parts = SplitCommas(g, 0, g.size());
+          for (size_t p = parts.size(); p-- > 0;) {
+            const size_t one = Lone(g, parts[p].first, parts[p].second);
+            if (one < parts[p].second && loneValue(g, one)) convert(g, one, *col);
+          }
+          continue;
+        }
+        // X [NOT] BETWEEN LOW AND HIGH: the value side converts as the column side's type.
+        const size_t and_ = betweenAnd(l, i + 1);
+        if (and_ >= l.size()) continue;
+        const size_t low = NextSig(l, i + 1), high = NextSig(l, and_ + 1);
+        if (numberOrDate(col)) {
+          if (high < l.size() && loneValue(l, high)) convert(l, high, *col);
+          if (NextSig(l, low + 1) == and_ && loneValue(l, low)) convert(l, low, *col);
+        } else if (left < i && loneValue(l, left) && !(PrevSig(l, left) < left && IsValueOp(l[PrevSig(l, left)]))) {
+          // :V BETWEEN COL1 AND COL2: the value takes the bounds' type.
+          size_t after = 0;
+          const ColumnType* lowCol = column(l, low, after);
+          if (lowCol && NextSig(l, after) != and_) lowCol = nullptr;
+          const ColumnType* highCol = column(l, high, after);
+          if (highCol && NextSig(l, after) < l.size() && IsValueOp(l[NextSig(l, after)])) highCol = nullptr;
+          const ColumnType* type = numberOrDate(lowCol) ? lowCol : highCol;
+          if (numberOrDate(type)) i += convert(l, left, *type);
+        }
         continue;
       }
       if (!IsComparison(l[i])) continue;
@@ -314,13 +391,9 @@ void Translator::ApplyTypes(Nodes& top) {
       } else {
         continue;
       }
-      if (type->kind != ColumnType::Number && type->kind != ColumnType::Date) continue;
-      if (l[valueAt].kind == T::Param) {
-        addRule(l[valueAt].text, *type, false);
-      } else if (l[valueAt].text != "''") {
-        wrap(l, valueAt, valueAt + 1, *type, false);
-        if (valueAt < i) ++i;  // the wrapped literal became two nodes
-      }
+      if (!numberOrDate(type)) continue;
+      const size_t added = convert(l, valueAt, *type);
+      if (valueAt < i) i += added;
     }
   };
   compare(top);

@@ -559,18 +559,34 @@ TEST_F(NlsTypingTest, ExpressionsLiteralsAndUpdatesConvertToo) {
   struct Find {
     const char* where;
     Variant value;
+    int64_t count = 1;
   };
   const Find finds[] = {{"PESO = :V", Variant("3,25")},
                         {":V = P.PESO", Variant("3,250")},
                         {"DATA_CADASTRO = :V", Variant("17/12/2026")},
                         {"P.DATA_CADASTRO >= :V", Variant("17/12/2026 00:00:00")},
-                        {"DATA_CADASTRO = '17/12/2026' AND PESO > '3,2' AND ID = :V", Variant("1")}};
+                        {"DATA_CADASTRO = '17/12/2026' AND PESO > '3,2' AND ID = :V", Variant("1")},
+                        {"PESO IN (:V, '9,5')", Variant("3,25")},
+                        {"P.DATA_CADASTRO IN ('16/12/2026', :V)", Variant("17/12/2026")},
+                        {"DATA_CADASTRO NOT IN (:V)", Variant("17/12/2026"), 0},
+                        {"P.PESO BETWEEN :V AND '3,5'", Variant("3,2")},
+                        {"DATA_CADASTRO BETWEEN '01/12/2026' AND :V", Variant("17/12/2026")},
+                        {"PESO NOT BETWEEN '3,2' AND :V", Variant("3,3"), 0},
+                        {"DATA_CADASTRO BETWEEN CASE WHEN ID > 0 AND ID < 9 THEN '01/12/2026' END AND :V",
+                         Variant("17/12/2026 10:00")},
+                        {":V BETWEEN P.DATA_CADASTRO AND P.DATA_CADASTRO + 1", Variant("18/12/2026")},
+                        {"'3,5' BETWEEN PESO AND PESO + :V", Variant(1)}};
   for (const Find& f : finds) {
     SCOPED_TRACE(f.where);
     EXPECT_EQ(conn->Execute(std::string("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO P WHERE ") + f.where, {{"V", f.value}})
-                  .rows[0][0].AsInteger(), 1);
+                  .rows[0][0].AsInteger(), f.count);
   }
-  EXPECT_THROW(conn->Execute("SELECT 1 FROM ORVAN_VEN.PRODUTO WHERE PESO = :V", {{"V", "abc"}}), EDatabaseError);
+  for (const char* where : {"PESO = :V", "PESO IN (1, :V)", "DATA_CADASTRO BETWEEN :V AND SYSDATE",
+                            "PESO NOT BETWEEN 1 AND :V", "ID IN (1, 'abc')"}) {
+    SCOPED_TRACE(where);
+    EXPECT_THROW(conn->Execute(std::string("SELECT 1 FROM ORVAN_VEN.PRODUTO WHERE ") + where, {{"V", "abc"}}),
+                 EDatabaseError);
+  }
 
   // INSERT ... SELECT and the statements of a block convert too.
   conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, PESO, DATA_CADASTRO) SELECT 2, :P PESO_TEXTO, '18/12/2026' FROM DUAL",
