@@ -182,9 +182,10 @@ class Connection {
 
   // The session's NLS settings (ORVAN.SET_NLS_PARAMETERS sets them; Brazilian until then, as
   // the host's sessions are). They drive the conversions of texts written into NUMBER and DATE
-  // columns or compared with them: a text that does not convert fails the statement with the
-  // server's error (ORA-01722 invalid number, ORA-01861 and kin for dates); a text longer than
-  // its VARCHAR2(n) column fails with ORA-12899; NUMBER(p,s) rounds to its scale.
+  // columns or compared with them, of texts in arithmetic, and TO_NUMBER, TO_DATE and TO_CHAR
+  // without a mask or with a mask's G and D: a text that does not convert fails the statement
+  // with the server's error (ORA-01722 invalid number, ORA-01861 and kin for dates); a text
+  // longer than its VARCHAR2(n) column fails with ORA-12899; NUMBER(p,s) rounds to its scale.
   virtual const NlsSettings& Nls() const = 0;
   virtual void SetNls(const NlsSettings& nls) = 0;
 };

@@ -466,7 +466,7 @@ class SqliteConnection final : public Connection {
       if (!memory && Upper(QueryText("PRAGMA journal_mode")) != "WAL") ExecRaw("PRAGMA journal_mode=WAL");
       ExecRaw("PRAGMA foreign_keys=ON");
       RegisterEngineFunctions();
-      oracle::RegisterFunctions(db_);
+      oracle::RegisterFunctions(db_, &nls_);
       if (fresh) {
         ExecRaw("BEGIN IMMEDIATE");
         ExecRaw("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");

@@ -10,8 +10,8 @@
 //
 // Oracle's rules kept: '' is NULL (literals and our functions); || skips NULLs; / divides
 // exactly; + and - on ISO date texts count days; NULL sorts last ascending, first descending;
-// LIKE is case-sensitive; (+) becomes LEFT JOIN; texts read as numbers with the Brazilian
-// decimal ',' (CAST AS NUMBER, TO_NUMBER); FOR UPDATE is dropped (SQLite locks the file).
+// LIKE is case-sensitive; (+) becomes LEFT JOIN; texts read as numbers and dates under the
+// session's NLS (CAST, TO_NUMBER, TO_DATE); FOR UPDATE is dropped (SQLite locks the file).
 // Row triggers translate (:NEW/:OLD), one SQLite trigger per event.
 //
 // A construct it does not know raises EDatabaseError naming the construct and quoting the
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/variant.h"
+#include "platform/db/nls.h"
 
 struct sqlite3;
 
@@ -128,13 +129,16 @@ ColumnType ColumnTypeFromDecl(const std::string& declared);
 
 // Registers on an SQLite connection the SQL functions the translated texts call
 // (NVL, DECODE, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, INSTR, LPAD, RPAD, ...).
-// Dates are ISO text "YYYY-MM-DD HH:MM:SS".
+// Dates are ISO text "YYYY-MM-DD HH:MM:SS". Texts read as numbers or dates (TO_NUMBER, TO_DATE
+// and TO_CHAR without a mask, a mask's G and D, arithmetic and comparisons on texts) follow
+// `*nls`, the session's settings, read at each call (so it must outlive the connection);
+// without one, the host's Brazilian defaults.
 // Also registers oracle_sysdate() (local time from the pinnable Clock of platform/core) and a
 // default oracle_user() that returns the user given to SetSessionUser ("ORVAN" until then).
 // oracle_nextval/oracle_currval are NOT registered here: the engine provides them.
 // It also sets the connection to Oracle's rules: LIKE is case-sensitive, and "X" is always a
 // name (SQLite would otherwise take an unknown "X" for the string 'X').
-void RegisterFunctions(sqlite3* db);
+void RegisterFunctions(sqlite3* db, const NlsSettings* nls = nullptr);
 
 // The database user that USER (oracle_user()) returns on this connection.
 void SetSessionUser(sqlite3* db, const std::string& user);

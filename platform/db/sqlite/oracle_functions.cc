@@ -1,5 +1,5 @@
 // The SQL functions translated texts call, with Oracle's semantics: '' is NULL, dates are ISO
-// text, numbers convert with the session's Brazilian NLS (decimal ',', group '.').
+// text, texts convert to numbers and dates under the session's NLS settings.
 #include <sqlite3.h>
 
 #include <cmath>
@@ -21,6 +21,15 @@ namespace {
 using db::NlsNumber;
 using db::NlsSettings;
 using db::NlsToNumber;
+
+// The NLS settings of the session whose statement calls a function now: set around each call
+// from the function's registration (Brazilian when it names none).
+thread_local const NlsSettings* tSessionNls = nullptr;
+
+const NlsSettings& SessionNls() {
+  static const NlsSettings kBrazilian;
+  return tSessionNls ? *tSessionNls : kBrazilian;
+}
 
 // ---- errors ----
 
@@ -60,10 +69,10 @@ Num MakeNum(double d) {
   return n;
 }
 
-// Text to number as Oracle reads it in a Brazilian session: ',' is the decimal character.
-bool ParseNumber(const std::string& raw, Num& out) {
+// Text to number as Oracle reads it implicitly under the session's NLS.
+bool ParseNumber(const std::string& raw, Num& out, const NlsSettings& nls = SessionNls()) {
   NlsNumber n;
-  if (!NlsToNumber(raw, NlsSettings{}, n)) return false;
+  if (!NlsToNumber(raw, nls, n)) return false;
   out = Num{n.isInt, n.i, n.d};
   return true;
 }
@@ -510,8 +519,6 @@ Civil ParseDate(const std::string& text, const std::string& mask) {
   return Civil{y, m, d, hh, mi, ss};
 }
 
-const char* const kDefaultDateMask = "DD/MM/RRRR";
-
 // ---- decimal rounding ----
 
 // Rounds (or truncates) `x` at `places` decimals on its shortest decimal form, so 2.675 gives
@@ -563,9 +570,9 @@ std::string FormatNumber(const Num& n, const std::string& mask) {
       (decimal ? fracPat : intPat) += ch;
     } else if (ch == 'G' || ch == ',') {
       if (decimal) Raise("ORA-01481: invalid number format model ('" + mask + "')");
-      intPat += ch == 'G' ? 'G' : ',';  // G: the NLS group '.'; ',' as written
+      intPat += ch == 'G' ? 'G' : ',';  // G: the session's group character; ',' as written
     } else if ((ch == 'D' || ch == '.') && !decimal) {
-      decimal = ch == 'D' ? ',' : '.';
+      decimal = ch == 'D' ? SessionNls().decimal : '.';
     } else {
       Raise("ORA-01481: invalid number format model ('" + mask + "')");
     }
@@ -593,7 +600,7 @@ std::string FormatNumber(const Num& n, const std::string& mask) {
       if (di >= 0) body.insert(body.begin(), ip[static_cast<size_t>(di--)]);
       else body.insert(body.begin(), zeroForced ? '0' : ' ');
     } else {
-      const char sep = pc == 'G' ? '.' : ',';
+      const char sep = pc == 'G' ? SessionNls().group : ',';
       // A separator shows only with digits on its left.
       bool digitLeft = di >= 0 || (firstZero != std::string::npos && static_cast<size_t>(k) > firstZero);
       body.insert(body.begin(), digitLeft ? sep : ' ');
@@ -795,7 +802,7 @@ void FnToChar(sqlite3_context* c, int argc, sqlite3_value** v) {
   }
   Civil d;
   if (AsDate(v[0], d)) {
-    ResultText(c, FormatDate(d, argc > 1 ? Text(v[1]) : kDefaultDateMask));
+    ResultText(c, FormatDate(d, argc > 1 ? Text(v[1]) : SessionNls().dateFormat));
     return;
   }
   if (argc == 1) {
@@ -812,12 +819,15 @@ void FnToDate(sqlite3_context* c, int argc, sqlite3_value** v) {
     return;
   }
   const std::string t = Text(v[0]);
-  Civil d;
-  if (argc == 1 && ParseIso(t, d)) {
-    ResultDate(c, d);
+  if (argc > 1) {
+    ResultDate(c, ParseDate(t, Text(v[1])));
     return;
   }
-  ResultDate(c, ParseDate(t, argc > 1 ? Text(v[1]) : kDefaultDateMask));
+  // Without a mask, as a text written into a DATE column: the session's date format.
+  TDateTime dt = 0;
+  std::string error;
+  if (!db::NlsToDate(t, SessionNls(), dt, error)) Raise(error + " ('" + t + "')");
+  ResultDate(c, FromSeconds(std::llround(dt * 86400.0) + DaysFromCivil(1899, 12, 30) * 86400));
 }
 
 void FnToNumber(sqlite3_context* c, int argc, sqlite3_value** v) {
@@ -830,20 +840,34 @@ void FnToNumber(sqlite3_context* c, int argc, sqlite3_value** v) {
     ResultNum(c, ToNum(v[0]));
     return;
   }
-  // With a mask: its G/D (and ','/'.') tell group and decimal characters apart.
+  // With a mask: its G and D are the session's group and decimal characters, a ',' and a '.'
+  // written in it are themselves. Group characters count only where the mask has them: in the
+  // integer part.
   const std::string mask = Upper(Text(v[1]));
-  char decimal = ',', group = '.';
-  if (mask.find('D') == std::string::npos && mask.find('.') != std::string::npos) {
-    decimal = '.';
-    group = ',';
-  }
+  const NlsSettings& nls = SessionNls();
+  const bool nlsMarks = mask.find('D') != std::string::npos || mask.find('G') != std::string::npos;
+  const char decimal = nlsMarks ? nls.decimal : '.', group = nlsMarks ? nls.group : ',';
+  const bool grouped = mask.find(nlsMarks ? 'G' : ',') != std::string::npos;
+  const std::string text = Text(v[0]);
   std::string s;
-  for (char ch : Text(v[0])) {
-    if (ch == group) continue;
-    s += ch == decimal ? ',' : ch;
+  bool fraction = false;
+  for (char ch : text) {
+    if (ch == decimal && !fraction) {
+      fraction = true;
+      s += '.';
+    } else if (ch == group && grouped && !fraction) {
+      continue;
+    } else if (ch == '.' || ch == ',') {
+      Raise("ORA-01722: invalid number ('" + text + "')");
+    } else {
+      s += ch;
+    }
   }
+  NlsSettings machine;
+  machine.decimal = '.';
+  machine.group = ',';
   Num n;
-  if (!ParseNumber(s, n)) Raise("ORA-01722: invalid number ('" + Text(v[0]) + "')");
+  if (!ParseNumber(s, n, machine)) Raise("ORA-01722: invalid number ('" + text + "')");
   ResultNum(c, n);
 }
 
@@ -1131,8 +1155,15 @@ void FnUser(sqlite3_context* c, int, sqlite3_value**) {
   ResultText(c, *user);
 }
 
-template <Fn F>
+// Runs a function, its errors as SQL errors. With `kSession`, the function's registration data
+// is the session's NLS settings, which the conversions inside it read.
+template <Fn F, bool kSession = true>
 void Guarded(sqlite3_context* c, int argc, sqlite3_value** v) {
+  struct Restore {
+    const NlsSettings* saved = tSessionNls;
+    ~Restore() { tSessionNls = saved; }
+  } restore;
+  if (kSession) tSessionNls = static_cast<const NlsSettings*>(sqlite3_user_data(c));
   try {
     F(c, argc, v);
   } catch (const SqlError& e) {
@@ -1150,7 +1181,7 @@ struct Def {
 
 }  // namespace
 
-void RegisterFunctions(sqlite3* db) {
+void RegisterFunctions(sqlite3* db, const NlsSettings* nls) {
   static const Def kDefs[] = {
       {"NVL", Guarded<FnNvl>, true},
       {"NVL2", Guarded<FnNvl2>, true},
@@ -1180,12 +1211,13 @@ void RegisterFunctions(sqlite3* db) {
       {"ORACLE_TRIM", Guarded<FnTrim>, true},
       {"ORACLE_LTRIM", Guarded<FnLtrim>, true},
       {"ORACLE_RTRIM", Guarded<FnRtrim>, true},
-      {"ORACLE_SYSDATE", Guarded<FnSysdate>, false},
+      {"ORACLE_SYSDATE", Guarded<FnSysdate, false>, false},
       {"CHR", Guarded<FnChr>, true},
   };
   for (const Def& d : kDefs) {
     const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, d.name, -1, flags, nullptr, d.fn, nullptr, nullptr, nullptr);
+    void* data = d.fn == Guarded<FnSysdate, false> ? nullptr : const_cast<NlsSettings*>(nls);
+    sqlite3_create_function_v2(db, d.name, -1, flags, data, d.fn, nullptr, nullptr, nullptr);
   }
   SetSessionUser(db, "ORVAN");
   // Oracle's LIKE tells case apart, and a double-quoted word is always a name, never a string.
@@ -1196,13 +1228,13 @@ void RegisterFunctions(sqlite3* db) {
 
 void SetServerClockOffset(sqlite3* db, double days) {
   auto* copy = new double(days);  // owned by SQLite; freed through the destructor below
-  sqlite3_create_function_v2(db, "ORACLE_SYSDATE", -1, SQLITE_UTF8, copy, Guarded<FnSysdate>, nullptr, nullptr,
+  sqlite3_create_function_v2(db, "ORACLE_SYSDATE", -1, SQLITE_UTF8, copy, Guarded<FnSysdate, false>, nullptr, nullptr,
                              [](void* p) { delete static_cast<double*>(p); });
 }
 
 void SetSessionUser(sqlite3* db, const std::string& user) {
   auto* copy = new std::string(user);  // owned by SQLite; freed through the destructor below
-  sqlite3_create_function_v2(db, "oracle_user", 0, SQLITE_UTF8, copy, Guarded<FnUser>, nullptr, nullptr,
+  sqlite3_create_function_v2(db, "oracle_user", 0, SQLITE_UTF8, copy, Guarded<FnUser, false>, nullptr, nullptr,
                              [](void* p) { delete static_cast<std::string*>(p); });
 }
 

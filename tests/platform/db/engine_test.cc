@@ -643,4 +643,51 @@ TEST_F(NlsTypingTest, TheSessionsNlsSettingsDriveTheConversions) {
   EXPECT_EQ(Write("DATA_CADASTRO", Variant("12/17/2026")), "ORA-01843: not a valid month");
 }
 
+// The functions and the implicit conversions inside expressions read the session's settings
+// too, at each run of a statement translated once.
+TEST_F(NlsTypingTest, FunctionsAndImplicitConversionsFollowTheSessionsNls) {
+  auto eval = [&](const std::string& expr) -> std::string {
+    try {
+      const Variant v = conn->Execute("SELECT " + expr + " FROM DUAL").rows[0][0];
+      if (v.VarType() == Variant::Type::DateTime) return DateTimeToIso(v.AsDateTime());
+      return v.AsString();
+    } catch (const EDatabaseError& e) {
+      return e.Message().substr(0, 9);
+    }
+  };
+  struct Case {
+    const char* expr;
+    const char* brazilian;
+    const char* american;
+  };
+  const Case cases[] = {
+      {"TO_NUMBER('1,5')", "1,5", "ORA-01722"},
+      {"TO_NUMBER('1.234,5', '9G999D9')", "1234,5", "ORA-01722"},
+      {"TO_NUMBER('1234,5', '9999D9')", "1234,5", "ORA-01722"},  // no group where the mask has none
+      {"TO_NUMBER('1,234.5', '9,999.9')", "1234,5", "1234,5"},  // a mask's ',' and '.' are themselves
+      {"TO_NUMBER('1,234', '9,999')", "1234", "1234"},
+      {"TO_CHAR(1234.5, 'FM9G999D00')", "1.234,50", "1,234.50"},
+      {"TO_DATE('12/01/2026')", "2026-01-12 00:00:00", "2026-12-01 00:00:00"},
+      {"TO_DATE('31/01/2026')", "2026-01-31 00:00:00", "ORA-01843"},
+      {"TO_CHAR(TO_DATE('2026-12-17', 'YYYY-MM-DD'))", "17/12/2026", "12/17/2026"},
+      {"CAST('2,5' AS NUMBER)", "2,5", "ORA-01722"},
+      {"'2,5' + 1", "3,5", "ORA-01722"},
+      {"DECODE(2.5, '2,5', 'sim', 'nao')", "sim", "nao"},
+      {"GREATEST(2, '10,5')", "10,5", "ORA-01722"},
+  };
+  db::NlsSettings american;
+  american.dateFormat = "MM/DD/YYYY";
+  american.decimal = '.';
+  american.group = ',';
+  for (int round = 0; round < 2; ++round) {  // the second round runs the cached translations again
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.expr);
+      conn->SetNls(db::NlsSettings{});
+      EXPECT_EQ(eval(c.expr), c.brazilian);
+      conn->SetNls(american);
+      EXPECT_EQ(eval(c.expr), c.american);
+    }
+  }
+}
+
 }  // namespace
