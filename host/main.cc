@@ -22,6 +22,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/postgres/connection.h"
+#include "platform/db/audit.h"
 #include "platform/db/sqlite/connection.h"
 
 namespace refhost {
@@ -146,15 +147,7 @@ std::string Texto(const Variant& v) {
 void CriaBanco(const std::string& banco, bool demo) {
   if (!db::postgres::IsUri(banco) && std::filesystem::exists(banco)) throw Falha(banco + " already exists");
   auto conn = Conecta(banco);
-  if (db::postgres::IsUri(banco)) {
-    bool existe = true;
-    try {
-      conn->Execute("SELECT COUNT(*) FROM orvan.config_orvan WHERE 1 = 0");
-    } catch (const Exception&) {
-      existe = false;
-    }
-    if (existe) throw Falha(Exibivel(banco) + " already holds a host database");
-  }
+  if (db::postgres::IsUri(banco) && TemBancoDoHost(*conn)) throw Falha(Exibivel(banco) + " already holds a host database");
   hostdb::RegisterPackages(*conn);
   hostdb::CreateSchema(*conn);
   if (demo) hostdb::LoadDemoData(*conn);
@@ -365,7 +358,7 @@ int Principal(std::vector<std::string> a) {
 // prepare fails, naming them (the end-to-end suite runs so).
 int Auditado(int codigo, const std::vector<std::string>& args) {
   if (!std::getenv("REFHOST_SQL_AUDIT") || args.empty() || args[0] == "sql") return codigo;
-  const std::vector<std::string> recusados = db::sqlite::RefusedStatements();
+  const std::vector<std::string> recusados = db::RefusedStatements();
   for (const std::string& r : recusados) std::cerr << "refhost: the engine refused a statement: " << r << "\n";
   return recusados.empty() ? codigo : refhost::kFalhou;
 }

@@ -65,16 +65,20 @@ std::shared_ptr<db::Connection> Conecta(const std::string& banco) {
   }
 }
 
+bool TemBancoDoHost(db::Connection& conn) {
+  // Asked of the catalog: a statement on a missing table would count as one the engine refused.
+  return conn.Execute("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES"
+                      " WHERE TABLE_SCHEMA = 'orvan' AND TABLE_NAME = 'config_orvan'")
+             .rows.at(0).at(0).AsInteger() > 0;
+}
+
 std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
   namespace fs = std::filesystem;
   if (db::postgres::IsUri(banco)) {
     auto conn = Conecta(banco);
-    hostdb::RegisterPackages(*conn);
-    try {
-      conn->Execute("SELECT COUNT(*) FROM orvan.config_orvan WHERE 1 = 0");
-    } catch (const Exception&) {
+    if (!TemBancoDoHost(*conn))
       throw Falha(Exibivel(banco) + " holds no host database (create one with 'refhost init')");
-    }
+    hostdb::RegisterPackages(*conn);
     hostdb::ApplyServerSettings(*conn);
     return conn;
   }

@@ -75,6 +75,9 @@ std::shared_ptr<db::Connection> AbreBanco(const std::string& banco);
 // A connection to `banco` (file or URI) as it is, host database or not.
 std::shared_ptr<db::Connection> Conecta(const std::string& banco);
 
+// True when the server's database (a URI's) holds the host's schema.
+bool TemBancoDoHost(db::Connection& conn);
+
 // `banco` as it may be shown: a URI's password masked.
 std::string Exibivel(const std::string& banco);
 

@@ -102,9 +102,9 @@ TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
 }
 
 // Another workstation in the middle of a long write (here: a transaction left open by a second
-// process on the file): opening a session and the receiving list neither waits nor fails.
+// process on the file, or a second session on the server): opening a session and the receiving
+// list neither waits nor fails.
 TEST_F(RefhostTest, ASessionOpensAndListsWhileAnotherWorkstationWrites) {
-  if (NoServidor()) GTEST_SKIP() << "a database file's sessions (the server keeps its own)";
   const std::string db = Demo();
   Escreve(dir_ / "lista.script",
           "open modal\n"

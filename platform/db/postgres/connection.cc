@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <set>
 #include <unordered_map>
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/audit.h"
 #include "platform/db/postgres/compat.h"
 #include "platform/db/postgres/translate.h"
 #include "platform/db/sqlite/oracle_lexer.h"
@@ -416,6 +418,8 @@ bool Preparable(const std::string& pgSql) {
 }
 
 
+class PgCursor;
+
 class PgConnection final : public Connection {
  public:
   PgConnection(const std::string& uri, const Options& opt) : texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
@@ -437,13 +441,10 @@ class PgConnection final : public Connection {
     }
   }
 
-  ~PgConnection() override {
-    texts_.Clear();
-    stmts_.Clear();
-    if (pg_) PQfinish(pg_);
-  }
+  ~PgConnection() override;
 
   ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params) override {
+    Quiesce();
     if (trace_) trace_(MaskSecrets(sql), params);
     CachedText& ct = Lookup(sql);
     auto program = ct.program;  // the cache may evict the entry while a block runs
@@ -470,13 +471,17 @@ class PgConnection final : public Connection {
     return rs;
   }
 
+  std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params) override;
+
   void StartTransaction() override {
+    Quiesce();
     if (inTx_) throw EDatabaseError("A transaction is already active");
     Simple("BEGIN");
     inTx_ = true;
     tx_ = std::make_shared<TransactionMark>();
   }
   void Commit() override {
+    Quiesce();
     if (!inTx_) return;
     inTx_ = false;
     TransactionMarkPtr tx = std::move(tx_);
@@ -495,6 +500,7 @@ class PgConnection final : public Connection {
     tx->End(true);
   }
   void Rollback() override {
+    Quiesce();
     inTx_ = false;
     if (tx_) tx_->End(false);
     tx_.reset();
@@ -502,6 +508,7 @@ class PgConnection final : public Connection {
   }
   bool InTransaction() const override { return inTx_; }
   TransactionMarkPtr CurrentTransaction() override {
+    Quiesce();
     if (inTx_ && tx_ && PQtransactionStatus(pg_) == PQTRANS_INTRANS) return tx_;
     if (tx_) tx_->End(false);
     return committed_;
@@ -519,6 +526,7 @@ class PgConnection final : public Connection {
            std::to_string(increment == 0 ? 1 : increment));
   }
   int64_t NextSequenceValue(const std::string& name) override {
+    Quiesce();
     if (!nextval_) nextval_ = MakePrepared({"SELECT nextval($1)", {"1"}});
     ResultSet rs;
     const std::string n = Quoted(name);
@@ -563,6 +571,7 @@ class PgConnection final : public Connection {
   }
 
   void Native(const std::string& sql) {
+    Quiesce();
     Simple(sql);
     ForgetTables();
     LoadRoutines();
@@ -695,6 +704,7 @@ class PgConnection final : public Connection {
 
   // The server functions of the host's schemas, as the dotted names the texts call them by.
   void LoadRoutines() {
+    Quiesce();
     std::string list;
     for (const char* s : kHostSchemas) list += std::string(list.empty() ? "'" : ",'") + s + "'";
     PGresult* r = PQexec(pg_, ("SELECT n.nspname, p.proname FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
@@ -731,8 +741,10 @@ class PgConnection final : public Connection {
         if (!declared.empty() && sessionTables_.insert(declared).second) ForgetStatements();
       }
     } catch (const EDatabaseError& e) {
+      NoteRefusedStatement(sql, e.Message());
       throw EDatabaseError(MaskSecrets(e.Message()));
     } catch (const std::exception& e) {
+      NoteRefusedStatement(sql, e.what());
       throw EDatabaseError(std::string(e.what()) + "\n" + MaskSecrets(sql));
     }
     std::vector<CachedText> evicted;
@@ -745,6 +757,7 @@ class PgConnection final : public Connection {
   // The typed columns of a host table ("SCHEMA__TABLE"), from the server's catalog; cached until
   // the next DDL.
   const oracle::TableColumns* Columns(const std::string& table) {
+    Quiesce();
     auto it = tables_.find(table);
     if (it != tables_.end()) return it->second.get();
     const size_t sep = table.find("__");
@@ -791,6 +804,7 @@ class PgConnection final : public Connection {
   // A parameter the server cannot type from its place (":P IS NULL") is taken as text, as its
   // bound value would be read. A failed attempt inside a transaction must not end it.
   void PrepareOnServer(Prepared& p, const std::string& original) {
+    Quiesce();
     std::vector<Oid> types(p.paramNames.size(), 0);
     const bool guard = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
     for (;;) {
@@ -805,7 +819,11 @@ class PgConnection final : public Connection {
       const std::string state = Field(r, PG_DIAG_SQLSTATE), msg = Field(r, PG_DIAG_MESSAGE_PRIMARY);
       const size_t dollar = msg.find('$');
       const size_t index = dollar == std::string::npos ? 0 : std::strtoul(msg.c_str() + dollar + 1, nullptr, 10);
-      if ((state != "42P18" && state != "42P08") || index < 1 || index > types.size() || types[index - 1] == kText) Fail(r, original);
+      if ((state != "42P18" && state != "42P08") || index < 1 || index > types.size() || types[index - 1] == kText) {
+        // The text's own fault (syntax, names, types), not the moment's (an aborted transaction).
+        if (state.rfind("42", 0) == 0 || state.rfind("0A", 0) == 0) NoteRefusedStatement(original, HostError(r, msg));
+        Fail(r, original);
+      }
       PQclear(r);
       types[index - 1] = kText;
     }
@@ -822,6 +840,7 @@ class PgConnection final : public Connection {
 
   void Deallocate(Prepared& p) {
     if (!p.described || p.name.empty() || !pg_) return;
+    Quiesce();
     PQclear(PQexec(pg_, ("DEALLOCATE " + p.name).c_str()));
     p.described = false;
   }
@@ -841,6 +860,7 @@ class PgConnection final : public Connection {
       if (ChangesCatalog(p.sql)) ForgetTables();
       return;
     }
+    Quiesce();
     if (!p.described) PrepareOnServer(p, original);
     const size_t n = p.paramTypes.size();
     std::vector<Wire> wires;
@@ -921,12 +941,20 @@ class PgConnection final : public Connection {
   }
 
   void Simple(const std::string& sql) {
+    Quiesce();
     PGresult* r = PQexec(pg_, sql.c_str());
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, sql);
     PQclear(r);
   }
-  void SimpleQuiet(const char* sql) { PQclear(PQexec(pg_, sql)); }
+  void SimpleQuiet(const char* sql) {
+    Quiesce();
+    PQclear(PQexec(pg_, sql));
+  }
+
+  // A cursor streaming its rows holds the connection: before anything else runs, its consumer
+  // takes what it wants and the cursor keeps the rest.
+  void Quiesce();
 
   [[noreturn]] void Fail(PGresult* r, const std::string& original) {
     std::string msg = HostError(r, PQerrorMessage(pg_));
@@ -948,9 +976,166 @@ class PgConnection final : public Connection {
   PreparedPtr nextval_;
   std::set<std::string> routines_;
   std::set<std::string> sessionTables_{"ORVAN.CLAUSULA_IN"};
+  PgCursor* streaming_ = nullptr;  // the cursor whose rows are on their way, if any
+  bool detaching_ = false;
+  friend class PgCursor;
   std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
   uint64_t prepareCounter_ = 0;
 };
+
+// A query's rows read as they are asked for: the server sends them one by one (libpq's
+// single-row mode). The first rows are read at once; a result that ends there leaves the
+// connection free, a longer one keeps it until the rows are read or the session needs the
+// connection for something else (then the consumer takes what it wants and the rest is kept).
+class PgCursor final : public Cursor {
+ public:
+  static constexpr size_t kAhead = 256;
+
+  PgCursor(PgConnection& c, PreparedPtr p, std::string sql) : conn_(&c), p_(std::move(p)), sql_(std::move(sql)) {
+    columns_ = p_->columns;
+  }
+  ~PgCursor() override {
+    if (!live_ || !conn_) return;
+    // The rest is not wanted: a query outside the session's transaction is cancelled, one inside
+    // is read to its end (a cancel would end the transaction).
+    if (!conn_->inTx_ && conn_->blockOwnsTx_.empty()) {
+      if (PGcancel* c = PQgetCancel(conn_->pg_)) {
+        char err[256];
+        PQcancel(c, err, sizeof err);
+        PQfreeCancel(c);
+      }
+    }
+    while (PGresult* r = PQgetResult(conn_->pg_)) PQclear(r);
+    Done();
+  }
+
+  // Sends the statement with its values and reads the first rows.
+  void Start(const std::vector<Wire>& wires) {
+    const size_t n = wires.size();
+    std::vector<const char*> values(n);
+    std::vector<int> lengths(n), formats(n);
+    for (size_t i = 0; i < n; ++i) {
+      values[i] = wires[i].null ? nullptr : wires[i].data.data();
+      lengths[i] = static_cast<int>(wires[i].data.size());
+      formats[i] = wires[i].binary ? 1 : 0;
+    }
+    if (!PQsendQueryPrepared(conn_->pg_, p_->name.c_str(), static_cast<int>(n), values.data(), lengths.data(),
+                             formats.data(), 0))
+      throw EDatabaseError(std::string(PQerrorMessage(conn_->pg_)) + "\n" + sql_);
+    PQsetSingleRowMode(conn_->pg_);
+    live_ = true;
+    conn_->streaming_ = this;
+    std::vector<Variant> row;
+    while (ahead_.size() < kAhead && Next(row)) ahead_.push_back(std::move(row));
+  }
+
+  bool Fetch(std::vector<Variant>& row) override {
+    if (!ahead_.empty()) {
+      row = std::move(ahead_.front());
+      ahead_.pop_front();
+      return true;
+    }
+    return Next(row);
+  }
+
+  // The session needs its connection: the consumer takes what it wants, the rest is kept here.
+  void Detach() {
+    if (OnDetach) OnDetach();
+    std::vector<Variant> row;
+    while (Next(row)) ahead_.push_back(std::move(row));
+  }
+
+  // The session closes: rows not yet read are gone with it.
+  void Orphan() {
+    live_ = false;
+    conn_ = nullptr;
+  }
+
+ private:
+  bool Next(std::vector<Variant>& row) {
+    if (!live_ || !conn_) return false;
+    PGresult* r = PQgetResult(conn_->pg_);
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
+    if (st == PGRES_SINGLE_TUPLE) {
+      const int nf = PQnfields(r);
+      row.resize(static_cast<size_t>(nf));
+      for (int c = 0; c < nf; ++c) {
+        const size_t k = static_cast<size_t>(c);
+        row[k] = ReadValue(r, 0, c, k < p_->columnTypes.size() ? p_->columnTypes[k] : kText,
+                           k < columns_.size() ? columns_[k].type : FieldType::Unknown);
+      }
+      PQclear(r);
+      return true;
+    }
+    std::string error;
+    if (st != PGRES_TUPLES_OK) error = HostError(r, PQerrorMessage(conn_->pg_));
+    PQclear(r);
+    while (PGresult* rest = PQgetResult(conn_->pg_)) PQclear(rest);
+    Done();
+    if (!error.empty()) {
+      conn_->AfterError();
+      throw EDatabaseError(error + "\n" + sql_);
+    }
+    return false;
+  }
+  void Done() {
+    live_ = false;
+    if (conn_ && conn_->streaming_ == this) conn_->streaming_ = nullptr;
+  }
+
+  PgConnection* conn_;
+  PreparedPtr p_;
+  std::string sql_;
+  std::deque<std::vector<Variant>> ahead_;
+  bool live_ = false;
+};
+
+void PgConnection::Quiesce() {
+  PgCursor* c = streaming_;
+  if (!c || detaching_) return;
+  detaching_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{detaching_};
+  c->Detach();
+}
+
+PgConnection::~PgConnection() {
+  if (streaming_) {
+    while (PGresult* r = PQgetResult(pg_)) PQclear(r);
+    streaming_->Orphan();
+    streaming_ = nullptr;
+  }
+  texts_.Clear();
+  stmts_.Clear();
+  if (pg_) PQfinish(pg_);
+}
+
+// Queries stream; writes, blocks and statements that draw from sequences run at once.
+std::unique_ptr<Cursor> PgConnection::Open(const std::string& sql, const std::vector<BoundParam>& params) {
+  Quiesce();
+  if (trace_) trace_(MaskSecrets(sql), params);
+  CachedText& ct = Lookup(sql);
+  const std::string head = ct.program->IsBlock() ? "" : Head(ct.program->Statement().sql);
+  if ((head != "SELECT" && head != "WITH") || ct.program->Statement().sql.find("nextval(") != std::string::npos)
+    return std::make_unique<BufferedCursor>(Execute(sql, params));
+  if (!ct.prepared) ct.prepared = MakePrepared(ct.program->Statement());
+  PreparedPtr prepared = ct.prepared;
+  if (!prepared->described) PrepareOnServer(*prepared, sql);
+  std::vector<Wire> wires;
+  for (size_t i = 0; i < prepared->paramTypes.size(); ++i) {
+    const BoundParam* p = nullptr;
+    for (const auto& b : params)
+      if (strcasecmp(b.name.c_str(), prepared->paramNames[i].c_str()) == 0) p = &b;
+    if (!p) throw EDatabaseError("Parameter '" + prepared->paramNames[i] + "' not bound\n" + MaskSecrets(sql));
+    wires.push_back(ToWire(p->value, prepared->paramTypes[i], p->type, nls_,
+                           i < prepared->rules.size() ? &prepared->rules[i] : nullptr));
+  }
+  auto cursor = std::make_unique<PgCursor>(*this, prepared, MaskSecrets(sql));
+  cursor->Start(wires);
+  return cursor;
+}
 
 }  // namespace
 

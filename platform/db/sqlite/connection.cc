@@ -16,6 +16,7 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/audit.h"
 #include "platform/db/secrets.h"
 #include "platform/db/sqlite/oracle_dialect.h"
 
@@ -407,16 +408,7 @@ constexpr const char* kRestoreQuery =
     "UPDATE main.ORACLE_SEQUENCES SET NEXT_VALUE = :2 WHERE NAME = :1 "
     "AND ((INCREMENT_BY > 0 AND NEXT_VALUE < :2) OR (INCREMENT_BY < 0 AND NEXT_VALUE > :2))";
 
-// Statement texts refused by translation or preparation, for RefusedStatements().
-std::mutex g_refusedMutex;
-std::vector<std::string> g_refused;
-
-void NoteRefused(const std::string& sql, const std::string& why) {
-  std::lock_guard<std::mutex> lock(g_refusedMutex);
-  std::string entry = MaskSecrets(why.substr(0, why.find('\n')) + "\n" + sql);
-  if (g_refused.size() < 100 && std::find(g_refused.begin(), g_refused.end(), entry) == g_refused.end())
-    g_refused.push_back(std::move(entry));
-}
+void NoteRefused(const std::string& sql, const std::string& why) { NoteRefusedStatement(sql, why); }
 
 bool IsMemoryPath(const std::string& path) {
   return path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
@@ -1573,10 +1565,7 @@ std::shared_ptr<Connection> Open(const std::string& path, const Options& options
   return std::make_shared<SqliteConnection>(path, options);
 }
 
-std::vector<std::string> RefusedStatements() {
-  std::lock_guard<std::mutex> lock(g_refusedMutex);
-  return g_refused;
-}
+std::vector<std::string> RefusedStatements() { return db::RefusedStatements(); }
 
 sqlite3* RawHandle(Connection& conn) {
   auto* c = dynamic_cast<SqliteConnection*>(&conn);

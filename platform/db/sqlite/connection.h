@@ -34,8 +34,9 @@ std::shared_ptr<Connection> Open(const std::string& path, const Options& options
 sqlite3* RawHandle(Connection& conn);
 
 // Every statement text (masked) that a connection of this process could not translate or
-// prepare, with the reason: "reason\ntext". An audit of a run (refhost's end-to-end runs)
-// fails on any; runtime errors (constraints, conversions) are not listed.
+// prepare, with the reason: "reason\ntext" (db::RefusedStatements: the other engines' too).
+// An audit of a run (refhost's end-to-end runs) fails on any; runtime errors (constraints,
+// conversions) are not listed.
 std::vector<std::string> RefusedStatements();
 
 }  // namespace db::sqlite

@@ -9,6 +9,7 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/audit.h"
 #include "platform/db/driver.h"
 #include "platform/db/postgres/connection.h"
 #include "platform/db/postgres/pg_server.h"
@@ -248,6 +249,65 @@ TEST_F(PgEngine, ReadersNeverWaitForAWriter) {
   second->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (3, 'outro')");
   conn->Commit();
   EXPECT_EQ(second->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 3);
+}
+
+// A cursor reads its rows as they are asked for; the session runs other statements in between
+// (the cursor keeps what it has not delivered), and a cursor given up early costs nothing more.
+TEST_F(PgEngine, CursorsStreamAndLetTheSessionWorkInBetween) {
+  conn->StartTransaction();
+  for (int i = 1; i <= 1000; ++i) conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (:I, 'p')", {{"I", i}});
+  conn->Commit();
+  auto cursor = conn->Open("SELECT ID, NOME, DATA_CADASTRO FROM ORVAN_VEN.PRODUTO ORDER BY ID");
+  ASSERT_EQ(cursor->Columns().size(), 3u);
+  EXPECT_EQ(cursor->Columns()[2].type, FieldType::DateTime);
+  std::vector<Variant> row;
+  int detached = 0;
+  cursor->OnDetach = [&] { ++detached; };
+  for (int i = 1; i <= 300; ++i) {
+    ASSERT_TRUE(cursor->Fetch(row));
+    EXPECT_EQ(row[0].AsInteger(), i);
+  }
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET NOME = 'novo' WHERE ID = 1000");
+  EXPECT_EQ(detached, 1);
+  int n = 300;
+  while (cursor->Fetch(row)) {
+    ++n;
+    EXPECT_EQ(row[1].AsString(), "p");  // the rows of the moment the session wrote
+  }
+  EXPECT_EQ(n, 1000);
+  // Given up after one row, outside and inside a transaction: the session goes on.
+  conn->Open("SELECT ID FROM ORVAN_VEN.PRODUTO ORDER BY ID")->Fetch(row);
+  conn->StartTransaction();
+  conn->Open("SELECT ID FROM ORVAN_VEN.PRODUTO ORDER BY ID")->Fetch(row);
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET NOME = 'outro' WHERE ID = 1");
+  conn->Commit();
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO WHERE NOME IN ('novo', 'outro')").rows[0][0].AsInteger(), 2);
+  // A failure in the middle of the rows reaches the consumer.
+  EXPECT_THROW(
+      {
+        auto bad = conn->Open("SELECT 1 / (ID - 700) FROM ORVAN_VEN.PRODUTO");
+        while (bad->Fetch(row)) {
+        }
+      },
+      EDatabaseError);
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 1000);
+}
+
+// The audit of a run: texts the engine could not translate or prepare are noted, runtime errors not.
+TEST_F(PgEngine, RefusedStatementsAreNotedForTheAudit) {
+  auto noted = [](const std::string& sql) {
+    for (const std::string& r : db::RefusedStatements())
+      if (r.find(sql) != std::string::npos) return true;
+    return false;
+  };
+  const std::string unknownColumn = "SELECT NAO_EXISTE_AUDITORIA FROM ORVAN_VEN.PRODUTO";
+  const std::string untranslatable = "SELECT ROWNUM FROM ORVAN_VEN.PRODUTO WHERE 'auditoria' = 'x'";
+  const std::string runtime = "INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'auditoria')";
+  conn->Execute(runtime);
+  for (const std::string& sql : {unknownColumn, untranslatable, runtime}) EXPECT_THROW(conn->Execute(sql), EDatabaseError);
+  EXPECT_TRUE(noted(unknownColumn));
+  EXPECT_TRUE(noted(untranslatable));
+  EXPECT_FALSE(noted(runtime));
 }
 
 TEST_F(PgEngine, HostRoutinesAreServerFunctions) {
