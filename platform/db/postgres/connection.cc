@@ -55,6 +55,14 @@ std::string NumberText(double d) {
   return buf;
 }
 
+// A statement of the driver's own, in PostgreSQL's text.
+oracle::SqliteStatement Text(std::string sql, std::vector<std::string> params = {}) {
+  oracle::SqliteStatement st;
+  st.sql = std::move(sql);
+  st.params = std::move(params);
+  return st;
+}
+
 bool IsNumericOid(Oid t) {
   return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kFloat4 || t == kFloat8 || t == kOid;
 }
@@ -527,7 +535,7 @@ class PgConnection final : public Connection {
   }
   int64_t NextSequenceValue(const std::string& name) override {
     Quiesce();
-    if (!nextval_) nextval_ = MakePrepared({"SELECT nextval($1)", {"1"}});
+    if (!nextval_) nextval_ = MakePrepared(Text("SELECT nextval($1)", {"1"}));
     ResultSet rs;
     const std::string n = Quoted(name);
     Run(*nextval_, "nextval", [&](size_t, Oid) {
@@ -545,7 +553,7 @@ class PgConnection final : public Connection {
   void SetNls(const NlsSettings& nls) override { nls_ = nls; }
   void SetUser(const std::string& user) override {
     ResultSet rs;
-    auto p = MakePrepared({"SELECT set_config('oracle_compat.user', $1, false)", {"1"}});
+    auto p = MakePrepared(Text("SELECT set_config('oracle_compat.user', $1, false)", {"1"}));
     Run(*p, "set user", [&](size_t, Oid) {
       Wire w;
       w.null = false;
@@ -558,7 +566,7 @@ class PgConnection final : public Connection {
 
   void SetServerClockOffset(double days) override {
     ResultSet rs;
-    auto p = MakePrepared({"SELECT set_config('oracle_compat.sysdate_offset', $1, false)", {"1"}});
+    auto p = MakePrepared(Text("SELECT set_config('oracle_compat.sysdate_offset', $1, false)", {"1"}));
     Run(*p, "set server clock", [&](size_t, Oid) {
       Wire w;
       w.null = false;

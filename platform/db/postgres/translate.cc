@@ -48,6 +48,13 @@ std::string QuotedName(const std::string& quoted) {
   return HasLowerAscii(inner) ? quoted : "\"" + Lower(inner) + "\"";
 }
 
+// A statement of PostgreSQL text without parameters.
+oracle::SqliteStatement Text(std::string sql) {
+  oracle::SqliteStatement st;
+  st.sql = std::move(sql);
+  return st;
+}
+
 std::string NamePart(const std::string& part) { return part.size() > 1 && part[0] == '"' ? QuotedName(part) : part; }
 
 // Oracle's text of a numeric literal, for an operand of ||.
@@ -537,7 +544,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::SequenceDdl(const Nodes& l,
   const std::string name = Lower(JoinUpper(c.parts, c.parts.size()));
   if (!create) {
     if (NextSig(l, c.end) < l.size()) Fail("DROP SEQUENCE options");
-    return oracle::detail::MakeStatementProgram({"DROP SEQUENCE " + name, {}});
+    return oracle::detail::MakeStatementProgram(Text("DROP SEQUENCE " + name));
   }
   std::string sql = "CREATE SEQUENCE " + name;
   size_t k = NextSig(l, c.end);
@@ -565,7 +572,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::SequenceDdl(const Nodes& l,
     }
     k = NextSig(l, k);
   }
-  return oracle::detail::MakeStatementProgram({sql, {}});
+  return oracle::detail::MakeStatementProgram(Text(sql));
 }
 
 // :NEW.col / :OLD.col of a trigger body are the trigger function's NEW.col / OLD.col.
@@ -660,12 +667,10 @@ std::shared_ptr<const oracle::Program> PgTranslator::Trigger(Nodes& l, size_t na
   if (!params_.empty()) Fail("parameter in a TRIGGER");
   const std::string fn = schema + "." + trigger + "__fn";
   std::vector<oracle::SqliteStatement> out;
-  out.push_back({"CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $trigger$\nBEGIN\n" + body +
-                     "  RETURN COALESCE(NEW, OLD);\nEND\n$trigger$",
-                 {}});
-  out.push_back({"CREATE OR REPLACE TRIGGER " + trigger + " " + timing + " " + events + " ON " + tableName +
-                     " FOR EACH ROW" + when + " EXECUTE FUNCTION " + fn + "()",
-                 {}});
+  out.push_back(Text("CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $trigger$\nBEGIN\n" +
+                     body + "  RETURN COALESCE(NEW, OLD);\nEND\n$trigger$"));
+  out.push_back(Text("CREATE OR REPLACE TRIGGER " + trigger + " " + timing + " " + events + " ON " + tableName +
+                     " FOR EACH ROW" + when + " EXECUTE FUNCTION " + fn + "()"));
   return oracle::detail::MakeScriptProgram(std::move(out));
 }
 
@@ -703,7 +708,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
       Chain c = ReadChain(l, NextSig(l, kindAt + 1));
       // A trigger goes with its function (and so from the table it is on).
       return oracle::detail::MakeStatementProgram(
-          {"DROP FUNCTION IF EXISTS " + Lower(JoinUpper(c.parts, c.parts.size())) + "__fn() CASCADE", {}});
+          Text("DROP FUNCTION IF EXISTS " + Lower(JoinUpper(c.parts, c.parts.size())) + "__fn() CASCADE"));
     }
     if (what == "GLOBAL" && head == "CREATE") {
       // A table private to each session: a temporary table made by every session that declares it.
@@ -719,7 +724,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
       createTable_ = true;
       const std::string columns = Emit(l[body].kids);
       return oracle::detail::MakeStatementProgram(
-          {"CREATE TEMP TABLE IF NOT EXISTS " + Lower(UpperAscii(name.parts.back())) + " (" + columns + ")", {}});
+          Text("CREATE TEMP TABLE IF NOT EXISTS " + Lower(UpperAscii(name.parts.back())) + " (" + columns + ")"));
     }
     if (what == "GLOBAL") Fail("DROP GLOBAL");
     if (what != "TABLE" && what != "INDEX" && what != "VIEW") Fail(head + " " + what);
