@@ -56,6 +56,13 @@ const char* const kSqlItensImportados =
     "   AND IPA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\r\n"
     "   AND IPI.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO(+)";
 
+const char* const kSqlTotaisItens =
+    "SELECT SUM(IPI.QUANTIDADE), SUM(IPI.PESO_BRUTO), SUM(IPI.PESO_LIQUIDO)\r\n"
+    "  FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\r\n"
+    "       ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA\r\n"
+    " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\r\n"
+    "   AND IPA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO";
+
 const char* const kSqlTipoLayout =
     "SELECT DESCRICAO,\r\n"
     "       CASE WHEN USO_INTERNO = 1 AND DESCRICAO = 'Vestrano ERP' THEN 0\r\n"
@@ -408,13 +415,16 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::Q_ItensImportadosAfterOpen(TData
   for (const char* f : {"QUANTIDADE", "PESO_BRUTO", "PESO_LIQUIDO", "TARA_INTERNA", "TARA_EXTERNA",
                         "TARA_TOTAL"})
     DataSet->FieldByName(f)->SetDisplayFormat("#,##0.000");
-  double quantidade = 0, bruto = 0, liquido = 0;
-  for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-    quantidade += DataSet->FieldByName("QUANTIDADE")->AsFloat();
-    bruto += DataSet->FieldByName("PESO_BRUTO")->AsFloat();
-    liquido += DataSet->FieldByName("PESO_LIQUIDO")->AsFloat();
-  }
-  DataSet->First();
+  // The footer's sums in one pass of the database: opening an import of many thousand boxes
+  // fetches only the rows the grid shows.
+  TQuery totais(nullptr);
+  totais.SetDatabaseName("Data_Base");
+  totais.SQL().SetText(kSqlTotaisItens);
+  totais.ParamByName("ID_IMPORTACAO_PRODUTO")
+      .SetValue(Q_ItensImportados->Params().ParamValues("ID_IMPORTACAO_PRODUTO"));
+  totais.Open();
+  const double quantidade = totais.Fields(0)->AsFloat(), bruto = totais.Fields(1)->AsFloat(),
+               liquido = totais.Fields(2)->AsFloat();
   lblTotalQuantidade->SetCaption(FormatFloat(",#0.000", quantidade));
   lblTotalPesoBruto->SetCaption(FormatFloat(",#0.000", bruto));
   lblTotalPesoLiquido->SetCaption(FormatFloat(",#0.000", liquido));

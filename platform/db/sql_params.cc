@@ -1,5 +1,8 @@
 #include "platform/db/sql_params.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/core/text.h"
 
 namespace db {
@@ -34,9 +37,7 @@ size_t SkipQuoted(const std::string& s, size_t i) {
   return i;
 }
 
-}  // namespace
-
-std::vector<std::string> ParamNames(const std::string& sql) {
+std::vector<std::string> Scan(const std::string& sql) {
   std::vector<std::string> out;
   const size_t n = sql.size();
   size_t i = 0;
@@ -63,6 +64,21 @@ std::vector<std::string> ParamNames(const std::string& sql) {
     }
     i = k > i + 1 ? k : i + 1;
   }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ParamNames(const std::string& sql) {
+  // Screens send the same few texts again and again, through queries made afresh for each use.
+  // (Not thread_local: a library holding thread-local objects could no longer be unloaded.)
+  static std::mutex guard;
+  static std::unordered_map<std::string, std::vector<std::string>> known;
+  std::lock_guard<std::mutex> lock(guard);
+  if (auto it = known.find(sql); it != known.end()) return it->second;
+  std::vector<std::string> out = Scan(sql);
+  if (known.size() >= 1024) known.clear();
+  known.emplace(sql, out);
   return out;
 }
 

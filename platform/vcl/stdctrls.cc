@@ -40,7 +40,15 @@ void TCustomEdit::SetTextQuiet(const std::string& t) {
 void TCustomEdit::SetText(const std::string& t) {
   std::string v = mask_.Empty() ? ApplyCase(t) : mask_.Format(t);
   if (v == text_) return;
-  SetTextQuiet(v);
+  if (mask_.Empty()) {
+    // Moved in, not copied again: a memo may take a whole file.
+    text_ = std::move(v);
+    int len = static_cast<int>(CharLength(text_));
+    selStart_ = std::min(selStart_, len);
+    selLength_ = std::min(selLength_, len - selStart_);
+  } else {
+    SetTextQuiet(v);
+  }
   modified_ = true;
   Change();
 }
