@@ -125,6 +125,14 @@ struct TF_OrdemRecebimentoImportarProdutoDetalhe::TMemoriaExecucao {
   std::map<std::pair<std::string, std::string>, TDateTime> datas;
 };
 
+Variant TF_OrdemRecebimentoImportarProdutoDetalhe::primeiroValor(const std::string& texto,
+                                                                 const std::vector<db::BoundParam>& valores,
+                                                                 bool& achou) {
+  db::ResultSet rs = Session().OpenDatabase("Data_Base")->Connection().Execute(texto, valores);
+  achou = !rs.rows.empty() && !rs.rows[0].empty();
+  return achou ? rs.rows[0][0] : Variant::Null();
+}
+
 TQuery& TF_OrdemRecebimentoImportarProdutoDetalhe::instrucao(const std::string& texto,
                                                              std::unique_ptr<TQuery>& propria) {
   if (execucao_) {
@@ -630,14 +638,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::converteValor(const std::string&
         return;
       }
     }
-    std::unique_ptr<TQuery> propria;
-    TQuery* q = &instrucao(" SELECT TO_DATE(:VALOR,:MASCARA) FROM DUAL ", propria);
-    q->Close();
-    q->ParamByName("VALOR").SetAsString(valor);
-    q->ParamByName("MASCARA").SetAsString(mascara);
-    q->Open();
-    Variant v = q->Fields(0)->Value();
-    q->Close();
+    bool achou = false;
+    Variant v = primeiroValor(" SELECT TO_DATE(:VALOR,:MASCARA) FROM DUAL ",
+                              {{"VALOR", Variant(valor), ftString}, {"MASCARA", Variant(mascara), ftString}}, achou);
     TDateTime data = 0;
     if (v.IsString()) {
       if (!TryIsoToDateTime(v.AsString(), data))
@@ -694,20 +697,15 @@ std::string TF_OrdemRecebimentoImportarProdutoDetalhe::arquivoDaCaixa(const std:
       "   AND IP.STATUS <> 'C'\r\n";
   if (doFornecedor) texto += "   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n";
   texto += "   AND IPI.NUMERO_CAIXA = :NUMERO_CAIXA";
-  std::unique_ptr<TQuery> propria;
-  TQuery* q = &instrucao(texto, propria);
-  q->Close();
-  if (doFornecedor) q->ParamByName("CODIGO_FORNECEDOR").SetAsFloat(fornecedor);
-  q->ParamByName("NUMERO_CAIXA").SetAsString(caixa);
-  q->Open();
-  std::string nome;
-  if (!q->IsEmpty()) {
-    // An empty name still means the box was imported.
-    nome = q->Fields(0)->AsString();
-    if (nome.empty()) nome = " ";
-  }
-  q->Close();
-  return nome;
+  std::vector<db::BoundParam> valores;
+  if (doFornecedor) valores.push_back({"CODIGO_FORNECEDOR", Variant(fornecedor), ftFloat});
+  valores.push_back({"NUMERO_CAIXA", Variant(caixa), ftString});
+  bool achou = false;
+  Variant v = primeiroValor(texto, valores, achou);
+  if (!achou) return {};
+  // An empty name still means the box was imported.
+  std::string nome = VarToStr(v);
+  return nome.empty() ? std::string(" ") : nome;
 }
 
 Variant TF_OrdemRecebimentoImportarProdutoDetalhe::produtoDoFornecedor(const std::string& codigo,
@@ -716,21 +714,18 @@ Variant TF_OrdemRecebimentoImportarProdutoDetalhe::produtoDoFornecedor(const std
     auto it = execucao_->produtos.find({codigo, marcaNaSelecao});
     if (it != execucao_->produtos.end()) return it->second;
   }
-  std::unique_ptr<TQuery> propria;
-  TQuery* q = &instrucao(std::string(marcaNaSelecao ? "SELECT /*PRG# 0000*/ PR.SEQUENCIAL_PRODUTO\r\n"
-                                                    : "/*PRG# 0000*/ SELECT PR.SEQUENCIAL_PRODUTO\r\n") +
-                             "  FROM ORVAN_VEN.PRODUTO PR, ORVAN_MAT.MATERIAL M, ORVAN_MAT.MATERIAL_FORNECEDOR MF\r\n"
-                             " WHERE PR.CODIGO_MATERIAL = M.CODIGO_MATERIAL\r\n"
-                             "   AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\r\n"
-                             "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n"
-                             "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR",
-                         propria);
-  q->Close();
-  q->ParamByName("CODIGO_FORNECEDOR").SetAsFloat(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat());
-  q->ParamByName("CODIGO_MATERIAL_FORNECEDOR").SetAsString(codigo);
-  q->Open();
-  Variant produto = q->IsEmpty() ? Variant::Null() : q->Fields(0)->Value();
-  q->Close();
+  bool achou = false;
+  Variant produto = primeiroValor(
+      std::string(marcaNaSelecao ? "SELECT /*PRG# 0000*/ PR.SEQUENCIAL_PRODUTO\r\n"
+                                 : "/*PRG# 0000*/ SELECT PR.SEQUENCIAL_PRODUTO\r\n") +
+          "  FROM ORVAN_VEN.PRODUTO PR, ORVAN_MAT.MATERIAL M, ORVAN_MAT.MATERIAL_FORNECEDOR MF\r\n"
+          " WHERE PR.CODIGO_MATERIAL = M.CODIGO_MATERIAL\r\n"
+          "   AND M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL\r\n"
+          "   AND MF.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n"
+          "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR",
+      {{"CODIGO_FORNECEDOR", Variant(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat()), ftFloat},
+       {"CODIGO_MATERIAL_FORNECEDOR", Variant(codigo), ftString}},
+      achou);
   if (execucao_) execucao_->produtos.emplace(std::make_pair(codigo, marcaNaSelecao), produto);
   return produto;
 }

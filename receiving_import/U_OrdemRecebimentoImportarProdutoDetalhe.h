@@ -170,6 +170,9 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
   // The statement of this text: the run's own, kept for the run; outside a run a new one, left
   // in `propria`.
   TQuery& instrucao(const std::string& texto, std::unique_ptr<TQuery>& propria);
+  // The first value of a look-up asked once per line of a file: straight through the session, no
+  // dataset (`achou`: a row came back).
+  Variant primeiroValor(const std::string& texto, const std::vector<db::BoundParam>& valores, bool& achou);
   void reabreItens();
   void reabreInconsistencias();
   void criaRelatorioInconsistencia();
