@@ -48,7 +48,8 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TComponent*) {
   AplicaPesquisa();
   Query->Open();
 
-  if (Query->RecordCount() == 1) {
+  // One row found, not counting a long result to its end.
+  if (Query->RecordExists(1) && !Query->RecordExists(2)) {
     B_OK->Click();
     return;
   }

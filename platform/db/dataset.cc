@@ -819,6 +819,7 @@ int TDataSet::RecordCount() const {
   store_->FetchAll();
   return rowCount();
 }
+bool TDataSet::RecordExists(int recNo) const { return Active() && reach(recNo - 1); }
 int TDataSet::RecNo() const {
   if (state_ == dsInsert || cur_ < 0) return -1;
   return cur_ + 1;

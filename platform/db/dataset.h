@@ -348,6 +348,8 @@ class TDataSet : public TComponent {
   bool Bof() const { return bof_; }
   bool IsEmpty() const;
   int RecordCount() const;  // fetches every row
+  // Whether row recNo (from 1) exists: fetches up to it only, as a grid does for the rows shown.
+  bool RecordExists(int recNo) const;
   int RecNo() const;  // 1-based; -1 when empty or inserting
   void SetRecNo(int n);
   // Finds the first row whose fields (";"-separated names) equal the values; moves to it.

@@ -63,6 +63,13 @@ TDataSource* TcxGridDataController::DataSource() const { return link_->DataSourc
 void TcxGridDataController::SetDataSource(TDataSource* ds) { link_->SetDataSource(ds); }
 TDataSet* TcxGridDataController::DataSet() const { return link_->DataSet(); }
 
+bool TcxGridDataController::HasRecord(int record) const {
+  if (record < 0) return false;
+  if (!db_) return record < static_cast<int>(rows_.size());
+  TDataSet* ds = DataSet();
+  return ds && ds->RecordExists(record + 1);  // rows up to it only: a long list is not read to its end
+}
+
 int TcxGridDataController::RecordCount() const {
   if (!db_) return static_cast<int>(rows_.size());
   TDataSet* ds = DataSet();
@@ -70,7 +77,7 @@ int TcxGridDataController::RecordCount() const {
 }
 
 Variant TcxGridDataController::Values(int record, int column) const {
-  if (record < 0 || record >= RecordCount())
+  if (!HasRecord(record))
     throw EInvalidOperation("Record index out of bounds (" + std::to_string(record) + ")");
   TcxGridColumn* c = view_.Columns(column);
   if (!db_) {
@@ -85,7 +92,7 @@ Variant TcxGridDataController::Values(int record, int column) const {
 }
 
 void TcxGridDataController::SetValues(int record, int column, const Variant& v) {
-  if (record < 0 || record >= RecordCount())
+  if (!HasRecord(record))
     throw EInvalidOperation("Record index out of bounds (" + std::to_string(record) + ")");
   TcxGridColumn* c = view_.Columns(column);
   if (!db_) {
@@ -110,7 +117,7 @@ int TcxGridDataController::FocusedRecordIndex() const {
 
 void TcxGridDataController::SetFocusedRecordIndex(int record) {
   int prev = FocusedRecordIndex();
-  if (record < -1 || record >= RecordCount())
+  if (record < -1 || (record >= 0 && !HasRecord(record)))
     throw EInvalidOperation("Record index out of bounds (" + std::to_string(record) + ")");
   if (record == prev) return;
   if (!db_) {
@@ -146,7 +153,7 @@ bool TcxGridDataController::IsRowSelected(int record) const {
 }
 
 void TcxGridDataController::ChangeRowSelection(int record, bool selected) {
-  if (record < 0 || record >= RecordCount()) return;
+  if (!HasRecord(record)) return;
   auto it = std::find(selected_.begin(), selected_.end(), record);
   if (selected && it == selected_.end()) selected_.push_back(record);
   if (!selected && it != selected_.end()) selected_.erase(it);

@@ -140,6 +140,8 @@ class TcxGridDataController {
   bool IsDB() const { return db_; }
 
   int RecordCount() const;
+  // Record `record` (from 0) exists; a DB view fetches its dataset up to it only.
+  bool HasRecord(int record) const;
   // Value of a record (0-based) in a column (by column index).
   Variant Values(int record, int column) const;
   void SetValues(int record, int column, const Variant& v);

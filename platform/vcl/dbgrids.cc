@@ -175,7 +175,7 @@ void TCustomDBGrid::SetCellText(int column, const std::string& text) {
 void TCustomDBGrid::ClickRow(int recNo, bool ctrl) {
   TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) throw EInvalidOperation("Grid '" + Name() + "' shows no rows");
-  if (recNo < 1 || recNo > ds->RecordCount())
+  if (recNo < 1 || !ds->RecordExists(recNo))
     throw EInvalidOperation("Grid '" + Name() + "' has no row " + std::to_string(recNo));
   ds->SetRecNo(recNo);
   if (Options & dgMultiSelect) {

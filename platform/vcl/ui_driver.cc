@@ -329,7 +329,7 @@ CellTarget CellOf(TUiDriver& d, TForm& form, const std::string& view, const std:
 }
 
 void RequireRecord(const CellTarget& t, const std::string& view, int record) {
-  if (record < 0 || record >= t.view.DataController().RecordCount())
+  if (!t.view.DataController().HasRecord(record))
     throw EUiScriptError("View '" + view + "' has no record " + std::to_string(record));
 }
 
