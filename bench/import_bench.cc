@@ -161,8 +161,10 @@ std::string Roteiro(const fs::path& arquivo, bool processa, long linhaRuim, bool
        "    select PageControl1 tsConsistenciaLeitura\n"
        "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
        "      type edtCaminhoArquivo " << arquivo.string() << "\n"
-       "      answer yes\n"
-       "      click btnAdicionaArquivo\n";
+       "      answer yes\n";
+  // A refused run opens the inconsistency report.
+  if (linhaRuim > 0) s << "      when F_Preview\n      end\n";
+  s << "      click btnAdicionaArquivo\n";
   if (linhaRuim > 0) {
     s << "      expect rows Q_Inconsistencia 1\n"
          "      expect cell Q_Inconsistencia 1 LINHA " << (linhaDeZero ? linhaRuim - 1 : linhaRuim) << "\n";
