@@ -147,7 +147,8 @@ void EscreveArquivo(const fs::path& p, const Formato& f, long n, long ruim) {
   out << f.cabeca;
   for (long i = 1; i <= n; ++i) {
     if (i > 1) out << f.separador;
-    out << f.linha(i, i == ruim ? std::string("999999") : f.produto);
+    // The bad line names a product the supplier does not have, in a code of the same width.
+    out << f.linha(i, i == ruim ? std::string(f.produto.size(), '9') : f.produto);
   }
   out << f.pe;
   if (f.pe.empty()) out << "\n";
