@@ -18,7 +18,7 @@
 #include "platform/db/audit.h"
 #include "platform/db/postgres/compat.h"
 #include "platform/db/postgres/translate.h"
-#include "platform/db/sqlite/oracle_lexer.h"
+#include "platform/db/oracle/lexer.h"
 
 namespace db::postgres {
 namespace {
@@ -56,8 +56,8 @@ std::string NumberText(double d) {
 }
 
 // A statement of the driver's own, in PostgreSQL's text.
-oracle::SqliteStatement Text(std::string sql, std::vector<std::string> params = {}) {
-  oracle::SqliteStatement st;
+oracle::TranslatedStatement Text(std::string sql, std::vector<std::string> params = {}) {
+  oracle::TranslatedStatement st;
   st.sql = std::move(sql);
   st.params = std::move(params);
   return st;
@@ -603,7 +603,7 @@ class PgConnection final : public Connection {
   class BlockExecutor : public oracle::Executor {
    public:
     explicit BlockExecutor(PgConnection& c) : c_(c) {}
-    Rows Run(const oracle::SqliteStatement& st, const std::function<Variant(const std::string&)>& param) override {
+    Rows Run(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
       return c_.RunInBlock(st, param);
     }
     void Commit() override { c_.EndInBlock(true); }
@@ -613,7 +613,7 @@ class PgConnection final : public Connection {
     PgConnection& c_;
   };
 
-  oracle::Executor::Rows RunInBlock(const oracle::SqliteStatement& st, const std::function<Variant(const std::string&)>& param) {
+  oracle::Executor::Rows RunInBlock(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
     PreparedPtr p;
     if (PreparedPtr* cached = stmts_.Find(st.sql)) {
       p = *cached;
@@ -799,7 +799,7 @@ class PgConnection final : public Connection {
     return (tables_[table] = std::move(cols)).get();
   }
 
-  PreparedPtr MakePrepared(const oracle::SqliteStatement& st) {
+  PreparedPtr MakePrepared(const oracle::TranslatedStatement& st) {
     auto p = std::make_shared<Prepared>();
     p->sql = st.sql;
     p->paramNames = st.params;

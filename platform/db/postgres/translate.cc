@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "platform/core/exceptions.h"
-#include "platform/db/sqlite/oracle_translate.h"
+#include "platform/db/oracle/translator.h"
 
 namespace db::postgres {
 namespace {
@@ -49,8 +49,8 @@ std::string QuotedName(const std::string& quoted) {
 }
 
 // A statement of PostgreSQL text without parameters.
-oracle::SqliteStatement Text(std::string sql) {
-  oracle::SqliteStatement st;
+oracle::TranslatedStatement Text(std::string sql) {
+  oracle::TranslatedStatement st;
   st.sql = std::move(sql);
   return st;
 }
@@ -118,7 +118,7 @@ class PgTranslator final : public oracle::detail::Translator {
 
   std::shared_ptr<const oracle::Program> TranslateText() override;
   std::string Emit(Nodes l) override;
-  oracle::SqliteStatement TakeStatement(std::string sql) override;
+  oracle::TranslatedStatement TakeStatement(std::string sql) override;
   std::string RoutineCall(const std::string& dotted) const override { return RoutineFunctionName(dotted); }
 
  private:
@@ -136,8 +136,8 @@ class PgTranslator final : public oracle::detail::Translator {
   int subqueries_ = 0;
 };
 
-oracle::SqliteStatement PgTranslator::TakeStatement(std::string sql) {
-  oracle::SqliteStatement st = Translator::TakeStatement(std::move(sql));
+oracle::TranslatedStatement PgTranslator::TakeStatement(std::string sql) {
+  oracle::TranslatedStatement st = Translator::TakeStatement(std::move(sql));
   if (st.params.empty()) return st;
   // ":name" -> "$k", outside literals, quoted names, comments and dollar quotes.
   std::unordered_map<std::string, size_t> index;
@@ -666,7 +666,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::Trigger(Nodes& l, size_t na
   if (body.empty()) Fail("TRIGGER without statements");
   if (!params_.empty()) Fail("parameter in a TRIGGER");
   const std::string fn = schema + "." + trigger + "__fn";
-  std::vector<oracle::SqliteStatement> out;
+  std::vector<oracle::TranslatedStatement> out;
   out.push_back(Text("CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $trigger$\nBEGIN\n" +
                      body + "  RETURN COALESCE(NEW, OLD);\nEND\n$trigger$"));
   out.push_back(Text("CREATE OR REPLACE TRIGGER " + trigger + " " + timing + " " + events + " ON " + tableName +

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/db/sqlite/oracle_dialect.h"
+#include "platform/db/oracle/program.h"
 
 namespace db::postgres {
 

@@ -35,7 +35,7 @@ std::string QuoteLiteral(const std::string& s) {
 
 }  // namespace
 
-std::shared_ptr<const Program> Translator::TranslateSequenceDdl(const Nodes& l, size_t nameAt, bool create) {
+std::shared_ptr<const Program> SqliteTranslator::TranslateSequenceDdl(const Nodes& l, size_t nameAt, bool create) {
   if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("SEQUENCE without a name");
   Chain c = ReadChain(l, nameAt);
   const std::string name = JoinUpper(c.parts, c.parts.size());
@@ -126,7 +126,7 @@ void NullRow(Nodes& l, const char* row) {
 
 // CREATE [OR REPLACE] TRIGGER S.T {BEFORE|AFTER} event [OR event] ON S.TABLE FOR EACH ROW
 // [WHEN (cond)] BEGIN dml; ... END;  -> one SQLite trigger per event.
-std::shared_ptr<const Program> Translator::TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace) {
+std::shared_ptr<const Program> SqliteTranslator::TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace) {
   UnbindNewOld(l);
   if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("TRIGGER without a name");
   Chain name = ReadChain(l, nameAt);

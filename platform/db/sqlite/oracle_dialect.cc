@@ -1,6 +1,6 @@
-// Entry point of the dialect layer: naming, programs, and the dispatch of a text to the
-// translation of its kind (queries and DML in oracle_query.cc/oracle_emit.cc, DDL without a
-// SQLite counterpart in oracle_ddl.cc, blocks in oracle_block.cc).
+// Entry point of the SQLite dialect layer: routine naming and the dispatch of a text to the
+// translation of its kind (emission in oracle_emit.cc, DDL without a SQLite counterpart in
+// oracle_ddl.cc; the parse, structural rewrites, typing and blocks are platform/db/oracle's).
 #include "platform/db/sqlite/oracle_dialect.h"
 
 #include <cctype>
@@ -20,87 +20,8 @@ std::string MangleRoutineName(const std::string& dottedName) {
   return out;
 }
 
-std::string MangleTableName(const std::string& schema, const std::string& name) {
-  return detail::UpperAscii(schema) + "__" + detail::UpperAscii(name);
-}
-
 namespace detail {
-namespace {
-
-class StatementProgram final : public Program {
- public:
-  explicit StatementProgram(SqliteStatement st) : st_(std::move(st)) {}
-  bool IsBlock() const override { return false; }
-  const SqliteStatement& Statement() const override { return st_; }
-  void Run(Executor& ex, const std::function<Variant(const std::string&)>& param) const override {
-    ex.Run(st_, param);
-  }
-
- private:
-  SqliteStatement st_;
-};
-
-class MultiProgram final : public Program {
- public:
-  explicit MultiProgram(std::vector<SqliteStatement> list) : list_(std::move(list)) {}
-  bool IsBlock() const override { return true; }
-  const SqliteStatement& Statement() const override { throw EDatabaseError("A script has no single statement"); }
-  void Run(Executor& ex, const std::function<Variant(const std::string&)>& param) const override {
-    for (const auto& st : list_) ex.Run(st, param);
-  }
-
- private:
-  std::vector<SqliteStatement> list_;
-};
-
-}  // namespace
-
-std::shared_ptr<const Program> MakeStatementProgram(SqliteStatement st) {
-  return std::make_shared<StatementProgram>(std::move(st));
-}
-
-std::shared_ptr<const Program> MakeScriptProgram(std::vector<SqliteStatement> list) {
-  return std::make_shared<MultiProgram>(std::move(list));
-}
-
-[[noreturn]] void Translator::Fail(const std::string& construct) const {
-  throw EDatabaseError("Unsupported Oracle construct \"" + construct + "\" in statement: " + sql_);
-}
-
-std::string Translator::ParamRef(const std::string& spelled) {
-  const std::string key = UpperAscii(spelled);
-  auto it = paramSpelling_.find(key);
-  if (it == paramSpelling_.end()) {
-    it = paramSpelling_.emplace(key, spelled).first;
-    params_.push_back(spelled);
-  }
-  return ":" + it->second;
-}
-
-std::string Translator::BindingRef(const std::string& name, Binding b) {
-  bindings_[name] = std::move(b);
-  return ParamRef(name);
-}
-
-SqliteStatement Translator::TakeStatement(std::string sql) {
-  SqliteStatement st{std::move(sql), std::move(params_), {}, std::move(resultKinds_)};
-  if (!rules_.empty()) {
-    st.rules.resize(st.params.size());
-    for (size_t i = 0; i < st.params.size(); ++i) {
-      const std::string key = UpperAscii(st.params[i]);
-      auto r = rules_.find(key);
-      if (r != rules_.end() && !ruleConflicts_.count(key)) st.rules[i] = r->second;
-    }
-  }
-  params_.clear();
-  paramSpelling_.clear();
-  rules_.clear();
-  ruleConflicts_.clear();
-  resultKinds_.clear();
-  return st;
-}
-
-std::shared_ptr<const Program> Translator::TranslateText() {
+std::shared_ptr<const Program> SqliteTranslator::TranslateText() {
   Nodes l = Parse(sql_);
   size_t first = NextSig(l, 0);
   if (first >= l.size()) Fail("empty statement");
@@ -188,7 +109,7 @@ std::shared_ptr<const Program> Translator::TranslateText() {
 std::shared_ptr<const Program> Translate(const std::string& oracleSql, const RoutineLookup& isRoutine,
                                          const ColumnLookup& columns) {
   static const RoutineLookup kNone = [](const std::string&) { return false; };
-  detail::Translator t(oracleSql, isRoutine ? isRoutine : kNone, &columns);
+  detail::SqliteTranslator t(oracleSql, isRoutine ? isRoutine : kNone, &columns);
   return t.TranslateText();
 }
 

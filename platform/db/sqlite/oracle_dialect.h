@@ -24,108 +24,23 @@
 
 #include "platform/core/variant.h"
 #include "platform/db/nls.h"
+#include "platform/db/oracle/program.h"
 
 struct sqlite3;
 
 namespace db::oracle {
 
+// The SQLite emitter's statements.
+using SqliteStatement = TranslatedStatement;
+
 // Upper-case dotted routine name -> SQLite function name: "ORVAN.PKG_ORVAN.GET_EMPRESA" ->
 // "ORVAN__PKG_ORVAN__GET_EMPRESA".
 std::string MangleRoutineName(const std::string& dottedName);
-// Schema-qualified table name -> SQLite table name ("ORVAN_VEN.ROMANEIO" -> "ORVAN_VEN__ROMANEIO").
-std::string MangleTableName(const std::string& schema, const std::string& name);
-
-// Tells the translator which dotted names are host routines (upper-case dotted name).
-using RoutineLookup = std::function<bool(const std::string& upperDottedName)>;
-
-// What the host database's conversions need of a column: its kind and limits.
-struct ColumnType {
-  enum Kind : unsigned char { Other, Number, Date, Text };
-  Kind kind = Other;
-  int precision = 0;  // NUMBER(p,s): p (0: none)
-  int scale = -1;     // NUMBER(p,s): s (-1: none, the value is kept as it is)
-  int length = 0;     // VARCHAR2(n), CHAR(n): n characters (0: none)
-  std::string name;   // "SCHEMA"."TABLE"."COLUMN", as the server's messages name it
-};
-
-// The columns of a table in their order (upper-case names).
-struct TableColumns {
-  std::vector<std::string> names;
-  std::vector<ColumnType> types;
-  const ColumnType* Find(const std::string& upperName) const {
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == upperName) return &types[i];
-    return nullptr;
-  }
-};
-
-// Upper-case SQLite table name -> its columns; nullptr for a name that is no table.
-using ColumnLookup = std::function<const TableColumns*(const std::string& sqliteTable)>;
-
-// How a value is converted before it reaches SQLite: into a column (`store`: text to number
-// or date under the session's NLS, NUMBER(p,s) rounding, VARCHAR2(n) length) or compared with
-// one (text to number or date only). Translated texts convert expressions with
-// ORACLE_STORE(value, kind, precision, scale, length, store, 'name'), which the engine provides.
-struct ValueRule {
-  ColumnType type;
-  bool store = false;
-};
-
-// One SQLite statement with the names of its parameters in order of appearance.
-// Each name appears once (first spelling; later spellings differing only in case are written
-// with the first one in `sql`), so params[i] is SQLite parameter index i + 1.
-struct SqliteStatement {
-  std::string sql;                  // SQLite text; parameters written as :name
-  std::vector<std::string> params;  // names without the colon, as written in the source
-  // Conversion of each parameter's value (aligned with params; empty when none applies).
-  std::vector<ValueRule> rules;
-  // Kinds of the result columns as the host database types them (empty when unknown), so a
-  // date expression is a date column even when no row comes back.
-  std::vector<ColumnType::Kind> resultKinds;
-};
-
-// What the engine needs in order to run translated statements. Implemented by the engine.
-class Executor {
- public:
-  virtual ~Executor() = default;
-  // Runs one translated statement with values for its parameters (by name); returns the rows
-  // of a query as column names + values.
-  struct Rows {
-    std::vector<std::string> columns;
-    std::vector<std::vector<Variant>> rows;
-    int64_t rowsAffected = 0;
-  };
-  virtual Rows Run(const SqliteStatement& st, const std::function<Variant(const std::string&)>& param) = 0;
-  virtual void Commit() = 0;
-  virtual void Rollback() = 0;
-};
-
-// A translated text: either a single statement or an anonymous PL/SQL block, which runs as a
-// program over the Executor (statement lists, procedure calls, FOR r IN (query) LOOP with
-// r.column references, COMMIT, ...).
-// A block without COMMIT/ROLLBACK runs inside "SAVEPOINT oracle_block" ... "RELEASE
-// oracle_block" (sent through Executor::Run), so a failure undoes all of its work, as Oracle
-// undoes a failed block. COMMIT and ROLLBACK in a block call Executor::Commit/Rollback, which
-// must be harmless when no transaction is open. A text that is only COMMIT or ROLLBACK, and
-// SET ROLE (meaningless here), also translate to blocks, as does CREATE OR REPLACE TRIGGER or
-// a trigger on several events (several SQLite statements run in order).
-class Program {
- public:
-  virtual ~Program() = default;
-  virtual bool IsBlock() const = 0;
-  // For a single statement: the statement (IsBlock() == false).
-  virtual const SqliteStatement& Statement() const = 0;
-  // For a block: runs it. Outer parameters come from `param`.
-  virtual void Run(Executor& ex, const std::function<Variant(const std::string&)>& param) const = 0;
-};
 
 // Translates one statement text. Thread-compatible; the engine caches results per text.
 // With `columns`, values written into typed columns and texts compared with them get rules.
 std::shared_ptr<const Program> Translate(const std::string& oracleSql, const RoutineLookup& isRoutine,
                                          const ColumnLookup& columns = nullptr);
-
-// The column type a declared SQLite type stands for ("NUMBER(15,3)", "VARCHAR2(40)", "DATE").
-ColumnType ColumnTypeFromDecl(const std::string& declared);
 
 // Registers on an SQLite connection the SQL functions the translated texts call
 // (NVL, DECODE, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC, INSTR, LPAD, RPAD, ...).

@@ -87,7 +87,7 @@ std::string FoldRun(const std::vector<std::string>& operands, const std::vector<
 
 }  // namespace
 
-std::string Translator::Emit(Nodes l) {
+std::string SqliteTranslator::Emit(Nodes l) {
   Structural(l);
   std::vector<Item> items;
   items.reserve(l.size());
@@ -205,7 +205,7 @@ std::string Translator::Emit(Nodes l) {
 
 // Emits the identifier (or dotted name, function call, CASE expression) at l[i] into
 // `items`; returns the index of its last node.
-size_t Translator::EmitIdent(const Nodes& l, size_t i, std::vector<Item>& items, std::string& prefix,
+size_t SqliteTranslator::EmitIdent(const Nodes& l, size_t i, std::vector<Item>& items, std::string& prefix,
                              std::string& lastWord) {
   auto operand = [&](std::string text) {
     if (!prefix.empty()) {
@@ -369,7 +369,7 @@ size_t Translator::EmitIdent(const Nodes& l, size_t i, std::vector<Item>& items,
   return i;
 }
 
-std::string Translator::EmitCast(const Nodes& args) {
+std::string SqliteTranslator::EmitCast(const Nodes& args) {
   size_t as = args.size();
   for (size_t k = 0; k < args.size(); ++k) {
     if (IsWord(args[k], "AS")) as = k;
@@ -390,7 +390,7 @@ std::string Translator::EmitCast(const Nodes& args) {
   Fail("CAST AS " + args[t].text);
 }
 
-std::string Translator::EmitTrim(const Nodes& args) {
+std::string SqliteTranslator::EmitTrim(const Nodes& args) {
   size_t from = args.size();
   for (size_t k = 0; k < args.size(); ++k) {
     if (IsWord(args[k], "FROM")) from = k;

@@ -1,92 +1,32 @@
-// The statement emitter shared by statement and block translation. Internal to the dialect
-// layer (oracle_*.cc).
+// The SQLite emitter of the Oracle dialect: the shared translator (platform/db/oracle) writing
+// SQLite text. Internal to the SQLite dialect layer (oracle_*.cc).
 #pragma once
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/db/oracle/translator.h"
 #include "platform/db/sqlite/oracle_dialect.h"
-#include "platform/db/sqlite/oracle_lexer.h"
 
 namespace db::oracle::detail {
 
-// A block's names visible to the statements inside it (upper case).
-struct Scope {
-  std::set<std::string> vars;     // declared variables
-  std::set<std::string> records;  // FOR loop records
-};
-
-// What a synthesized parameter stands for: a variable, or a column of a loop record.
-struct Binding {
-  enum Kind { Var, Field } kind = Var;
-  std::string name;
-  std::string column;
-};
-
 struct Item;
 
-// Programs: one statement, or several run in order (a trigger per event).
-std::shared_ptr<const Program> MakeStatementProgram(SqliteStatement st);
-std::shared_ptr<const Program> MakeScriptProgram(std::vector<SqliteStatement> list);
-
-// The SQLite emitter; the parse, the structural rewrites and the blocks serve the emitter of
-// another engine too, which overrides the virtual steps.
-class Translator {
+class SqliteTranslator final : public Translator {
  public:
-  // With `columns`, values written into typed columns and texts compared with them get rules.
-  Translator(const std::string& sql, const RoutineLookup& isRoutine, const ColumnLookup* columns = nullptr)
-      : sql_(sql), isRoutine_(isRoutine), columns_(columns) {}
-  virtual ~Translator() = default;
+  using Translator::Translator;
 
-  virtual std::shared_ptr<const Program> TranslateText();
-
+  std::shared_ptr<const Program> TranslateText() override;
   // Emits one parenthesis level (after its structural rewrites) as SQLite text.
-  virtual std::string Emit(Nodes l);
-  // The statement emitted since the last call, with its parameters; resets the parameters.
-  virtual SqliteStatement TakeStatement(std::string sql);
-  // The callable name of a host routine ("ORVAN.PKG.FN") in a block's procedure call.
-  virtual std::string RoutineCall(const std::string& dotted) const { return MangleRoutineName(dotted); }
-  std::map<std::string, Binding> TakeBindings() { return std::move(bindings_); }
+  std::string Emit(Nodes l) override;
+  std::string RoutineCall(const std::string& dotted) const override { return MangleRoutineName(dotted); }
 
-  void SetScope(const Scope* s) { scope_ = s; }
-  const RoutineLookup& IsRoutine() const { return isRoutine_; }
-
-  [[noreturn]] void Fail(const std::string& construct) const;
-
-  // The host database's typing of a DML statement or query `l` (head included): rules for the
-  // parameters written into or compared with typed columns, conversions wrapped around other
-  // values written, and the kinds of a query's result columns. No-op without a column lookup.
-  void ApplyTypes(Nodes& l);
-
- protected:
-  std::shared_ptr<const Program> TranslateBlock(Nodes& l);
+ private:
   std::shared_ptr<const Program> TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace);
   std::shared_ptr<const Program> TranslateSequenceDdl(const Nodes& l, size_t nameAt, bool create);
-  void Structural(Nodes& l);
-  void CollectOuterAliases(const Nodes& l, std::string& alias, bool& found);
-  void RewriteQueryBlock(Nodes& l, size_t selectAt, size_t blockEnd);
-  void AliasTable(Nodes& l, size_t i, bool withAs);
   size_t EmitIdent(const Nodes& l, size_t i, std::vector<Item>& items, std::string& prefix, std::string& lastWord);
   std::string EmitCast(const Nodes& args);
   std::string EmitTrim(const Nodes& args);
-  std::string ParamRef(const std::string& spelled);
-  std::string BindingRef(const std::string& name, Binding b);
-
-  const std::string& sql_;
-  const RoutineLookup& isRoutine_;
-  const ColumnLookup* columns_;
-  std::map<std::string, ValueRule> rules_;   // by upper parameter name
-  std::set<std::string> ruleConflicts_;      // parameters given two different rules
-  std::vector<ColumnType::Kind> resultKinds_;
-  const Scope* scope_ = nullptr;
-  bool createTable_ = false;
-  bool createIndex_ = false;
-  bool inTrigger_ = false;
-  std::vector<std::string> params_;
-  std::map<std::string, std::string> paramSpelling_;  // upper name -> first spelling
-  std::map<std::string, Binding> bindings_;
 };
 
 }  // namespace db::oracle::detail

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/core/exceptions.h"
-#include "platform/db/sqlite/oracle_translate.h"
+#include "platform/db/oracle/translator.h"
 
 namespace db::oracle::detail {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 using ParamFn = std::function<Variant(const std::string&)>;
 
 struct Sql {
-  SqliteStatement st;
+  TranslatedStatement st;
   std::map<std::string, Binding> binds;
 };
 
@@ -151,7 +151,7 @@ class BlockProgram final : public Program {
  public:
   BlockProgram(std::vector<Stmt> body, bool atomic) : body_(std::move(body)), atomic_(atomic) {}
   bool IsBlock() const override { return true; }
-  const SqliteStatement& Statement() const override {
+  const TranslatedStatement& Statement() const override {
     throw EDatabaseError("An anonymous block has no single statement");
   }
   void Run(Executor& ex, const ParamFn& param) const override {
@@ -160,9 +160,9 @@ class BlockProgram final : public Program {
       Exec(body_, env);
       return;
     }
-    static const SqliteStatement kSave{"SAVEPOINT oracle_block", {}};
-    static const SqliteStatement kUndo{"ROLLBACK TO oracle_block", {}};
-    static const SqliteStatement kRelease{"RELEASE oracle_block", {}};
+    static const TranslatedStatement kSave{"SAVEPOINT oracle_block", {}};
+    static const TranslatedStatement kUndo{"ROLLBACK TO oracle_block", {}};
+    static const TranslatedStatement kRelease{"RELEASE oracle_block", {}};
     ex.Run(kSave, param);
     try {
       Exec(body_, env);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/core/exceptions.h"
-#include "platform/db/sqlite/oracle_translate.h"
+#include "platform/db/oracle/translator.h"
 
 namespace db::oracle::detail {
 
@@ -367,7 +367,8 @@ void Translator::Structural(Nodes& l) {
     } else if (u == "FOR") {
       size_t j = NextSig(l, i + 1);
       if (j < l.size() && IsWord(l[j], "UPDATE")) {
-        // SQLite locks the whole database; row locks have nothing to add.
+        // The embedded engine locks the whole database; on a server, a plant's sessions lock
+        // rows as they write them, and Oracle's NOWAIT or wait choices are not its own.
         size_t e = i;
         while (e < l.size() && !l[e].IsOp(";")) ++e;
         l.erase(l.begin() + i, l.begin() + e);

@@ -1,5 +1,5 @@
 // Tokens and the parenthesis tree the dialect translator works on. Internal to the dialect
-// layer (oracle_*.cc).
+// layer and the engines' emitters.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/db/sqlite/oracle_lexer.h"
+#include "platform/db/oracle/lexer.h"
 
 #include <cctype>
 #include <unordered_set>

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/db/sqlite/oracle_translate.h"
+#include "platform/db/oracle/translator.h"
 
 namespace db::oracle {
 

@@ -1,0 +1,88 @@
+// The translator every engine's emitter is built on: the parse of an Oracle text (lexer.h), its
+// structural rewrites ((+) joins, DELETE without FROM, UPDATE targets: query.cc), the host
+// database's typing of its values (types.cc) and its anonymous blocks (block.cc). An engine's
+// emitter derives from it and writes each parenthesis level in its own SQL (Emit). Internal to
+// the dialect layer and its emitters.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/db/oracle/lexer.h"
+#include "platform/db/oracle/program.h"
+
+namespace db::oracle::detail {
+
+// A block's names visible to the statements inside it (upper case).
+struct Scope {
+  std::set<std::string> vars;     // declared variables
+  std::set<std::string> records;  // FOR loop records
+};
+
+// What a synthesized parameter stands for: a variable, or a column of a loop record.
+struct Binding {
+  enum Kind { Var, Field } kind = Var;
+  std::string name;
+  std::string column;
+};
+
+// Programs: one statement, or several run in order (a trigger per event).
+std::shared_ptr<const Program> MakeStatementProgram(TranslatedStatement st);
+std::shared_ptr<const Program> MakeScriptProgram(std::vector<TranslatedStatement> list);
+
+class Translator {
+ public:
+  // With `columns`, values written into typed columns and texts compared with them get rules.
+  Translator(const std::string& sql, const RoutineLookup& isRoutine, const ColumnLookup* columns = nullptr)
+      : sql_(sql), isRoutine_(isRoutine), columns_(columns) {}
+  virtual ~Translator() = default;
+
+  // The program of the whole text.
+  virtual std::shared_ptr<const Program> TranslateText() = 0;
+
+  // Emits one parenthesis level (after its structural rewrites) in the engine's SQL.
+  virtual std::string Emit(Nodes l) = 0;
+  // The statement emitted since the last call, with its parameters (written ":name" by
+  // ParamRef); resets the parameters.
+  virtual TranslatedStatement TakeStatement(std::string sql);
+  // The callable name of a host routine ("ORVAN.PKG.FN") in a block's procedure call.
+  virtual std::string RoutineCall(const std::string& dotted) const = 0;
+  std::map<std::string, Binding> TakeBindings() { return std::move(bindings_); }
+
+  void SetScope(const Scope* s) { scope_ = s; }
+  const RoutineLookup& IsRoutine() const { return isRoutine_; }
+
+  [[noreturn]] void Fail(const std::string& construct) const;
+
+  // The host database's typing of a DML statement or query `l` (head included): rules for the
+  // parameters written into or compared with typed columns, conversions wrapped around other
+  // values written, and the kinds of a query's result columns. No-op without a column lookup.
+  void ApplyTypes(Nodes& l);
+
+ protected:
+  std::shared_ptr<const Program> TranslateBlock(Nodes& l);
+  void Structural(Nodes& l);
+  void CollectOuterAliases(const Nodes& l, std::string& alias, bool& found);
+  void RewriteQueryBlock(Nodes& l, size_t selectAt, size_t blockEnd);
+  void AliasTable(Nodes& l, size_t i, bool withAs);
+  std::string ParamRef(const std::string& spelled);
+  std::string BindingRef(const std::string& name, Binding b);
+
+  const std::string& sql_;
+  const RoutineLookup& isRoutine_;
+  const ColumnLookup* columns_;
+  std::map<std::string, ValueRule> rules_;   // by upper parameter name
+  std::set<std::string> ruleConflicts_;      // parameters given two different rules
+  std::vector<ColumnType::Kind> resultKinds_;
+  const Scope* scope_ = nullptr;
+  bool createTable_ = false;
+  bool createIndex_ = false;
+  bool inTrigger_ = false;
+  std::vector<std::string> params_;
+  std::map<std::string, std::string> paramSpelling_;  // upper name -> first spelling
+  std::map<std::string, Binding> bindings_;
+};
+
+}  // namespace db::oracle::detail
