@@ -38,6 +38,8 @@ class KillTest : public RefhostTest {
 };
 
 TEST_F(KillTest, AKilledImportLeavesAllOrNothing) {
+  // Copies of the database file at each moment; on the server: workstations_test.cc.
+  if (NoServidor()) GTEST_SKIP() << "a database file's copies";
   std::string texto;
   for (int i = 1; i <= kLinhas; ++i)
     texto += std::to_string(7000000000LL + i) + ";RP-PIC-01;10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711\n";

@@ -62,10 +62,18 @@ class Estacoes : public RefhostTest {
     return v;
   }
 
-  // Waits until a session other than `exceto` holds a transaction that wrote; its backend pid.
-  static std::string EsperaEscritor(const std::string& banco, const std::string& exceto, double segundos) {
+  // Still running (not reaped, so Espera still gets its exit code).
+  static bool Rodando(const Processo& p) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
+
+  // Waits until a session other than `exceto` holds a transaction that wrote, while `quem` runs;
+  // its backend pid ("" when it never came).
+  static std::string EsperaEscritor(const std::string& banco, const std::string& exceto, double segundos,
+                                    const Processo& quem) {
     const auto fim = Relogio::now() + std::chrono::duration<double>(segundos);
-    while (Relogio::now() < fim) {
+    while (Relogio::now() < fim && Rodando(quem)) {
       const std::string pid = Valor(banco,
                                     "SELECT COALESCE(MIN(pid)::text, '') FROM pg_stat_activity WHERE datname = current_database()"
                                     " AND backend_xid IS NOT NULL AND pid <> pg_backend_pid() AND pid::text <> '" + exceto + "'");
@@ -150,8 +158,8 @@ TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) 
 
   const auto inicio = Relogio::now();
   Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
-  const std::string escritor = EsperaEscritor(db, "", 600);
-  ASSERT_FALSE(escritor.empty()) << "the import never began writing";
+  const std::string escritor = EsperaEscritor(db, "", 600, importa);
+  ASSERT_FALSE(escritor.empty()) << "the import never began writing: " << Le(dir_ / "importa.err");
 
   // The other workstation, while the import holds its transaction open.
   const auto comeco = Relogio::now();
@@ -204,11 +212,11 @@ TEST_F(Estacoes, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
   Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
   Escreve(dir_ / "fecha.script", Fechamento());
   Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
-  const std::string escritor = EsperaEscritor(db, "", 600);
-  ASSERT_FALSE(escritor.empty()) << "the import never began writing";
+  const std::string escritor = EsperaEscritor(db, "", 600, importa);
+  ASSERT_FALSE(escritor.empty()) << "the import never began writing: " << Le(dir_ / "importa.err");
   // The close of the other workstation, killed as soon as it writes.
   Processo fecha = Lanca("fecha", "run " + db + " " + (dir_ / "fecha.script").string());
-  EsperaEscritor(db, escritor, 60);
+  EsperaEscritor(db, escritor, 60, fecha);
   kill(fecha.pid, SIGKILL);
   Espera(fecha);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -186,8 +187,68 @@ oracle::TranslatedStatement PgTranslator::TakeStatement(std::string sql) {
   return st;
 }
 
+// Oracle names a select-list expression without an alias by its text (upper case, no blanks,
+// at most 30 characters); PostgreSQL would call it by its function ("sum", "?column?"), so two
+// sums of one query would share a name.
+void NameExpressions(Nodes& l) {
+  for (size_t s = 0; s < l.size(); ++s) {
+    if (!IsWord(l[s], "SELECT")) continue;
+    size_t b = NextSig(l, s + 1);
+    if (b < l.size() && (IsWord(l[b], "DISTINCT") || IsWord(l[b], "UNIQUE") || IsWord(l[b], "ALL"))) b = NextSig(l, b + 1);
+    size_t end = b;
+    while (end < l.size() && !IsWord(l[end], "FROM") && !IsWord(l[end], "INTO") && !l[end].IsOp(";") &&
+           !(l[end].kind == T::Ident && oracle::detail::IsSetOp(UpperAscii(l[end].text))))
+      ++end;
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t from = b;
+    for (size_t k = b; k <= end; ++k) {
+      if (k == end || l[k].IsOp(",")) {
+        items.emplace_back(from, k);
+        from = k + 1;
+      }
+    }
+    // Right to left, so an inserted alias leaves the earlier items' positions alone.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      const size_t first = NextSig(l, it->first);
+      size_t last = PrevSig(l, it->second);
+      if (first >= it->second || last < first || last >= it->second) continue;
+      // A column (or T.*) keeps its own name; an alias is a name after the expression.
+      bool plain = l[first].kind == T::Ident || l[first].kind == T::QIdent || l[first].IsOp("*");
+      for (size_t k = first; k <= last && plain; ++k)
+        plain = l[k].kind == T::Ident || l[k].kind == T::QIdent || l[k].IsOp(".") || l[k].IsOp("*");
+      if (plain && (last == first || l[PrevSig(l, last)].IsOp("."))) continue;  // a column, *, T.*
+      if (l[last].kind == T::QIdent || (l[last].kind == T::Ident && !IsKeyword(UpperAscii(l[last].text)))) {
+        const size_t before = PrevSig(l, last);
+        if (before >= first && before < last && !l[before].IsOp(".") && !(l[before].kind == T::Op && !l[before].IsOp("*")))
+          continue;  // "expression alias"
+      }
+      std::function<std::string(const Nodes&, size_t, size_t)> text = [&](const Nodes& n, size_t from, size_t to) {
+        std::string t;
+        for (size_t k = from; k < to; ++k) {
+          if (n[k].Trivia()) continue;
+          if (n[k].kind == T::Group) t += "(" + text(n[k].kids, 0, n[k].kids.size()) + ")";
+          else if (n[k].kind == T::String || n[k].kind == T::QIdent) t += n[k].text;
+          else t += UpperAscii(n[k].text);
+        }
+        return t;
+      };
+      std::string name = text(l, first, last + 1);
+      if (name.size() > 30) {
+        size_t cut = 30;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        name.resize(cut);
+      }
+      std::string quoted = "\"";
+      for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      quoted += "\"";
+      l.insert(l.begin() + static_cast<std::ptrdiff_t>(last) + 1, {Tok(T::Space, " "), Tok(T::QIdent, quoted)});
+    }
+  }
+}
+
 std::string PgTranslator::Emit(Nodes l) {
   Structural(l);
+  NameExpressions(l);
   // The (+) rewrite appends LEFT JOINs to the FROM list; PostgreSQL binds a JOIN tighter than
   // a comma, so the inner items before them become CROSS JOINs, and each ON sees them all.
   for (size_t j = 0; j < l.size(); ++j) {

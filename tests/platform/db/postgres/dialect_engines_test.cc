@@ -305,6 +305,20 @@ TEST_F(DialectOnBothEngines, QueriesGiveOraclesRows) {
   }
 }
 
+// A select-list expression without an alias is named by its text, so two of one query differ.
+TEST_F(DialectOnBothEngines, UnnamedExpressionsAreNamedByTheirText) {
+  for (auto& e : engines) {
+    SCOPED_TRACE(e->name);
+    db::ResultSet rs = e->conn->Execute(
+        "SELECT SUM(P.PESO), SUM(P.SEQUENCIAL_PRODUTO), COUNT(*) N, P.DESCRICAO, MAX(P.DESCRICAO) AS M\n"
+        "  FROM ORVAN_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = 10 GROUP BY P.DESCRICAO");
+    std::vector<std::string> names;
+    for (const auto& c : rs.columns) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"SUM(P.PESO)", "SUM(P.SEQUENCIAL_PRODUTO)", "N", "DESCRICAO", "M"}));
+    EXPECT_EQ(Run(*e->conn, "SELECT * FROM (SELECT 1, 'x' || 1 FROM DUAL)"), Rows{"1|x1"});
+  }
+}
+
 TEST_F(DialectOnBothEngines, DmlSequencesAndBlocks) {
   for (auto& e : engines) {
     SCOPED_TRACE(e->name);
