@@ -208,18 +208,24 @@ int TField::Alignment() const { return IsNumeric() ? 1 : 0; }
 Variant TField::Value() const { return dataSet_->GetFieldValue(index_); }
 void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(this, v); }
 Variant TField::OldValue() const { return dataSet_->GetOldFieldValue(index_); }
-std::string TField::AsString() const { return Value().AsString(); }
+std::string TField::AsString() const { return dataSet_->GetFieldValue(index_).AsString(); }
 int TField::AsInteger() const {
-  Variant v = Value();
+  const Variant& v = dataSet_->GetFieldValue(index_);
   if (v.IsNull()) return 0;
   int64_t i = v.AsInteger();
   if (i < INT32_MIN || i > INT32_MAX) throw EConvertError("'" + v.AsString() + "' is not a valid integer value");
   return static_cast<int>(i);
 }
-double TField::AsFloat() const { Variant v = Value(); return v.IsNull() ? 0.0 : v.AsFloat(); }
-TDateTime TField::AsDateTime() const { Variant v = Value(); return v.IsNull() ? 0.0 : v.AsDateTime(); }
+double TField::AsFloat() const {
+  const Variant& v = dataSet_->GetFieldValue(index_);
+  return v.IsNull() ? 0.0 : v.AsFloat();
+}
+TDateTime TField::AsDateTime() const {
+  const Variant& v = dataSet_->GetFieldValue(index_);
+  return v.IsNull() ? 0.0 : v.AsDateTime();
+}
 bool TField::AsBoolean() const {
-  Variant v = Value();
+  const Variant& v = dataSet_->GetFieldValue(index_);
   if (v.IsNull()) return false;
   if (v.IsString()) return ConvertForField(v, ftBoolean).AsBoolean();
   return v.AsBoolean();
@@ -344,13 +350,23 @@ class TDataSet::Store {
   }
   void Clear() {
     source_ = nullptr;
+    if (fetched_ == 0 && identity_ && blocks_.empty() && pinned_.empty()) {  // holds nothing
+      Touched();
+      return;
+    }
     fetched_ = 0;
     order_.clear();
     order_.shrink_to_fit();
     identity_ = true;
     pinned_.clear();
+    // A reopened dataset (a keyed look-up run again and again) takes its first block's storage
+    // and list node again.
+    if (!blocks_.empty() && spareRows_.capacity() == 0) {
+      spareRows_ = std::move(blocks_.front().rows);
+      spareRows_.clear();
+    }
     blocks_.clear();
-    lru_.clear();
+    spareLru_.splice(spareLru_.end(), lru_);
     spill_.Clear();
     Touched();
   }
@@ -369,20 +385,19 @@ class TDataSet::Store {
 
   uint64_t IdAt(int i) const { return identity_ ? static_cast<uint64_t>(i) : order_[static_cast<size_t>(i)]; }
 
-  RowPtr At(int i) {
+  // Valid until the next call.
+  const RowPtr& At(int i) {
     if (i == lastPos_ && version_ == lastVersion_) return lastRow_;
     const uint64_t id = IdAt(i);
-    RowPtr r;
     if (auto it = pinned_.find(id); it != pinned_.end()) {
-      r = it->second;
+      lastRow_ = it->second;
     } else {
       Block& b = Load(static_cast<size_t>(id / kBlock));
-      r = b.rows[static_cast<size_t>(id % kBlock)];
+      lastRow_ = b.rows[static_cast<size_t>(id % kBlock)];
     }
     lastPos_ = i;
     lastVersion_ = version_;
-    lastRow_ = r;
-    return r;
+    return lastRow_;
   }
   // The row at i, held in memory from now on (it is about to change).
   RowPtr Pin(int i) {
@@ -474,6 +489,7 @@ class TDataSet::Store {
     const uint64_t k = fetched_;
     if (k / kBlock >= blocks_.size()) {
       blocks_.emplace_back();
+      if (blocks_.size() == 1) std::swap(blocks_.back().rows, spareRows_);
       Resident(blocks_.size() - 1);
     }
     Block& b = blocks_.back();
@@ -493,7 +509,12 @@ class TDataSet::Store {
       if (b.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, b.lru);
       return;
     }
-    lru_.push_front(index);
+    if (spareLru_.empty()) {
+      lru_.push_front(index);
+    } else {
+      lru_.splice(lru_.begin(), spareLru_, spareLru_.begin());
+      lru_.front() = index;
+    }
     b.lru = lru_.begin();
     b.resident = true;
   }
@@ -550,6 +571,8 @@ class TDataSet::Store {
   std::unordered_map<uint64_t, RowPtr> pinned_;
   std::vector<Block> blocks_;
   std::list<size_t> lru_;         // resident blocks, most recent first
+  std::list<size_t> spareLru_;    // nodes of an earlier opening
+  std::vector<RowPtr> spareRows_;  // the first block's storage of an earlier opening
   db::SpillFile spill_;
   uint64_t version_ = 0;          // changes whenever a position may hold another row
   int lastPos_ = -1;
@@ -636,11 +659,11 @@ void TDataSet::BuildFields(const std::vector<db::ColumnInfo>& columns) {
 void TDataSet::Open() {
   if (Active()) return;
   runEvent(BeforeOpen);
-  std::vector<db::ColumnInfo> columns;
+  columns_.clear();
   store_->Clear();
   try {
-    InternalOpen(columns);
-    BuildFields(columns);
+    InternalOpen(columns_);
+    BuildFields(columns_);
     store_->Reset([this](std::vector<Variant>& row) { return InternalFetch(row); });
     ++opening_;
     deleted_.clear();
@@ -704,9 +727,10 @@ TDataSet::Row* TDataSet::currentRow() const {
   return store_->At(cur_).get();
 }
 
-Variant TDataSet::GetFieldValue(int index) const {
+const Variant& TDataSet::GetFieldValue(int index) const {
+  static const Variant kNull = Variant::Null();
   const Row* r = (state_ == dsEdit || state_ == dsInsert) ? editBuffer_.get() : currentRow();
-  if (!r || index < 0 || static_cast<size_t>(index) >= r->values.size()) return Variant::Null();
+  if (!r || index < 0 || static_cast<size_t>(index) >= r->values.size()) return kNull;
   return r->values[static_cast<size_t>(index)];
 }
 

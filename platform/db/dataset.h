@@ -405,7 +405,8 @@ class TDataSet : public TComponent {
   TDataSetNotifyEvent OnNewRecord;
 
   // --- internals shared with fields, links and subclasses
-  Variant GetFieldValue(int index) const;
+  // The current row's value (Null without one); valid until the dataset moves or changes.
+  const Variant& GetFieldValue(int index) const;
   Variant GetOldFieldValue(int index) const;
   void SetFieldValue(TField* field, const Variant& v);
   bool FieldModified(int index) const;
@@ -465,6 +466,7 @@ class TDataSet : public TComponent {
   void validateRequired();
 
   std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<db::ColumnInfo> columns_;  // of the last opening: a reopen fills it in place
   std::unique_ptr<Store> store_;
   uint64_t opening_ = 0;           // counts the openings: bookmarks hold to one
   std::vector<RowPtr> deleted_;    // cached deletes not yet committed

@@ -71,7 +71,9 @@ void TQuery::Notification(TComponent* c, TOperation op) {
 
 db::Connection& TQuery::connection() {
   // The database found last time is kept while it lives and the name stays.
-  TDatabase* d = registeredDb_ && registeredDb_->Connected() && SameText(registeredDb_->DatabaseName(), databaseName_)
+  TDatabase* d = registeredDb_ && registeredDb_->Connected() &&
+                         (registeredDb_->DatabaseName() == databaseName_ ||
+                          SameText(registeredDb_->DatabaseName(), databaseName_))
                      ? registeredDb_
                      : Session().OpenDatabase(databaseName_);
   attachTo(d);

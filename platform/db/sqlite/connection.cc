@@ -8,7 +8,6 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -70,21 +69,23 @@ Variant IntVariant(int64_t v) {
   return Variant(v);
 }
 
+// The session runs without SQLite's mutex, so a column's value is read through its value object
+// (one call per column rather than a locked call per access).
 Variant ReadColumn(sqlite3_stmt* st, int i, FieldType t) {
-  switch (sqlite3_column_type(st, i)) {
+  sqlite3_value* v = sqlite3_column_value(st, i);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
       return Variant::Null();
     case SQLITE_INTEGER: {
-      int64_t v = sqlite3_column_int64(st, i);
-      if (t == FieldType::Float) return Variant(static_cast<double>(v));
-      if (t == FieldType::Boolean) return Variant(v != 0);
-      return IntVariant(v);
+      int64_t n = sqlite3_value_int64(v);
+      if (t == FieldType::Float) return Variant(static_cast<double>(n));
+      if (t == FieldType::Boolean) return Variant(n != 0);
+      return IntVariant(n);
     }
     case SQLITE_FLOAT:
-      return Variant(sqlite3_column_double(st, i));
+      return Variant(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-      std::string s(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                    static_cast<size_t>(sqlite3_column_bytes(st, i)));
+      std::string s(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
       if (t == FieldType::DateTime || t == FieldType::Date) {
         TDateTime dt;
         if (TryIsoToDateTime(s, dt)) return Variant::FromDateTime(dt);
@@ -93,8 +94,8 @@ Variant ReadColumn(sqlite3_stmt* st, int i, FieldType t) {
       return Variant(std::move(s));
     }
     default: {
-      const void* p = sqlite3_column_blob(st, i);
-      std::string s(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+      const void* p = sqlite3_value_blob(v);
+      std::string s(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_value_bytes(v)));
       if (t == FieldType::Memo || t == FieldType::String) return Variant(std::move(s));
       return Variant::FromBlob(std::move(s));
     }
@@ -340,6 +341,10 @@ struct Stmt {
   std::vector<oracle::ColumnType::Kind> kinds;  // result kinds from the translation, or empty
   std::vector<ColumnInfo> declared;     // Unknown type for expressions
   int reprepares = 0;                   // SQLite's count when `declared` was read
+  std::string text;                     // the statement as the caller wrote it, for messages
+  // A cursor's buffers, kept for the statement's next run.
+  std::vector<std::vector<Variant>> spareRows;
+  std::vector<ColumnInfo> spareColumns;
   ~Stmt() { sqlite3_finalize(st); }
 };
 using StmtPtr = std::shared_ptr<Stmt>;
@@ -815,6 +820,7 @@ class SqliteConnection final : public Connection {
 
   StmtPtr PrepareStmt(const std::string& sqliteSql, const std::string& original) {
     auto s = std::make_shared<Stmt>();
+    s->text = original;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, sqliteSql.c_str(), static_cast<int>(sqliteSql.size()), SQLITE_PREPARE_PERSISTENT, &s->st, &tail);
     if (rc != SQLITE_OK) {
@@ -1390,8 +1396,18 @@ class SqliteCursor final : public Cursor {
   // Enough rows to type a column by its values; more while a column has seen only nulls.
   static constexpr size_t kAhead = 64, kAheadMax = 1024;
 
-  SqliteCursor(SqliteConnection& conn, StmtPtr stmt, std::string sql) : conn_(&conn), stmt_(std::move(stmt)), sql_(std::move(sql)) {}
-  ~SqliteCursor() override { Finish(); }
+  // A statement reopened again and again reuses the row buffer of its last run.
+  SqliteCursor(SqliteConnection& conn, StmtPtr stmt) : conn_(&conn), stmt_(std::move(stmt)) {
+    ahead_.swap(stmt_->spareRows);
+    columns_.swap(stmt_->spareColumns);
+  }
+  ~SqliteCursor() override {
+    Finish();
+    stmt_->spareColumns.swap(columns_);
+    if (ahead_.capacity() > kAheadMax) return;
+    ahead_.clear();
+    stmt_->spareRows.swap(ahead_);
+  }
 
   // Binds and reads the first rows; the connection registers the cursor when it is still live.
   template <class Binder>
@@ -1410,41 +1426,40 @@ class SqliteCursor final : public Cursor {
     std::vector<size_t> undecided;
     for (size_t c = 0; c < ncols; ++c)
       if (columns_[c].type == FieldType::Unknown) undecided.push_back(c);
-    std::vector<std::vector<Variant>> ahead;
     auto seenAll = [&] {
       for (size_t c : undecided) {
         bool seen = false;
-        for (const auto& r : ahead) seen = seen || !r[c].IsNull();
+        for (const auto& r : ahead_) seen = seen || !r[c].IsNull();
         if (!seen) return false;
       }
       return true;
     };
     while (rc == SQLITE_ROW) {
-      ahead.emplace_back();
-      Read(ahead.back());
-      if (ahead.size() >= kAheadMax || (ahead.size() >= kAhead && seenAll())) break;
+      ahead_.emplace_back();
+      Read(ahead_.back());
+      if (ahead_.size() >= kAheadMax || (ahead_.size() >= kAhead && seenAll())) break;
       rc = Step();
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail();
     if (rc == SQLITE_DONE) Finish();
-    convert_.assign(ncols, FieldType::Unknown);
+    if (!undecided.empty()) convert_.assign(ncols, FieldType::Unknown);
     for (size_t c : undecided) {
-      FieldType t = InferType(ahead, c);
+      FieldType t = InferType(ahead_, c);
       if (live_ && t == FieldType::Integer) t = FieldType::Float;
       columns_[c].type = convert_[c] = t;
-      ConvertColumn(ahead, c, t);
+      ConvertColumn(ahead_, c, t);
     }
-    for (auto& r : ahead) ahead_.push_back(std::move(r));
   }
 
   bool Live() const { return live_; }
 
   bool Fetch(std::vector<Variant>& row) override {
-    if (!ahead_.empty()) {
-      row = std::move(ahead_.front());
-      ahead_.pop_front();
+    if (head_ < ahead_.size()) {
+      row = std::move(ahead_[head_++]);
       return true;
     }
+    ahead_.clear();
+    head_ = 0;
     return Next(row);
   }
 
@@ -1502,13 +1517,13 @@ class SqliteCursor final : public Cursor {
   [[noreturn]] void Fail() {
     std::string msg = conn_ ? sqlite3_errmsg(conn_->Raw()) : "the session is closed";
     Finish();
-    throw EDatabaseError(msg + "\n" + sql_);
+    throw EDatabaseError(msg + "\n" + MaskSecrets(stmt_->text));
   }
 
   SqliteConnection* conn_;
   StmtPtr stmt_;
-  std::string sql_;
-  std::deque<std::vector<Variant>> ahead_;
+  std::vector<std::vector<Variant>> ahead_;  // rows read, not yet fetched from head_ on
+  size_t head_ = 0;
   std::vector<FieldType> convert_;  // by column: the inferred type later values are converted to
   bool live_ = false;
   bool inFetch_ = false;
@@ -1522,7 +1537,7 @@ std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std
     if (!ct.program->IsBlock() && ct.sequences.empty()) {
       StmtPtr stmt = Statement(ct, sql);
       if (sqlite3_stmt_readonly(stmt->st)) {
-        auto cursor = std::make_unique<SqliteCursor>(*this, stmt, MaskSecrets(sql));
+        auto cursor = std::make_unique<SqliteCursor>(*this, stmt);
         cursor->Start([&](int idx, const std::string& name) { return BindNamed(*stmt, idx, name, params, sql); });
         if (cursor->Live()) cursors_.push_back(cursor.get());
         return cursor;
