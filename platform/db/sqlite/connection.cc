@@ -258,7 +258,7 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
   if (vt == Variant::Type::Null || vt == Variant::Type::Empty) return false;
   switch (r.type.kind) {
     case oracle::ColumnType::Number: {
-      double d = 0;
+      double d = 0, given = 0;
       bool whole = false;
       int64_t i = 0;
       switch (vt) {
@@ -279,7 +279,7 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
           d = static_cast<double>(i);
           break;
         case Variant::Type::Double:
-          d = v.AsFloat();
+          d = given = v.AsFloat();
           break;
         case Variant::Type::Boolean:
           whole = true;
@@ -302,7 +302,7 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
                                r.type.name + ")");
       }
       if (vt == Variant::Type::Integer || vt == Variant::Type::Int64) return false;
-      if (vt == Variant::Type::Double && d == v.AsFloat()) return false;
+      if (vt == Variant::Type::Double && d == given) return false;
       out = whole ? Variant(i) : Variant(d);
       return true;
     }
@@ -319,8 +319,9 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
     }
     case oracle::ColumnType::Text: {
       if (!r.store || r.type.length <= 0 || (vt != Variant::Type::String && vt != Variant::Type::Blob)) return false;
-      if (v.AsBlob().size() <= static_cast<size_t>(r.type.length)) return false;  // fewer bytes than allowed characters
-      const size_t n = Utf8Length(v.AsBlob());
+      const std::string& t = v.AsBlob();
+      if (t.size() <= static_cast<size_t>(r.type.length)) return false;  // fewer bytes than allowed characters
+      const size_t n = Utf8Length(t);
       if (n > static_cast<size_t>(r.type.length))
         throw EDatabaseError("ORA-12899: value too large for column " + r.type.name + " (actual: " + std::to_string(n) +
                              ", maximum: " + std::to_string(r.type.length) + ")");
@@ -866,7 +867,7 @@ class SqliteConnection final : public Connection {
   int BindNamed(Stmt& s, int idx, const std::string& name, const std::vector<BoundParam>& params,
                 const std::string& sql) {
     const size_t at = static_cast<size_t>(idx - 1);
-    if (at < params.size() && strcasecmp(params[at].name.c_str(), name.c_str()) == 0)
+    if (at < params.size() && (params[at].name == name || strcasecmp(params[at].name.c_str(), name.c_str()) == 0))
       return Bind(s, idx, params[at].value, params[at].type, sql);
     for (const auto& p : params)
       if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(s, idx, p.value, p.type, sql);
@@ -1421,7 +1422,12 @@ class SqliteCursor final : public Cursor {
     }
     int rc = Step();
     if (sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0) != s.reprepares) SqliteConnection::Describe(s);
-    columns_ = s.declared;
+    // The buffer holds the columns of the statement's last run, most often the same.
+    bool same = columns_.size() == s.declared.size();
+    for (size_t c = 0; same && c < columns_.size(); ++c)
+      same = columns_[c].type == s.declared[c].type && columns_[c].size == s.declared[c].size &&
+             columns_[c].name == s.declared[c].name;
+    if (!same) columns_ = s.declared;
     const size_t ncols = columns_.size();
     std::vector<size_t> undecided;
     for (size_t c = 0; c < ncols; ++c)
