@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "processo.h"
+#include "servidor_pg.h"
 
 using namespace bench;
 
@@ -240,10 +241,85 @@ double ImportaShell(const fs::path& base, const fs::path& pasta, long n) {
 
 }  // namespace
 
+namespace {
+
+// The same import and processing on a PostgreSQL server: `bench_import URI [N] [R] [FORMAT...]`
+// runs each on a database of its own made from the demo plant there. Printed: our rate
+// (import and processing), refhost's peak RSS at N and N/10 (the server's memory is its own),
+// the import alone, and a file refused at its line N-1.
+Medida ImportaNoServidor(const Formato& f, const pg::Banco& fbase, const std::string& servidor, const fs::path& pasta,
+                         long n, bool processa, long ruim) {
+  pg::Banco banco(servidor, "bench_import_run", fbase.Nome());
+  const fs::path arquivo = pasta / ("produtos" + f.extensao);
+  EscreveArquivo(arquivo, f, n, ruim);
+  Escreve(pasta / "run.script", Roteiro(arquivo, processa, ruim, f.linhaDeZero));
+  Medida m = Executa({kRefhost, "run", banco.Uri(), (pasta / "run.script").string()}, pasta / "run.out");
+  if (m.codigo != 0) throw std::runtime_error(f.nome + ": refhost failed: " + m.saida);
+  const std::string itens = pg::Valor(banco.Uri(), "SELECT COUNT(*) FROM orvan_ven.importacao_produto_item i, "
+                                                   "orvan_ven.importacao_produto_arquivo a WHERE "
+                                                   "a.id_importacao_produto_arquivo = i.id_importacao_produto_arquivo "
+                                                   "AND a.nome_arquivo = 'produtos" + f.extensao + "'");
+  const std::string esperado = ruim > 0 ? "0" : std::to_string(n);
+  if (itens != esperado) throw std::runtime_error(f.nome + ": " + itens + " items written, expected " + esperado);
+  if (processa) {
+    const std::string feitos = pg::Valor(banco.Uri(), "SELECT i.status || ' ' || (SELECT COUNT(*) FROM "
+                                                      "orvan_ven.consistencia_item_recepcao c WHERE c.sequencial_romaneio "
+                                                      "= i.sequencial_romaneio) FROM orvan_ven.recepcao_produto r, "
+                                                      "orvan_ven.importacao_produto i WHERE r.id_recepcao_produto = 1001 "
+                                                      "AND i.id_importacao_produto = r.id_importacao_produto");
+    if (feitos != "I " + std::to_string(n)) throw std::runtime_error(f.nome + ": processed as '" + feitos + "'");
+  }
+  return m;
+}
+
+int NoServidor(const std::string& servidor, long n, int rodadas, const std::vector<std::string>& escolhidos) {
+  try {
+    Pasta pasta("bench-import-pg");
+    pg::Banco base(servidor, "bench_import_base");
+    Medida init = Executa({kRefhost, "init", base.Uri(), "--demo"}, pasta / "init.out");
+    if (init.codigo != 0) throw std::runtime_error("refhost init: " + init.saida);
+    Escreve(pasta / "preparo.sql", kPreparo);
+    Medida prep = Executa({kRefhost, "sql", base.Uri(), (pasta / "preparo.sql").string()}, pasta / "preparo.out");
+    if (prep.codigo != 0) throw std::runtime_error("refhost sql: " + prep.saida);
+
+    std::printf("%ld lines per file on PostgreSQL, best of %d rounds\n\n", n, rodadas);
+    std::printf("%-28s %10s | %9s %9s | %8s %8s %6s\n", "format", "ours/s", "peak MB", "at N/10", "good s", "bad s",
+                "bad/good");
+    for (const Formato& f : Formatos()) {
+      if (!escolhidos.empty() && std::find(escolhidos.begin(), escolhidos.end(), f.nome) == escolhidos.end()) continue;
+      pg::Banco fbase(servidor, "bench_import_fbase", base.Nome());
+      pg::Valor(fbase.Uri(), "UPDATE orvan_mat.fornecedor SET id_layout_arquivo_exp_rec = " + std::to_string(f.layout) +
+                                 " WHERE codigo_fornecedor = 101");
+      Resultado r;
+      for (int k = 0; k < rodadas; ++k) {
+        Medida m = ImportaNoServidor(f, fbase, servidor, pasta(), n, true, 0);
+        r.nosso = std::min(r.nosso, m.segundos);
+        r.picoN = std::max(r.picoN, m.picoMb);
+        r.bom = std::min(r.bom, ImportaNoServidor(f, fbase, servidor, pasta(), n, false, 0).segundos);
+        r.ruim = std::min(r.ruim, ImportaNoServidor(f, fbase, servidor, pasta(), n, false, n - 1).segundos);
+      }
+      r.picoDecimo = ImportaNoServidor(f, fbase, servidor, pasta(), n / 10, true, 0).picoMb;
+      std::printf("%-28s %10.0f | %9.1f %9.1f | %8.2f %8.2f %6.2f\n", f.nome.c_str(), n / r.nosso, r.picoN,
+                  r.picoDecimo, r.bom, r.ruim, r.ruim / r.bom);
+      std::fflush(stdout);
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_import: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A PostgreSQL URI first: the runs go to that server.
+  const std::string servidor = argc > 1 && pg::EUri(argv[1]) ? argv[1] : "";
+  if (!servidor.empty()) --argc, ++argv;
   long n = argc > 1 ? std::atol(argv[1]) : 100000;
   int rodadas = argc > 2 ? std::atoi(argv[2]) : 3;
   std::vector<std::string> escolhidos(argv + std::min(argc, 3), argv + argc);
+  if (!servidor.empty()) return NoServidor(servidor, n, rodadas, escolhidos);
   try {
     Pasta pasta("bench-import");
     const fs::path base = pasta / "base.db";

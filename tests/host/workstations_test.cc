@@ -1,14 +1,19 @@
 // A plant's workstations on one PostgreSQL database: while one imports a supplier file of
 // 100,000 boxes, another opens the receiving list, closes and saves another order and prints
-// certificates (two at once, each with its own order list). Nobody waits for rows it does not
-// share, nothing is lost, no key is handed out twice, and a workstation killed in the middle of
-// its work leaves all or nothing. Runs on PostgreSQL only (test_host_postgres), on a file of
+// certificates (two at once, each with its own order list), and again, editing a third order,
+// while the import processes its lines. Nobody waits for rows it does not share (a watcher on
+// the server sees no session wait for another's lock), nothing is lost, no key is handed out
+// twice, and a workstation killed in the middle of its work leaves each unit of work whole or
+// undone. Runs on PostgreSQL only (test_host_postgres_workstations), on a file of
 // R52806_PLANT_BOXES boxes (20,000 unless set; a plant's 100,000 on a release build:
 // R52806_PLANT_BOXES=100000 R52806_TEST_ENGINE=postgresql build/tests/host/test_host --gtest_filter='Estacoes*').
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "host/refhost_fixture.h"
@@ -47,6 +52,15 @@ class Estacoes : public RefhostTest {
     waitpid(p.pid, &st, 0);
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
+  // refhost runs started at once (name, arguments), each expected to succeed; their wall time.
+  double Juntos(const std::vector<std::pair<std::string, std::string>>& comandos) {
+    const auto comeco = Relogio::now();
+    std::vector<Processo> processos;
+    for (const auto& [nome, args] : comandos) processos.push_back(Lanca(nome, args));
+    for (size_t i = 0; i < processos.size(); ++i)
+      EXPECT_EQ(Espera(processos[i]), 0) << comandos[i].first << ": " << Le(processos[i].saida.string() + ".err");
+    return std::chrono::duration<double>(Relogio::now() - comeco).count();
+  }
   static bool Terminou(const Processo& p) {
     int st = 0;
     return waitpid(p.pid, &st, WNOHANG) == p.pid;
@@ -78,6 +92,78 @@ class Estacoes : public RefhostTest {
                                     "SELECT COALESCE(MIN(pid)::text, '') FROM pg_stat_activity WHERE datname = current_database()"
                                     " AND backend_xid IS NOT NULL AND pid <> pg_backend_pid() AND pid::text <> '" + exceto + "'");
       if (!pid.empty() && pid != "?") return pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "";
+  }
+
+  // Watches the server while it lives: every session of the database seen waiting for a lock
+  // another holds, with what it ran and for how long (sampled every few milliseconds).
+  class Vigia {
+   public:
+    explicit Vigia(const std::string& banco) : thread_([this, banco] { Roda(banco); }) {}
+    ~Vigia() { Para(); }
+    void Para() {
+      fim_ = true;
+      if (thread_.joinable()) thread_.join();
+    }
+    // "none", else one line per wait: its pid, its statement, the sessions holding it, and how long.
+    std::string Esperas() {
+      std::lock_guard<std::mutex> l(mutex_);
+      if (esperas_.empty()) return "none";
+      std::string texto;
+      for (const auto& [chave, e] : esperas_) {
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.0f ms", std::chrono::duration<double, std::milli>(e.ultima - e.primeira).count());
+        texto += "\n  " + chave + " (behind " + e.bloqueadores + ") for about " + ms;
+      }
+      return texto;
+    }
+
+   private:
+    struct Espera {
+      Relogio::time_point primeira, ultima;
+      std::string bloqueadores;
+    };
+    void Roda(const std::string& banco) {
+      PGconn* c = PQconnectdb(banco.c_str());
+      while (!fim_) {
+        PGresult* r = PQexec(c,
+                             "SELECT pid || ': ' || left(regexp_replace(query, '\\s+', ' ', 'g'), 100),"
+                             " array_to_string(pg_blocking_pids(pid), ',') FROM pg_stat_activity"
+                             " WHERE datname = current_database() AND wait_event_type = 'Lock'");
+        const auto agora = Relogio::now();
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+          std::lock_guard<std::mutex> l(mutex_);
+          for (int i = 0; i < PQntuples(r); ++i) {
+            auto it = esperas_.try_emplace(PQgetvalue(r, i, 0), Espera{agora, agora, PQgetvalue(r, i, 1)}).first;
+            it->second.ultima = agora;
+          }
+        }
+        PQclear(r);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      PQfinish(c);
+    }
+    std::atomic<bool> fim_{false};
+    std::mutex mutex_;
+    std::map<std::string, Espera> esperas_;
+    std::thread thread_;
+  };
+
+  // The transaction id of a session's open transaction ("" outside one).
+  static std::string Transacao(const std::string& banco, const std::string& pid) {
+    return Valor(banco, "SELECT COALESCE(backend_xid::text, '') FROM pg_stat_activity WHERE pid::text = '" + pid + "'");
+  }
+
+  // Waits while `quem` runs until session `pid` holds a transaction other than `antes` (its id;
+  // "" when it never came).
+  static std::string EsperaTransacao(const std::string& banco, const std::string& pid, const std::string& antes,
+                                     const Processo& quem) {
+    const auto fim = Relogio::now() + std::chrono::minutes(10);
+    while (Relogio::now() < fim && Rodando(quem)) {
+      const std::string xid = Transacao(banco, pid);
+      if (!xid.empty() && xid != antes && xid != "?") return xid;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return "";
@@ -132,6 +218,20 @@ class Estacoes : public RefhostTest {
            "  click B_Sair\n"
            "end\n";
   }
+  // Order 1008's observation edited and saved.
+  static std::string Edicao() {
+    return "open modal\n"
+           "  row View_OrdemRecebimento 1\n"
+           "  when F_OrdemRecebimentoDetalhe\n"
+           "    expect value DBEdt_OrdemRecebimento 1008\n"
+           "    select PageControl1 tsOutrasInformacoes\n"
+           "    type DBMemo_Observacao Doca 7\n"
+           "    click B_Grava\n"
+           "  end\n"
+           "  click B_Altera\n"
+           "  click B_Sair\n"
+           "end\n";
+  }
   std::string Impressao(const std::string& banco, int pedido, int documento) {
     return "print " + banco + " ex_impressao_certificado_sanitario_bolvane --orders " + std::to_string(pedido) +
            " --set NumeroDocumento=" + std::to_string(documento) + " --out " + (dir_ / ("out" + std::to_string(pedido))).string();
@@ -146,6 +246,10 @@ class Estacoes : public RefhostTest {
       "SELECT COUNT(*) FROM orvan_ven.importacao_produto_item t, orvan_ven.importacao_produto_arquivo a,"
       " orvan_ven.recepcao_produto r WHERE t.id_importacao_produto_arquivo = a.id_importacao_produto_arquivo"
       " AND a.id_importacao_produto = r.id_importacao_produto AND r.id_recepcao_produto = 1001";
+  // The file's items, whether or not an order points at their import yet.
+  static constexpr const char* kItensDoArquivo =
+      "SELECT COUNT(*) FROM orvan_ven.importacao_produto_item i, orvan_ven.importacao_produto_arquivo a"
+      " WHERE i.id_importacao_produto_arquivo = a.id_importacao_produto_arquivo AND a.nome_arquivo = 'rio_pardo.txt'";
   static constexpr const char* kCaixasRecebidas =
       "SELECT COUNT(*) FROM orvan_ven.item_recepcao_produto WHERE id_recepcao_produto = 1002";
 };
@@ -156,27 +260,39 @@ TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) 
   Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
   Escreve(dir_ / "fecha.script", Fechamento());
 
+  Escreve(dir_ / "edita.script", Edicao());
+
+  Vigia vigia(db);
   const auto inicio = Relogio::now();
   Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
   const std::string escritor = EsperaEscritor(db, "", 600, importa);
   ASSERT_FALSE(escritor.empty()) << "the import never began writing: " << Le(dir_ / "importa.err");
+  const std::string leitura = Transacao(db, escritor);
 
-  // The other workstation, while the import holds its transaction open.
-  const auto comeco = Relogio::now();
-  Processo fecha = Lanca("fecha", "run " + db + " " + (dir_ / "fecha.script").string());
-  Processo imprime1 = Lanca("imprime1", Impressao(db, 5001, 7));
-  Processo imprime2 = Lanca("imprime2", Impressao(db, 5002, 8));
-  EXPECT_EQ(Espera(fecha), 0) << Le(dir_ / "fecha.err");
-  EXPECT_EQ(Espera(imprime1), 0) << Le(dir_ / "imprime1.err");
-  EXPECT_EQ(Espera(imprime2), 0) << Le(dir_ / "imprime2.err");
-  const double outra = std::chrono::duration<double>(Relogio::now() - comeco).count();
+  // The other workstation, while the import holds its transaction open (writing the file's lines).
+  const double outra = Juntos({{"fecha", "run " + db + " " + (dir_ / "fecha.script").string()},
+                               {"imprime1", Impressao(db, 5001, 7)},
+                               {"imprime2", Impressao(db, 5002, 8)}});
   EXPECT_FALSE(Terminou(importa)) << "the import ended before the other workstation was done: nothing shown";
-  EXPECT_EQ(Valor(db, kItensImportados), "0") << "the import's rows are visible before it commits";
+  EXPECT_EQ(Valor(db, kItensDoArquivo), "0") << "the import's rows are visible before it commits";
+
+  // Again while the import processes its lines (its next transaction).
+  ASSERT_FALSE(EsperaTransacao(db, escritor, leitura, importa).empty())
+      << "the import's processing never began: " << Le(dir_ / "importa.err");
+  const double outra2 = Juntos({{"edita", "run " + db + " " + (dir_ / "edita.script").string()},
+                                {"imprime3", Impressao(db, 5003, 9)},
+                                {"imprime4", Impressao(db, 5004, 10)}});
+  EXPECT_FALSE(Terminou(importa)) << "the import ended before the second round was done: nothing shown";
+  EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821"), "0")
+      << "the import's processing is visible before it commits";
 
   ASSERT_EQ(Espera(importa), 0) << Le(dir_ / "importa.err");
   const double total = std::chrono::duration<double>(Relogio::now() - inicio).count();
-  std::printf("import of %d boxes %.1f s; the other workstation's close and two prints %.1f s meanwhile\n", kCaixas,
-              total, outra);
+  vigia.Para();
+  std::printf("import of %d boxes %.1f s; meanwhile the other workstation's close and two prints %.1f s (the file's"
+              " lines being written), its edit and two prints %.1f s (the lines being processed); lock waits: %s\n",
+              kCaixas, total, outra, outra2, vigia.Esperas().c_str());
+  EXPECT_EQ(vigia.Esperas(), "none");
 
   // Nothing lost: every box of the file, the closed order, each print's own lots.
   EXPECT_EQ(Valor(db, kItensImportados), std::to_string(kCaixas));
@@ -187,10 +303,11 @@ TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) 
                 "SELECT IP.SEQUENCIAL_PEDIDO, LE.NUMERO_DOCUMENTO, COUNT(*) N\n"
                 "  FROM ORVAN_VEN.ITEM_PEDIDO IP, ORVAN_VEN.ITEM_PEDIDO_LOTE IPL, ORVAN_PCP.LOTE_ENTRADA LE\n"
                 " WHERE IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
-                "   AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE AND IP.SEQUENCIAL_PEDIDO IN (5001, 5002)\n"
+                "   AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE AND IP.SEQUENCIAL_PEDIDO IN (5001, 5002, 5003, 5004)\n"
                 "   AND LE.NUMERO_DOCUMENTO IS NOT NULL\n"
                 " GROUP BY IP.SEQUENCIAL_PEDIDO, LE.NUMERO_DOCUMENTO ORDER BY 1, 2;\n"),
-            "SEQUENCIAL_PEDIDO|NUMERO_DOCUMENTO|N\n5001|7|2\n5002|8|2\n");
+            "SEQUENCIAL_PEDIDO|NUMERO_DOCUMENTO|N\n5001|7|2\n5002|8|2\n5003|9|3\n5004|10|1\n");
+  EXPECT_EQ(Valor(db, "SELECT observacao FROM orvan_ven.recepcao_produto WHERE id_recepcao_produto = 1008"), "Doca 7");
   // No key handed out twice: the keys are primary keys, and each sequence stands above them.
   for (const char* par : {"importacao_produto_item|id_importacao_produto_item|sq_importacao_produto_item",
                           "consistencia_item_recepcao|id_consistencia_item_recepcao|sq_consistencia_item_recepcao",
@@ -214,12 +331,14 @@ TEST_F(Estacoes, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
   Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
   const std::string escritor = EsperaEscritor(db, "", 600, importa);
   ASSERT_FALSE(escritor.empty()) << "the import never began writing: " << Le(dir_ / "importa.err");
+  const std::string leitura = Transacao(db, escritor);
   // The close of the other workstation, killed as soon as it writes.
   Processo fecha = Lanca("fecha", "run " + db + " " + (dir_ / "fecha.script").string());
   EsperaEscritor(db, escritor, 60, fecha);
   kill(fecha.pid, SIGKILL);
   Espera(fecha);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The import, killed once it processes its lines (the file's run committed before).
+  EXPECT_FALSE(EsperaTransacao(db, escritor, leitura, importa).empty()) << Le(dir_ / "importa.err");
   kill(importa.pid, SIGKILL);
   Espera(importa);
 
@@ -228,12 +347,19 @@ TEST_F(Estacoes, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
   EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.recepcao_produto WHERE id_recepcao_produto = 1002"
                       " AND (data_encerramento IS NULL) = (" + caixas + " = 0)"),
             "1");
-  EXPECT_EQ(Valor(db, kItensImportados), "0");
-  EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821"), "0");
-  // The database goes on: the import runs again, whole.
-  Saida s = Roteiro(db, Importacao((dir_ / "rio_pardo.txt").string(), kCaixas));
-  ASSERT_EQ(s.codigo, 0) << s.err;
-  EXPECT_EQ(Valor(db, kItensImportados), std::to_string(kCaixas));
+  // The file's run and its processing each commit whole: the file alone (it waits, pending, in
+  // the import list), or everything when the processing ended before the kill.
+  const std::string estado = Valor(db,
+      "SELECT (SELECT COUNT(*) FROM orvan_ven.importacao_produto_arquivo WHERE nome_arquivo = 'rio_pardo.txt') || ' ' ||"
+      " (" + std::string(kItensDoArquivo) + ") || ' ' || (SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821)");
+  const std::string n = std::to_string(kCaixas);
+  EXPECT_TRUE(estado == "1 " + n + " 0" || estado == "1 " + n + " " + n) << estado;
+  // The database goes on: the other workstation's close runs again whole when it was undone.
+  if (caixas == "0") {
+    Saida s = Roteiro(db, Fechamento());
+    ASSERT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(Valor(db, kCaixasRecebidas), "6");
+  }
 }
 
 }  // namespace
