@@ -2,6 +2,7 @@
 #include "platform/db/secrets.h"
 
 #include <libpq-fe.h>
+#include <libpq/libpq-fs.h>
 #include <strings.h>
 
 #include <cmath>
@@ -480,6 +481,51 @@ class PgConnection final : public Connection {
   }
 
   std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params) override;
+
+  // The value reaches the server in pieces, as a large object of the transaction, and the row
+  // takes it from there in one statement: it is never whole in this process's memory. All of it
+  // or nothing: in a transaction of its own, or under a savepoint of the session's.
+  void WriteLob(const std::string& table, const std::string& column, const std::string& where,
+                const std::vector<BoundParam>& params, const LobSource& lob) override {
+    Quiesce();
+    const bool own = !inTx_;
+    Simple(own ? "BEGIN" : "SAVEPOINT oracle_lob");
+    try {
+      const Oid oid = lo_creat(pg_, INV_READ | INV_WRITE);
+      const int fd = oid == InvalidOid ? -1 : lo_open(pg_, oid, INV_WRITE);
+      auto fail = [&] { throw EDatabaseError(std::string(PQerrorMessage(pg_)) + "\n" + table + "." + column); };
+      if (fd < 0) fail();
+      int64_t at = 0;
+      lob.produce([&](std::string_view piece) {
+        if (at + static_cast<int64_t>(piece.size()) > lob.size) throw EDatabaseError("The value is longer than it said");
+        if (!piece.empty() && lo_write(pg_, fd, piece.data(), piece.size()) != static_cast<int>(piece.size())) fail();
+        at += static_cast<int64_t>(piece.size());
+      });
+      if (lo_close(pg_, fd) < 0) fail();
+      if (at != lob.size) throw EDatabaseError("The value is shorter than it said");
+      std::vector<BoundParam> all = params;
+      all.push_back(BoundParam{"LOB_OID", Variant(static_cast<int64_t>(oid)), FieldType::Integer});
+      const int64_t rows = Execute("UPDATE " + table + " SET " + column +
+                                       " = CONVERT_FROM(LO_GET(:LOB_OID), PG_CLIENT_ENCODING()) WHERE " + where,
+                                   all)
+                               .rowsAffected;
+      if (rows != 1) throw EDatabaseError((rows == 0 ? "No row of " : "Not one row of ") + table + " to write " + column + " into");
+      if (lo_unlink(pg_, oid) < 0) fail();
+      Simple(own ? "COMMIT" : "RELEASE SAVEPOINT oracle_lob");
+    } catch (...) {
+      // The large object goes with what is undone.
+      const PGTransactionStatusType st = PQtransactionStatus(pg_);
+      if (own) {
+        if (st != PQTRANS_IDLE) SimpleQuiet("ROLLBACK");
+      } else if (st == PQTRANS_INTRANS) {
+        SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_lob");
+        SimpleQuiet("RELEASE SAVEPOINT oracle_lob");
+      } else {
+        AfterError();
+      }
+      throw;
+    }
+  }
 
   void StartTransaction() override {
     Quiesce();

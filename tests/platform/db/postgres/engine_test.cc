@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/datetime.h"
@@ -316,6 +319,57 @@ TEST_F(PgEngine, HostRoutinesAreServerFunctions) {
   db::postgres::ExecuteNative(*conn, "CREATE FUNCTION orvan.pkg_orvan__get_empresa() RETURNS numeric "
                                      "LANGUAGE sql AS $$ SELECT 5::numeric $$");
   EXPECT_EQ(conn->Execute("SELECT ORVAN.PKG_ORVAN.GET_EMPRESA FROM DUAL").rows[0][0].AsInteger(), 5);
+}
+
+// A large text written in pieces (a supplier file's stored copy): whole, all or nothing, and no
+// large object left behind on the server.
+TEST_F(PgEngine, ALargeTextGoesInPiecesAllOrNothing) {
+  std::string pedaco;
+  while (pedaco.size() < 65536 - 16) pedaco += "linha ção 0123\r\n";
+  auto fonte = [&pedaco](int pedacos, int falha = -1) {
+    db::LobSource f;
+    f.size = static_cast<int64_t>(pedacos) * static_cast<int64_t>(pedaco.size());
+    f.produce = [&pedaco, pedacos, falha](const std::function<void(std::string_view)>& poe) {
+      for (int i = 0; i < pedacos; ++i) {
+        if (i == falha) throw Exception("the file went away");
+        poe(pedaco);
+      }
+    };
+    return f;
+  };
+  auto texto = [&](int id) { return conn->Execute("SELECT OBS FROM ORVAN_VEN.PRODUTO WHERE ID = :1", {{"1", id}}).rows.at(0).at(0); };
+  auto objetos = [&] { return conn->Execute("SELECT COUNT(*) FROM PG_CATALOG.PG_LARGEOBJECT_METADATA").rows[0][0].AsInteger(); };
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'um')");
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (2, 'dois')");
+
+  conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID = :ID", {{"ID", 2}}, fonte(48));
+  std::string esperado;
+  for (int i = 0; i < 48; ++i) esperado += pedaco;
+  EXPECT_EQ(texto(2).AsString(), esperado);
+  EXPECT_TRUE(texto(1).IsNull());
+  EXPECT_FALSE(conn->InTransaction());
+
+  // The session's transaction rolled back takes the value with it.
+  conn->StartTransaction();
+  conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID = :ID", {{"ID", 1}}, fonte(4));
+  conn->Rollback();
+  EXPECT_TRUE(texto(1).IsNull());
+  // A producer that fails half-way leaves what was there; the session's transaction goes on.
+  conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID = :ID", {{"ID", 1}}, fonte(1));
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID = :ID", {{"ID", 1}}, fonte(4, 2)), Exception);
+  EXPECT_EQ(texto(1).AsString(), pedaco);
+  conn->StartTransaction();
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET NOME = 'dois!' WHERE ID = 2");
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID = :ID", {{"ID", 2}}, fonte(4, 3)), Exception);
+  // No row, or more than one: refused, nothing written.
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID = :ID", {{"ID", 3}}, fonte(1)), EDatabaseError);
+  EXPECT_THROW(conn->WriteLob("ORVAN_VEN.PRODUTO", "OBS", "ID > 0", {}, fonte(1)), EDatabaseError);
+  EXPECT_TRUE(conn->InTransaction());
+  conn->Commit();
+  EXPECT_EQ(texto(2).AsString(), esperado);
+  EXPECT_EQ(texto(1).AsString(), pedaco);
+  EXPECT_EQ(conn->Execute("SELECT NOME FROM ORVAN_VEN.PRODUTO WHERE ID = 2").rows[0][0].AsString(), "dois!");
+  EXPECT_EQ(objetos(), 0);
 }
 
 }  // namespace
