@@ -5,6 +5,8 @@
 //       applied (goal: within 1.2x of raw);
 //   (c) SEQ.NEXTVAL against a SELECT 1 FROM DUAL round trip, both through the session
 //       (goal: within 2x).
+// Raw SQLite opens its database as the engine does (no per-call mutex, WAL on a file) and
+// builds its table from the very text the engine stored for ours.
 // Prints each pair's rates and ratio side by side; nothing is asserted.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -25,7 +27,6 @@ constexpr int kRows = 1000;
 constexpr int kIterations = 100000;
 
 const char* kTable = "CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
-const char* kRawTable = "CREATE TABLE ORVAN_VEN__ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
 
 // A database file of one run, removed with its sidecars.
 struct TempFile {
@@ -48,13 +49,23 @@ void Fill(db::Connection& c) {
   c.Commit();
 }
 
-// Raw SQLite opened plainly (sqlite3_open), a file in WAL mode as the engine keeps it.
-sqlite3* RawOpen(const std::string& path) {
+// The table as the engine created it for ours (ORVAN_VEN__ITEM).
+std::string EngineTable(db::Connection& ours) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db::sqlite::RawHandle(ours), "SELECT sql FROM sqlite_master WHERE name = 'ORVAN_VEN__ITEM'", -1,
+                     &st, nullptr);
+  std::string ddl = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+  sqlite3_finalize(st);
+  return ddl;
+}
+
+// Raw SQLite opened with the engine's flags, a file in WAL mode as the engine keeps it.
+sqlite3* RawOpen(const std::string& path, db::Connection& ours) {
   sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (path != ":memory:") sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, kRawTable, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, EngineTable(ours).c_str(), nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -109,7 +120,7 @@ void KeyedSelect(benchmark::State& state, const std::string& path, const std::st
   q->SQL().SetText("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID");
   TParam& id = q->ParamByName("ID");
 
-  sqlite3* db = RawOpen(rawPath);
+  sqlite3* db = RawOpen(rawPath, *s.conn);
   RawFill(db);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT ID, NOME, PESO FROM ORVAN_VEN__ITEM ITEM WHERE ID = ?1", -1, &st, nullptr);
@@ -157,7 +168,7 @@ void Insert(benchmark::State& state, const std::string& path, const std::string&
     TParam& nome = q->ParamByName("NOME");
     TParam& peso = q->ParamByName("PESO");
 
-    sqlite3* db = RawOpen(rawPath);
+    sqlite3* db = RawOpen(rawPath, *s.conn);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO ORVAN_VEN__ITEM (ID, NOME, PESO) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
 

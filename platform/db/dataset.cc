@@ -344,12 +344,15 @@ class TDataSet::Store {
   using Source = std::function<bool(std::vector<Variant>&)>;
   static constexpr uint64_t kInserted = uint64_t{1} << 62;
 
-  void Reset(Source source) {
+  explicit Store(Source source) : source_(std::move(source)) {}
+
+  // Rows come from the source again, from the first.
+  void Reset() {
     Clear();
-    source_ = std::move(source);
+    more_ = true;
   }
   void Clear() {
-    source_ = nullptr;
+    more_ = false;
     if (fetched_ == 0 && identity_ && blocks_.empty() && pinned_.empty()) {  // holds nothing
       Touched();
       return;
@@ -359,10 +362,18 @@ class TDataSet::Store {
     order_.shrink_to_fit();
     identity_ = true;
     pinned_.clear();
-    // A reopened dataset (a keyed look-up run again and again) takes its first block's storage
-    // and list node again.
+    // A reopened dataset (a keyed look-up run again and again) takes its first block's storage,
+    // list node and first row again; the row only when nothing else holds it.
+    lastRow_.reset();
     if (!blocks_.empty() && spareRows_.capacity() == 0) {
-      spareRows_ = std::move(blocks_.front().rows);
+      std::vector<RowPtr>& rows = blocks_.front().rows;
+      if (!spareRow_ && !rows.empty() && rows.front().use_count() == 1) {
+        spareRow_ = std::move(rows.front());
+        spareRow_->values.clear();
+        spareRow_->original.clear();
+        spareRow_->written.reset();
+      }
+      spareRows_ = std::move(rows);
       spareRows_.clear();
     }
     blocks_.clear();
@@ -372,15 +383,15 @@ class TDataSet::Store {
   }
 
   int Known() const { return static_cast<int>(identity_ ? fetched_ : order_.size()); }
-  bool Complete() const { return !source_; }
+  bool Complete() const { return !more_; }
 
   // Fetches until position n exists or the source ends; true when it exists.
   bool Reach(int n) {
-    while (n >= Known() && source_ && !fetching_) FetchOne();
+    while (n >= Known() && more_ && !fetching_) FetchOne();
     return n >= 0 && n < Known();
   }
   void FetchAll() {
-    while (source_ && !fetching_) FetchOne();
+    while (more_ && !fetching_) FetchOne();
   }
 
   uint64_t IdAt(int i) const { return identity_ ? static_cast<uint64_t>(i) : order_[static_cast<size_t>(i)]; }
@@ -389,7 +400,7 @@ class TDataSet::Store {
   const RowPtr& At(int i) {
     if (i == lastPos_ && version_ == lastVersion_) return lastRow_;
     const uint64_t id = IdAt(i);
-    if (auto it = pinned_.find(id); it != pinned_.end()) {
+    if (auto it = pinned_.empty() ? pinned_.end() : pinned_.find(id); it != pinned_.end()) {
       lastRow_ = it->second;
     } else {
       Block& b = Load(static_cast<size_t>(id / kBlock));
@@ -473,17 +484,22 @@ class TDataSet::Store {
 
   void FetchOne() {
     fetching_ = true;
-    std::vector<Variant> values;
+    // The row object of an earlier opening is filled in place when there is one.
+    RowPtr r = spareRow_ ? std::move(spareRow_) : std::make_shared<Row>();
     bool got;
     try {
-      got = source_(values);
+      got = source_(r->values);
     } catch (...) {
       fetching_ = false;
+      r->values.clear();
+      spareRow_ = std::move(r);
       throw;
     }
     fetching_ = false;
     if (!got) {
-      source_ = nullptr;
+      r->values.clear();
+      spareRow_ = std::move(r);
+      more_ = false;
       return;
     }
     const uint64_t k = fetched_;
@@ -493,10 +509,15 @@ class TDataSet::Store {
       Resident(blocks_.size() - 1);
     }
     Block& b = blocks_.back();
-    auto r = std::make_shared<Row>();
-    r->values = std::move(values);
+    r->status = usUnmodified;
+    r->changeSeq = 0;
     r->id = k;
     r->ord = static_cast<double>(k + 1);
+    if (identity_) {  // most often the row looked at next
+      lastPos_ = static_cast<int>(k);
+      lastVersion_ = version_;
+      lastRow_ = r;
+    }
     b.rows.push_back(std::move(r));
     ++fetched_;
     if (!identity_) order_.push_back(k);
@@ -547,7 +568,7 @@ class TDataSet::Store {
     while (lru_.size() > kBlocksInMemory) {
       const size_t index = lru_.back();
       Block& b = blocks_[index];
-      if (b.rows.size() < kBlock && index + 1 == blocks_.size() && source_) return;  // still filling
+      if (b.rows.size() < kBlock && index + 1 == blocks_.size() && more_) return;  // still filling
       if (b.place.offset < 0) {
         try {
           b.place = spill_.Write(b.rows.size(), [&b](size_t j) -> const std::vector<Variant>& { return b.rows[j]->values; });
@@ -563,6 +584,7 @@ class TDataSet::Store {
   }
 
   Source source_;
+  bool more_ = false;  // the source may have rows not yet fetched
   bool fetching_ = false;
   uint64_t fetched_ = 0;
   uint64_t inserted_ = 0;
@@ -573,6 +595,7 @@ class TDataSet::Store {
   std::list<size_t> lru_;         // resident blocks, most recent first
   std::list<size_t> spareLru_;    // nodes of an earlier opening
   std::vector<RowPtr> spareRows_;  // the first block's storage of an earlier opening
+  RowPtr spareRow_;                // a row object of an earlier opening, emptied
   db::SpillFile spill_;
   uint64_t version_ = 0;          // changes whenever a position may hold another row
   int lastPos_ = -1;
@@ -588,7 +611,7 @@ struct TDataSet::BookmarkData {
 
 // --- TDataSet ---------------------------------------------------------------------------------
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner), store_(std::make_unique<Store>()) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), store_(std::make_unique<Store>([this](std::vector<Variant>& row) { return InternalFetch(row); })) {}
 
 TDataSet::~TDataSet() {
   // Sources forget this dataset; their links hear it, their event handlers do not.
@@ -659,12 +682,16 @@ void TDataSet::BuildFields(const std::vector<db::ColumnInfo>& columns) {
 void TDataSet::Open() {
   if (Active()) return;
   runEvent(BeforeOpen);
-  columns_.clear();
   store_->Clear();
   try {
+    openedShape_ = 0;
     InternalOpen(columns_);
-    BuildFields(columns_);
-    store_->Reset([this](std::vector<Variant>& row) { return InternalFetch(row); });
+    if (openedShape_ == 0 || openedShape_ != fieldsShape_) {
+      fieldsShape_ = 0;
+      BuildFields(columns_);
+      fieldsShape_ = openedShape_;
+    }
+    store_->Reset();
     ++opening_;
     deleted_.clear();
     editBuffer_.reset();

@@ -429,6 +429,12 @@ class TDataSet : public TComponent {
   // Subclasses: produce the columns at Open (fields are built from them), then the rows one at a
   // time as the dataset asks (false after the last).
   virtual void InternalOpen(std::vector<db::ColumnInfo>& columns) = 0;
+  // For InternalOpen: columns of a known shape (not 0) that the fields were built from last time
+  // need not be produced again; true when `columns` are to be left as they are.
+  bool KeepColumns(uint64_t shape) {
+    openedShape_ = shape;
+    return shape != 0 && shape == fieldsShape_;
+  }
   virtual bool InternalFetch(std::vector<Variant>& /*row*/) { return false; }
   virtual void InternalClose() {}
   // Fetches the rows not yet fetched (the source must let go of them now).
@@ -445,7 +451,10 @@ class TDataSet : public TComponent {
   virtual void MasterChanged() {}
   void DataEvent(TDataSource::Event e, TField* f = nullptr, int distance = 0);
   void BuildFields(const std::vector<db::ColumnInfo>& columns);
-  void FreeFields() { fields_.clear(); }
+  void FreeFields() {
+    fields_.clear();
+    fieldsShape_ = 0;
+  }
   const std::vector<std::unique_ptr<TField>>& FieldList() const { return fields_; }
   void CheckActive() const;
   void CheckBrowse() const;
@@ -467,6 +476,8 @@ class TDataSet : public TComponent {
 
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<db::ColumnInfo> columns_;  // of the last opening: a reopen fills it in place
+  uint64_t openedShape_ = 0;       // of the columns InternalOpen produced
+  uint64_t fieldsShape_ = 0;       // of the columns the fields were built from (0: unknown)
   std::unique_ptr<Store> store_;
   uint64_t opening_ = 0;           // counts the openings: bookmarks hold to one
   std::vector<RowPtr> deleted_;    // cached deletes not yet committed

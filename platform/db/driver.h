@@ -61,12 +61,16 @@ class Cursor {
   // EDatabaseError when the engine fails mid-way.
   virtual bool Fetch(std::vector<Variant>& row) = 0;
   int64_t RowsAffected() const { return rowsAffected_; }
+  // Cursors of one shape (not 0) have the same columns: a reopened query keeps its fields as
+  // they are.
+  uint64_t Shape() const { return shape_; }
 
   std::function<void()> OnDetach;
 
  protected:
   std::vector<ColumnInfo> columns_;
   int64_t rowsAffected_ = 0;
+  uint64_t shape_ = 0;
 };
 
 // A cursor over a result already in hand.

@@ -139,7 +139,7 @@ void TQuery::InternalOpen(std::vector<db::ColumnInfo>& columns) {
   db::Connection& conn = connection();
   cursor_.reset();
   cursor_ = conn.Open(text_, boundParams());
-  columns = cursor_->Columns();
+  if (!KeepColumns(cursor_->Shape())) columns = cursor_->Columns();
   rowsAffected_ = cursor_->RowsAffected();
   // Before the session writes, the rows still in the engine come over.
   cursor_->OnDetach = [this] { FetchAllRows(); };
@@ -260,6 +260,7 @@ void TClientDataSet::EmptyDataSet() {
 void TClientDataSet::InternalOpen(std::vector<db::ColumnInfo>& columns) {
   if (!created_) throw EDatabaseError(Name() + ": Missing data provider or data packet");
   created_ = false;  // a closed client dataset loses its rows, as the original
+  columns.clear();
   for (int i = 0; i < fieldDefs_.Count(); ++i) {
     const TFieldDef& d = fieldDefs_.Items(i);
     columns.push_back(db::ColumnInfo{d.Name, d.DataType, d.Size});

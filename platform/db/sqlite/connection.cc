@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -144,6 +146,13 @@ void ConvertColumn(std::vector<std::vector<Variant>>& rows, size_t col, FieldTyp
 }
 #pragma GCC diagnostic pop
 
+int BindString(sqlite3_stmt* st, int idx, const std::string& s, FieldType t) {
+  // Oracle: an empty string is NULL.
+  if (s.empty()) return sqlite3_bind_null(st, idx);
+  if (t == FieldType::Blob) return sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  return sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
 int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
   switch (v.VarType()) {
     case Variant::Type::Empty:
@@ -178,13 +187,8 @@ int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
       }
       return sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
-    case Variant::Type::String: {
-      const std::string& s = v.AsBlob();
-      // Oracle: an empty string is NULL.
-      if (s.empty()) return sqlite3_bind_null(st, idx);
-      if (t == FieldType::Blob) return sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      return sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
+    case Variant::Type::String:
+      return BindString(st, idx, v.AsBlob(), t);
   }
   return sqlite3_bind_null(st, idx);
 }
@@ -251,6 +255,13 @@ size_t Utf8Length(const std::string& s) {
   throw EDatabaseError(std::string("ORA-00932: inconsistent datatypes: expected ") + expected + " got " + got);
 }
 
+// A whole number for a NUMBER column: false when it has more digits than NUMBER(p,s) keeps.
+bool FitsWhole(const oracle::ValueRule& r, int64_t i) {
+  if (!r.store || r.type.scale < 0 || r.type.precision <= 0 || r.type.precision - r.type.scale >= 19) return true;
+  const auto limit = static_cast<int64_t>(PowerOfTen(r.type.precision - r.type.scale));
+  return i < limit && i > -limit;
+}
+
 // A value written into (store) or compared with a typed column, converted as the host database
 // converts it under the session's NLS. Returns false when the value goes on as it is.
 bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v, Variant& out) {
@@ -291,12 +302,8 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
       }
       if (r.store && r.type.scale >= 0) {  // NUMBER(p,s) keeps s decimals and p digits
         bool fits = true;
-        if (!whole) {
-          fits = NlsFitNumber(d, r.type.precision, r.type.scale);
-        } else if (r.type.precision > 0 && r.type.precision - r.type.scale < 19) {
-          const auto limit = static_cast<int64_t>(PowerOfTen(r.type.precision - r.type.scale));
-          fits = i < limit && i > -limit;
-        }
+        if (!whole) fits = NlsFitNumber(d, r.type.precision, r.type.scale);
+        else fits = FitsWhole(r, i);
         if (!fits)
           throw EDatabaseError("ORA-01438: value larger than specified precision allowed for this column (" +
                                r.type.name + ")");
@@ -342,10 +349,14 @@ struct Stmt {
   std::vector<oracle::ColumnType::Kind> kinds;  // result kinds from the translation, or empty
   std::vector<ColumnInfo> declared;     // Unknown type for expressions
   int reprepares = 0;                   // SQLite's count when `declared` was read
+  uint64_t shape = 0;                   // names `declared`: a new one whenever it is read
   std::string text;                     // the statement as the caller wrote it, for messages
-  // A cursor's buffers, kept for the statement's next run.
+  // A cursor's buffers, kept for the statement's next run: its list of rows, emptied row
+  // buffers, its columns.
   std::vector<std::vector<Variant>> spareRows;
+  std::vector<std::vector<Variant>> spareBuffers;
   std::vector<ColumnInfo> spareColumns;
+  uint64_t spareShape = 0;  // of spareColumns, when they are `declared` unchanged
   ~Stmt() { sqlite3_finalize(st); }
 };
 using StmtPtr = std::shared_ptr<Stmt>;
@@ -806,11 +817,34 @@ class SqliteConnection final : public Connection {
   // compares it with one.
   int Bind(Stmt& s, int idx, const Variant& v, FieldType t, const std::string& sql) {
     const size_t k = static_cast<size_t>(idx) - 1;
-    if (k < s.rules.size() && s.rules[k].type.kind != oracle::ColumnType::Other) {
+    const oracle::ValueRule* rule =
+        k < s.rules.size() && s.rules[k].type.kind != oracle::ColumnType::Other ? &s.rules[k] : nullptr;
+    // The values the rules leave as they are most often go straight in: a whole number for a
+    // number (a key, a quantity that fits) or a text column, a text that fits its column.
+    switch (v.VarType()) {
+      case Variant::Type::Integer:
+      case Variant::Type::Int64: {
+        const int64_t i = v.AsInteger();
+        if (!rule || rule->type.kind == oracle::ColumnType::Text ||
+            (rule->type.kind == oracle::ColumnType::Number && FitsWhole(*rule, i)))
+          return sqlite3_bind_int64(s.st, idx, i);
+        break;
+      }
+      case Variant::Type::String: {
+        const std::string& text = v.AsBlob();
+        if (!rule || (rule->type.kind == oracle::ColumnType::Text &&
+                      (!rule->store || rule->type.length <= 0 || text.size() <= static_cast<size_t>(rule->type.length))))
+          return BindString(s.st, idx, text, t);
+        break;
+      }
+      default:
+        break;
+    }
+    if (rule) {
       Variant converted;
       bool changed;
       try {
-        changed = Coerce(s.rules[k], nls_, v, converted);
+        changed = Coerce(*rule, nls_, v, converted);
       } catch (const EDatabaseError& e) {
         throw EDatabaseError(e.Message() + "\n" + sql);
       }
@@ -839,6 +873,8 @@ class SqliteConnection final : public Connection {
   }
 
   static void Describe(Stmt& s) {
+    static std::atomic<uint64_t> shapes{0};
+    s.shape = ++shapes;
     s.reprepares = sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0);
     s.declared.clear();
     int cols = sqlite3_column_count(s.st);
@@ -1397,17 +1433,34 @@ class SqliteCursor final : public Cursor {
   // Enough rows to type a column by its values; more while a column has seen only nulls.
   static constexpr size_t kAhead = 64, kAheadMax = 1024;
 
+  // A query reopened again and again takes the storage of the cursor it closed.
+  static void* operator new(size_t n) {
+    if (n == sizeof(SqliteCursor) && spare_.p) return std::exchange(spare_.p, nullptr);
+    return ::operator new(n);
+  }
+  static void operator delete(void* p, size_t n) {
+    if (n == sizeof(SqliteCursor) && !spare_.p) {
+      spare_.p = p;
+      return;
+    }
+    ::operator delete(p);
+  }
+
   // A statement reopened again and again reuses the row buffer of its last run.
   SqliteCursor(SqliteConnection& conn, StmtPtr stmt) : conn_(&conn), stmt_(std::move(stmt)) {
     ahead_.swap(stmt_->spareRows);
+    buffers_.swap(stmt_->spareBuffers);
+    // (A second cursor on the statement while the first lives finds no columns there.)
     columns_.swap(stmt_->spareColumns);
+    columnsShape_ = std::exchange(stmt_->spareShape, 0);
   }
   ~SqliteCursor() override {
     Finish();
     stmt_->spareColumns.swap(columns_);
-    if (ahead_.capacity() > kAheadMax) return;
-    ahead_.clear();
-    stmt_->spareRows.swap(ahead_);
+    stmt_->spareShape = shape_;
+    Recycle();
+    stmt_->spareBuffers.swap(buffers_);
+    if (ahead_.capacity() <= kAheadMax) stmt_->spareRows.swap(ahead_);
   }
 
   // Binds and reads the first rows; the connection registers the cursor when it is still live.
@@ -1423,15 +1476,13 @@ class SqliteCursor final : public Cursor {
     int rc = Step();
     if (sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0) != s.reprepares) SqliteConnection::Describe(s);
     // The buffer holds the columns of the statement's last run, most often the same.
-    bool same = columns_.size() == s.declared.size();
-    for (size_t c = 0; same && c < columns_.size(); ++c)
-      same = columns_[c].type == s.declared[c].type && columns_[c].size == s.declared[c].size &&
-             columns_[c].name == s.declared[c].name;
-    if (!same) columns_ = s.declared;
+    if (columnsShape_ != s.shape) columns_ = s.declared;
     const size_t ncols = columns_.size();
     std::vector<size_t> undecided;
     for (size_t c = 0; c < ncols; ++c)
       if (columns_[c].type == FieldType::Unknown) undecided.push_back(c);
+    // Columns typed by their values may differ from one run to the next.
+    shape_ = undecided.empty() ? s.shape : 0;
     auto seenAll = [&] {
       for (size_t c : undecided) {
         bool seen = false;
@@ -1441,8 +1492,7 @@ class SqliteCursor final : public Cursor {
       return true;
     };
     while (rc == SQLITE_ROW) {
-      ahead_.emplace_back();
-      Read(ahead_.back());
+      Read(NewRow());
       if (ahead_.size() >= kAheadMax || (ahead_.size() >= kAhead && seenAll())) break;
       rc = Step();
     }
@@ -1461,11 +1511,10 @@ class SqliteCursor final : public Cursor {
 
   bool Fetch(std::vector<Variant>& row) override {
     if (head_ < ahead_.size()) {
-      row = std::move(ahead_[head_++]);
+      row.swap(ahead_[head_++]);  // the caller's buffer serves a later row
       return true;
     }
-    ahead_.clear();
-    head_ = 0;
+    Recycle();
     return Next(row);
   }
 
@@ -1473,8 +1522,15 @@ class SqliteCursor final : public Cursor {
   void Detach() {
     if (inFetch_) return;  // a routine called by this very statement writes: it goes on stepping
     if (OnDetach) OnDetach();
-    std::vector<Variant> row;
-    while (Next(row)) ahead_.push_back(std::move(row));
+    for (bool got = true; got;) {
+      try {
+        got = Next(NewRow());
+      } catch (...) {
+        DropLast();
+        throw;
+      }
+      if (!got) DropLast();
+    }
   }
 
   // The session closes: rows not yet read are gone with it.
@@ -1508,10 +1564,36 @@ class SqliteCursor final : public Cursor {
     inFetch_ = false;
     return rc;
   }
+  // A row at the end of those read ahead, in a buffer of an earlier row when there is one.
+  std::vector<Variant>& NewRow() {
+    ahead_.emplace_back();
+    if (!buffers_.empty()) {
+      ahead_.back().swap(buffers_.back());
+      buffers_.pop_back();
+    }
+    return ahead_.back();
+  }
+  void DropLast() {
+    buffers_.push_back(std::move(ahead_.back()));
+    buffers_.back().clear();
+    ahead_.pop_back();
+  }
+  // The rows fetched go back to the buffers, emptied (a few: enough for a short result).
+  void Recycle() {
+    for (auto& r : ahead_) {
+      if (buffers_.size() >= kAhead) break;
+      if (r.capacity() == 0) continue;
+      r.clear();
+      buffers_.push_back(std::move(r));
+    }
+    ahead_.clear();
+    head_ = 0;
+  }
   void Read(std::vector<Variant>& row) {
     const size_t ncols = stmt_->declared.size();
-    row.resize(ncols);
-    for (size_t c = 0; c < ncols; ++c) row[c] = ReadColumn(stmt_->st, static_cast<int>(c), stmt_->declared[c].type);
+    row.clear();  // the values are built in place
+    row.reserve(ncols);
+    for (size_t c = 0; c < ncols; ++c) row.push_back(ReadColumn(stmt_->st, static_cast<int>(c), stmt_->declared[c].type));
   }
   void Finish() {
     if (!live_) return;
@@ -1530,10 +1612,19 @@ class SqliteCursor final : public Cursor {
   StmtPtr stmt_;
   std::vector<std::vector<Variant>> ahead_;  // rows read, not yet fetched from head_ on
   size_t head_ = 0;
+  std::vector<std::vector<Variant>> buffers_;  // emptied row buffers
+  struct Spare {
+    void* p = nullptr;
+    ~Spare() { ::operator delete(p); }
+  };
+  static thread_local Spare spare_;  // the storage of this thread's last cursor
+  uint64_t columnsShape_ = 0;  // columns_ are the statement's `declared` of this shape
   std::vector<FieldType> convert_;  // by column: the inferred type later values are converted to
   bool live_ = false;
   bool inFetch_ = false;
 };
+
+thread_local SqliteCursor::Spare SqliteCursor::spare_;
 
 std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std::vector<BoundParam>& params) {
   if (trace_) trace_(MaskSecrets(sql), params);
@@ -1543,8 +1634,9 @@ std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std
     if (!ct.program->IsBlock() && ct.sequences.empty()) {
       StmtPtr stmt = Statement(ct, sql);
       if (sqlite3_stmt_readonly(stmt->st)) {
-        auto cursor = std::make_unique<SqliteCursor>(*this, stmt);
-        cursor->Start([&](int idx, const std::string& name) { return BindNamed(*stmt, idx, name, params, sql); });
+        Stmt& s = *stmt;
+        auto cursor = std::make_unique<SqliteCursor>(*this, std::move(stmt));
+        cursor->Start([&](int idx, const std::string& name) { return BindNamed(s, idx, name, params, sql); });
         if (cursor->Live()) cursors_.push_back(cursor.get());
         return cursor;
       }

@@ -158,6 +158,53 @@ TEST_F(DataSetTest, ReopeningKeepsTheFieldObjectsWhenAnExpressionChangesType) {
   EXPECT_DOUBLE_EQ(m->AsFloat(), 6.0);
 }
 
+// A keyed look-up reopened again and again reuses what its last opening built: a second query
+// of the same text open meanwhile, an edited row and a new text see none of it.
+TEST_F(DataSetTest, AReopenedLookUpSeesOnlyItsOwnRow) {
+  const char* names[] = {"Alcatra", "Picanha", "Maminha", "Fraldinha"};
+  const std::string text = "SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID";
+  TQuery* a = NewQuery(text);
+  TQuery* b = NewQuery(text);
+  a->SetCachedUpdates(true);
+  for (int round = 0; round < 3; ++round) {
+    for (int id = 1; id <= 4; ++id) {
+      b->Close();
+      a->Close();
+      a->ParamByName("ID").SetAsInteger(id);
+      a->Open();
+      b->ParamByName("ID").SetAsInteger(5 - id);
+      b->Open();  // while the first is open on the same statement
+      TQuery* c = NewQuery(text);  // and one opened for the first time
+      c->ParamByName("ID").SetAsInteger(2);
+      c->Open();
+      ASSERT_EQ(a->FieldCount(), 3);
+      ASSERT_EQ(b->FieldCount(), 3);
+      ASSERT_EQ(c->FieldCount(), 3);
+      EXPECT_EQ(a->FieldByName("NOME")->AsString(), names[id - 1]);
+      EXPECT_DOUBLE_EQ(a->FieldByName("PESO")->AsFloat(), 1.5 * id);
+      EXPECT_EQ(b->FieldByName("NOME")->AsString(), names[4 - id]);
+      EXPECT_EQ(b->RecordCount(), 1);
+      EXPECT_EQ(c->FieldByName("NOME")->AsString(), "Picanha");
+      delete c;
+    }
+    // A change kept in the dataset goes with it when it closes.
+    a->Edit();
+    a->FieldByName("NOME")->SetAsString("Cupim");
+    a->Post();
+    EXPECT_EQ(a->FieldByName("NOME")->AsString(), "Cupim");
+  }
+  a->Close();
+  a->Open();
+  EXPECT_EQ(a->FieldByName("NOME")->AsString(), "Fraldinha");
+  EXPECT_EQ(a->UpdateStatus(), usUnmodified);
+  a->Close();
+  a->SQL().SetText("SELECT NOME N FROM ORVAN_VEN.ITEM WHERE ID = :ID");
+  a->ParamByName("ID").SetAsInteger(2);
+  a->Open();
+  ASSERT_EQ(a->FieldCount(), 1);
+  EXPECT_EQ(a->FieldByName("N")->AsString(), "Picanha");
+}
+
 TEST_F(DataSetTest, BookmarksReturnToTheRowUntilItIsGone) {
   TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
   q->SetCachedUpdates(true);
