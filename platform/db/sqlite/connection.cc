@@ -348,6 +348,7 @@ struct Stmt {
   std::vector<oracle::ValueRule> rules;         // by index - 1; empty when none
   std::vector<oracle::ColumnType::Kind> kinds;  // result kinds from the translation, or empty
   std::vector<ColumnInfo> declared;     // Unknown type for expressions
+  std::vector<size_t> undecided;        // the columns of `declared` of Unknown type
   int reprepares = 0;                   // SQLite's count when `declared` was read
   uint64_t shape = 0;                   // names `declared`: a new one whenever it is read
   std::string text;                     // the statement as the caller wrote it, for messages
@@ -877,11 +878,13 @@ class SqliteConnection final : public Connection {
     s.shape = ++shapes;
     s.reprepares = sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0);
     s.declared.clear();
+    s.undecided.clear();
     int cols = sqlite3_column_count(s.st);
     for (int i = 0; i < cols; ++i) {
       ColumnInfo c;
       c.name = sqlite3_column_name(s.st, i);
       c.type = TypeFromDecl(sqlite3_column_decltype(s.st, i), c.size);
+      if (c.type == FieldType::Unknown) s.undecided.push_back(static_cast<size_t>(i));
       s.declared.push_back(std::move(c));
     }
   }
@@ -951,7 +954,8 @@ class SqliteConnection final : public Connection {
     // Rows the statement itself touched, as the server counts them: not those of its triggers.
     affected = sqlite3_stmt_readonly(s.st) || sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
     if (columns) {
-      *columns = s.declared;
+      if (ncols) *columns = s.declared;
+      else columns->clear();
       const bool kinds = s.kinds.size() == ncols;
       for (size_t c = 0; c < ncols; ++c) {
         FieldType& type = (*columns)[c].type;
@@ -1432,6 +1436,9 @@ class SqliteCursor final : public Cursor {
  public:
   // Enough rows to type a column by its values; more while a column has seen only nulls.
   static constexpr size_t kAhead = 64, kAheadMax = 1024;
+  // What a statement keeps of its last run's buffers: enough for a keyed look-up, little for a
+  // statement cache full of wide queries.
+  static constexpr size_t kSpareBuffers = 8;
 
   // A query reopened again and again takes the storage of the cursor it closed.
   static void* operator new(size_t n) {
@@ -1460,7 +1467,7 @@ class SqliteCursor final : public Cursor {
     stmt_->spareShape = shape_;
     Recycle();
     stmt_->spareBuffers.swap(buffers_);
-    if (ahead_.capacity() <= kAheadMax) stmt_->spareRows.swap(ahead_);
+    if (ahead_.capacity() <= kAhead) stmt_->spareRows.swap(ahead_);
   }
 
   // Binds and reads the first rows; the connection registers the cursor when it is still live.
@@ -1478,9 +1485,7 @@ class SqliteCursor final : public Cursor {
     // The buffer holds the columns of the statement's last run, most often the same.
     if (columnsShape_ != s.shape) columns_ = s.declared;
     const size_t ncols = columns_.size();
-    std::vector<size_t> undecided;
-    for (size_t c = 0; c < ncols; ++c)
-      if (columns_[c].type == FieldType::Unknown) undecided.push_back(c);
+    const std::vector<size_t>& undecided = s.undecided;
     // Columns typed by their values may differ from one run to the next.
     shape_ = undecided.empty() ? s.shape : 0;
     auto seenAll = [&] {
@@ -1581,7 +1586,7 @@ class SqliteCursor final : public Cursor {
   // The rows fetched go back to the buffers, emptied (a few: enough for a short result).
   void Recycle() {
     for (auto& r : ahead_) {
-      if (buffers_.size() >= kAhead) break;
+      if (buffers_.size() >= kSpareBuffers) break;
       if (r.capacity() == 0) continue;
       r.clear();
       buffers_.push_back(std::move(r));
