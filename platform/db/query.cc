@@ -122,7 +122,7 @@ const std::vector<db::BoundParam>& TQuery::boundParams() {
   for (int i = 0; i < params_.Count(); ++i) {
     TParam& p = params_[i];
     db::BoundParam& b = bindBuf_[static_cast<size_t>(i)];
-    b.name = p.Name();
+    if (b.name != p.Name()) b.name = p.Name();  // most often the same as last time
     b.type = p.DataType();
     b.value = p.Value();
     if (!p.Bound() && master && master->Active()) {

@@ -146,6 +146,16 @@ void ConvertColumn(std::vector<std::vector<Variant>>& rows, size_t col, FieldTyp
 }
 #pragma GCC diagnostic pop
 
+// Oracle's NUMBER has no "1.0": a whole number goes in as an integer, so a text column stores
+// "1" as the server's implicit conversion writes it (a numeric one stores 1 either way). Other
+// values go as doubles: a numeric column keeps them exactly, and a text column gets the engine's
+// text "1.5" - the server, under the plant's NLS (decimal ','), would write "1,5", but text bound
+// instead would land as text in numeric columns too.
+int BindDouble(sqlite3_stmt* st, int idx, double d) {
+  if (d == std::trunc(d) && d > -9.2e18 && d < 9.2e18) return sqlite3_bind_int64(st, idx, static_cast<int64_t>(d));
+  return sqlite3_bind_double(st, idx, d);
+}
+
 int BindString(sqlite3_stmt* st, int idx, const std::string& s, FieldType t) {
   // Oracle: an empty string is NULL.
   if (s.empty()) return sqlite3_bind_null(st, idx);
@@ -163,16 +173,8 @@ int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
     case Variant::Type::Integer:
     case Variant::Type::Int64:
       return sqlite3_bind_int64(st, idx, v.AsInteger());
-    case Variant::Type::Double: {
-      // Oracle's NUMBER has no "1.0": a whole number goes in as an integer, so a text column
-      // stores "1" as the server's implicit conversion writes it (a numeric one stores 1 either
-      // way). Other values go as doubles: a numeric column keeps them exactly, and a text
-      // column gets the engine's text "1.5" - the server, under the plant's NLS (decimal ','),
-      // would write "1,5", but text bound instead would land as text in numeric columns too.
-      const double d = v.AsFloat();
-      if (d == std::trunc(d) && d > -9.2e18 && d < 9.2e18) return sqlite3_bind_int64(st, idx, static_cast<int64_t>(d));
-      return sqlite3_bind_double(st, idx, d);
-    }
+    case Variant::Type::Double:
+      return BindDouble(st, idx, v.AsFloat());
     case Variant::Type::DateTime: {
       TDateTime dt = v.AsDateTime();
       if (t == FieldType::Date) dt = static_cast<double>(static_cast<int64_t>(dt));
@@ -829,6 +831,15 @@ class SqliteConnection final : public Connection {
         if (!rule || rule->type.kind == oracle::ColumnType::Text ||
             (rule->type.kind == oracle::ColumnType::Number && FitsWhole(*rule, i)))
           return sqlite3_bind_int64(s.st, idx, i);
+        break;
+      }
+      case Variant::Type::Double: {
+        // Kept to the decimals and digits of its NUMBER(p,s) column (one too large fails below).
+        double d = v.AsFloat();
+        if (!rule || rule->type.kind == oracle::ColumnType::Text) return BindDouble(s.st, idx, d);
+        if (rule->type.kind == oracle::ColumnType::Number &&
+            (!rule->store || rule->type.scale < 0 || NlsFitNumber(d, rule->type.precision, rule->type.scale)))
+          return BindDouble(s.st, idx, d);
         break;
       }
       case Variant::Type::String: {
