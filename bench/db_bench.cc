@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -56,7 +57,20 @@ std::string EngineTable(db::Connection& ours) {
                      &st, nullptr);
   std::string ddl = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
   sqlite3_finalize(st);
+  if (ddl.empty()) {  // raw would time failing statements
+    std::fprintf(stderr, "the engine's table is missing\n");
+    std::abort();
+  }
   return ddl;
+}
+
+// Both sides must have done the same work for their times to compare.
+int64_t RawCount(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ORVAN_VEN__ITEM", -1, &st, nullptr);
+  const int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  return n;
 }
 
 // Raw SQLite opened with the engine's flags, a file in WAL mode as the engine keeps it.
@@ -125,7 +139,7 @@ void KeyedSelect(benchmark::State& state, const std::string& path, const std::st
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT ID, NOME, PESO FROM ORVAN_VEN__ITEM ITEM WHERE ID = ?1", -1, &st, nullptr);
 
-  double sum = 0;
+  double sum = 0, rawSum = 0;
   std::string nome;
   for (auto _ : state) {
     Secs ours{0}, raw{0};
@@ -143,7 +157,7 @@ void KeyedSelect(benchmark::State& state, const std::string& path, const std::st
         sqlite3_bind_int(st, 1, i % kRows);
         while (sqlite3_step(st) == SQLITE_ROW) {
           nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-          sum += sqlite3_column_double(st, 2);
+          rawSum += sqlite3_column_double(st, 2);
         }
         sqlite3_reset(st);
       }
@@ -151,6 +165,7 @@ void KeyedSelect(benchmark::State& state, const std::string& path, const std::st
       ours += t1 - t0;
       raw += t2 - t1;
     }
+    if (sum != rawSum) state.SkipWithError("ours and raw read different rows");
     Report(state, std::string("keyed SELECT, reopened (") + where + ")", "raw", raw.count(), "ours", ours.count());
   }
   benchmark::DoNotOptimize(sum);
@@ -203,7 +218,10 @@ void Insert(benchmark::State& state, const std::string& path, const std::string&
     ours += t1 - t0;
     raw += t2 - t1;
     sqlite3_finalize(st);
+    const int64_t rawRows = RawCount(db);
     sqlite3_close(db);
+    if (rawRows != kIterations || s.conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.ITEM").rows[0][0].AsInteger() != kIterations)
+      state.SkipWithError("ours and raw inserted different rows");
     Report(state, std::string("INSERT in one transaction (") + where + ")", "raw", raw.count(), "ours",
            ours.count());
   }
