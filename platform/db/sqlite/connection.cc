@@ -1449,7 +1449,7 @@ class SqliteCursor final : public Cursor {
   static constexpr size_t kAhead = 64, kAheadMax = 1024;
   // What a statement keeps of its last run's buffers: enough for a keyed look-up, little for a
   // statement cache full of wide queries.
-  static constexpr size_t kSpareBuffers = 8;
+  static constexpr size_t kSpareBuffers = 2;
 
   // A query reopened again and again takes the storage of the cursor it closed.
   static void* operator new(size_t n) {
