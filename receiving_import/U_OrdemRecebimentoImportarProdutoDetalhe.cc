@@ -123,6 +123,9 @@ struct TF_OrdemRecebimentoImportarProdutoDetalhe::TMemoriaExecucao {
   std::map<std::pair<std::string, bool>, Variant> produtos;
   // Dates the server converted, by value and mask.
   std::map<std::pair<std::string, std::string>, TDateTime> datas;
+  // The item insert of the run and its columns: a file's lines name the same columns.
+  std::vector<std::string> colunasItem;
+  TQuery* insercaoItem = nullptr;
 };
 
 Variant TF_OrdemRecebimentoImportarProdutoDetalhe::primeiroValor(const std::string& texto,
@@ -731,15 +734,30 @@ Variant TF_OrdemRecebimentoImportarProdutoDetalhe::produtoDoFornecedor(const std
 }
 
 void TF_OrdemRecebimentoImportarProdutoDetalhe::insereItem(const std::vector<std::pair<std::string, Variant>>& valores) {
-  std::string colunas, parametros;
-  for (const auto& [coluna, valor] : valores) {
-    colunas += (colunas.empty() ? "" : ", ") + coluna;
-    parametros += (parametros.empty() ? ":" : ", :") + coluna;
-  }
+  auto mesmasColunas = [&valores](const std::vector<std::string>& colunas) {
+    if (colunas.size() != valores.size()) return false;
+    for (size_t i = 0; i < colunas.size(); ++i)
+      if (colunas[i] != valores[i].first) return false;
+    return true;
+  };
   std::unique_ptr<TQuery> propria;
-  TQuery* q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas + ")\r\nVALUES\r\n  (" +
-                             parametros + ")",
-                         propria);
+  TQuery* q = execucao_ && execucao_->insercaoItem && mesmasColunas(execucao_->colunasItem) ? execucao_->insercaoItem
+                                                                                              : nullptr;
+  if (!q) {
+    std::string colunas, parametros;
+    for (const auto& [coluna, valor] : valores) {
+      colunas += (colunas.empty() ? "" : ", ") + coluna;
+      parametros += (parametros.empty() ? ":" : ", :") + coluna;
+    }
+    q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas + ")\r\nVALUES\r\n  (" +
+                       parametros + ")",
+                   propria);
+    if (execucao_) {
+      execucao_->insercaoItem = q;
+      execucao_->colunasItem.clear();
+      for (const auto& v : valores) execucao_->colunasItem.push_back(v.first);
+    }
+  }
   for (int i = 0; i < static_cast<int>(valores.size()); ++i) {
     const Variant& valor = valores[static_cast<size_t>(i)].second;
     TParam& p = q->Params()[i];  // the columns are the parameters, in their order

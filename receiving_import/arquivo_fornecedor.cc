@@ -1,5 +1,7 @@
 #include "receiving_import/arquivo_fornecedor.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <streambuf>
 #include <vector>
@@ -93,9 +95,20 @@ void ArquivoFornecedor::Linhas(const std::function<void(const std::string& linha
     size_t i = 0;
     if (depoisDeCr && b[0] == '\n') i = 1;  // the LF of a CR LF split between blocks
     depoisDeCr = false;
+    // Where the block's next CR and LF are, each searched again only once passed.
+    size_t cr = 0, lf = 0;
+    auto proximo = [&b](char c, size_t de) {
+      const void* p = std::memchr(b.data() + de, c, b.size() - de);
+      return p ? static_cast<size_t>(static_cast<const char*>(p) - b.data()) : b.size();
+    };
+    if (i < b.size()) {
+      cr = proximo('\r', i);
+      lf = proximo('\n', i);
+    }
     while (i < b.size()) {
-      size_t j = i;
-      while (j < b.size() && b[j] != '\r' && b[j] != '\n') ++j;
+      if (cr < i) cr = proximo('\r', i);
+      if (lf < i) lf = proximo('\n', i);
+      size_t j = std::min(cr, lf);
       if (j == b.size()) {
         linha.append(b.substr(i));
         aberta = true;

@@ -76,6 +76,20 @@ double Numero(const std::string& texto) { return StrToFloat(Trim(texto), FormatS
 double Milesimos(const std::string& texto) { return Numero(texto) / 1000.0; }
 
 TDateTime DataDDMMYYYY(const std::string& texto) {
+  // The usual case, eight digits of a date of this era, without building the text to parse.
+  auto digitos = [&texto](size_t de, size_t n) {
+    int v = 0;
+    for (size_t k = de; k < de + n; ++k) {
+      if (texto[k] < '0' || texto[k] > '9') return -1;
+      v = v * 10 + (texto[k] - '0');
+    }
+    return v;
+  };
+  if (texto.size() == 8) {
+    const int d = digitos(0, 2), m = digitos(2, 2), a = digitos(4, 4);
+    TDateTime data;
+    if (d >= 0 && m >= 0 && a >= 1900 && TryEncodeDate(a, m, d, data)) return data;
+  }
   std::string dia = CharCopy(texto, 1, 2);
   std::string mes = Trim(CharCopy(texto, 3, 2));
   std::string ano = Trim(CharCopy(texto, 5, 4));
@@ -87,31 +101,27 @@ TDateTime DataDDMMYYYY(const std::string& texto) {
 
 int posicaoDelimitador(int n, const std::string& linha, const std::string& delimitador) {
   if (n < 1) n = 1;
-  std::string resto = linha;
-  int64_t pos = 0;
+  if (delimitador.empty()) return 0;
+  size_t inicio = 0, achado = 0;
   for (int i = 0; i < n; ++i) {
-    pos = CharPos(delimitador, resto);
-    if (pos == 0) return 0;
-    resto = CharCopy(resto, pos + CharLength(delimitador), CharLength(resto));
+    if (i > 0) inicio = achado + delimitador.size();
+    achado = linha.find(delimitador, inicio);
+    if (achado == std::string::npos) return 0;
   }
-  return static_cast<int>(pos);
+  return static_cast<int>(CharLength(std::string_view(linha).substr(inicio, achado - inicio))) + 1;
 }
 
 std::string extraiCampo(int n, const std::string& texto, const std::string& separador) {
-  if (n < 1) n = 1;
-  std::vector<std::string> partes;
+  if (separador.empty()) return texto;
+  // Past the last field, the last one.
   size_t inicio = 0;
-  while (true) {
-    size_t p = texto.find(separador, inicio);
-    if (p == std::string::npos) {
-      partes.push_back(texto.substr(inicio));
-      break;
-    }
-    partes.push_back(texto.substr(inicio, p - inicio));
+  for (int i = 1; i < n; ++i) {
+    const size_t p = texto.find(separador, inicio);
+    if (p == std::string::npos) break;
     inicio = p + separador.size();
   }
-  size_t i = std::min(static_cast<size_t>(n - 1), partes.size() - 1);
-  return partes[i];
+  const size_t fim = texto.find(separador, inicio);
+  return texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
 }
 
 const char* ColunaDoCampo(const std::string& campo, bool& conhecido) {

@@ -1,6 +1,7 @@
 #include "platform/core/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -88,7 +89,26 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 // Byte offset of the 1-based character index (s.size() when past the end).
 // Moves i past n characters; a run of ASCII goes a byte at a time without decoding.
+// The end of the run of ASCII bytes from i, looked at eight bytes at a time, at most `limite`
+// bytes on.
+size_t FimAscii(std::string_view s, size_t i, size_t limite) {
+  const size_t fim = std::min(s.size(), i + std::min(limite, s.size()));
+  while (i + 8 <= fim) {
+    uint64_t bloco;
+    std::memcpy(&bloco, s.data() + i, 8);
+    if (bloco & 0x8080808080808080ULL) break;
+    i += 8;
+  }
+  while (i < fim && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 void SkipChars(std::string_view s, size_t& i, int64_t n) {
+  if (n > 0 && i < s.size()) {
+    const size_t j = FimAscii(s, i, static_cast<size_t>(n));
+    n -= static_cast<int64_t>(j - i);
+    i = j;
+  }
   while (n > 0 && i < s.size()) {
     if (static_cast<unsigned char>(s[i]) < 0x80)
       ++i;
@@ -228,8 +248,8 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 }  // namespace
 
 int64_t CharLength(std::string_view s) {
-  int64_t n = 0;
-  size_t i = 0;
+  size_t i = FimAscii(s, 0, s.size());
+  int64_t n = static_cast<int64_t>(i);
   while (i < s.size()) {
     if (static_cast<unsigned char>(s[i]) < 0x80)
       ++i;
@@ -398,8 +418,7 @@ std::string Cp1252ToUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     // ASCII is the same in both: runs of it are copied whole.
-    size_t j = i;
-    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+    size_t j = FimAscii(s, i, s.size());
     out.append(s.substr(i, j - i));
     if (j < s.size()) AppendUtf8(out, Cp1252ByteToCodePoint(static_cast<unsigned char>(s[j++])));
     i = j;

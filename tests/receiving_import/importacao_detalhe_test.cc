@@ -2,6 +2,7 @@
 // the dispatcher's checks, the header and the inconsistency report.
 #include "framework/pesquisa_global5.h"
 #include "import_fixture.h"
+#include "receiving_import/importacao_comum.h"
 
 namespace {
 
@@ -246,6 +247,25 @@ TEST_F(ImportacaoDetalheTest, ValueConversionAndSliceTest) {
   EXPECT_FALSE(form().campoInformado("AB   CD", 3, 3, "   "));
   EXPECT_FALSE(form().campoInformado("AB000CD", 3, 3, "000"));
   EXPECT_FALSE(form().campoInformado("AB", 3, 3, "000"));
+}
+
+// The helpers the delimited and fixed-width parsers share, on the edges of their texts.
+TEST(ImportacaoComum, FieldsDelimitersAndDates) {
+  using namespace importacao;
+  const std::string linha = "a;;ção;d";
+  const struct { int n; const char* campo; } campos[] = {{0, "a"}, {1, "a"}, {2, ""}, {3, "ção"}, {4, "d"}, {9, "d"}};
+  for (const auto& c : campos) EXPECT_EQ(extraiCampo(c.n, linha, ";"), c.campo) << c.n;
+  EXPECT_EQ(extraiCampo(2, "x<>y<>z", "<>"), "y");
+  EXPECT_EQ(extraiCampo(2, "sem", ";"), "sem");
+  // From the character after the previous delimiter: characters, not bytes.
+  const struct { int n; int posicao; } posicoes[] = {{0, 2}, {1, 2}, {2, 1}, {3, 4}, {4, 0}};
+  for (const auto& p : posicoes) EXPECT_EQ(posicaoDelimitador(p.n, linha, ";"), p.posicao) << p.n;
+  EXPECT_EQ(posicaoDelimitador(1, linha, ""), 0);
+  EXPECT_EQ(DataDDMMYYYY("01032025"), EncodeDate(2025, 3, 1));
+  EXPECT_EQ(DataDDMMYYYY("29022024"), EncodeDate(2024, 2, 29));
+  EXPECT_EQ(DataDDMMYYYY("01 32025"), EncodeDate(2025, 3, 1));
+  for (const char* ruim : {"29022025", "32012025", "01132025", "0103202X", "", "00000000"})
+    EXPECT_THROW(DataDDMMYYYY(ruim), EConvertError) << ruim;
 }
 
 }  // namespace

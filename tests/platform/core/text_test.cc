@@ -33,6 +33,22 @@ TEST(CharHelpers, CountCharactersNotBytes) {
   EXPECT_EQ(CodePointToUtf8(U'€'), "\xE2\x82\xAC");
 }
 
+// Long ASCII runs are skipped a word at a time: a multibyte character at every place around a
+// word's edge still counts as one.
+TEST(CharHelpers, LongAsciiRunsAroundMultibyteCharacters) {
+  for (size_t antes = 0; antes <= 17; ++antes) {
+    const std::string s = std::string(antes, 'a') + "ç" + std::string(11, 'b') + "\xE9" + "cd";
+    SCOPED_TRACE(antes);
+    EXPECT_EQ(CharLength(s), static_cast<int64_t>(antes) + 15);
+    EXPECT_EQ(CharCopy(s, static_cast<int64_t>(antes) + 1, 2), "çb");
+    EXPECT_EQ(CharCopy(s, static_cast<int64_t>(antes) + 13, 3), "\xE9" "cd");
+    EXPECT_EQ(CharPos("b", s), static_cast<int64_t>(antes) + 2);
+    EXPECT_EQ(CharPos("cd", s), static_cast<int64_t>(antes) + 14);
+    EXPECT_EQ(Cp1252ToUtf8(std::string(antes, 'a') + "\xE7" + std::string(9, 'b')),
+              std::string(antes, 'a') + "ç" + std::string(9, 'b'));
+  }
+}
+
 TEST(CharHelpers, InvalidUtf8BytesCountAsOneCharacterEach) {
   const std::string latin1 = "a\xE7\xE3o";  // "ação" in CP1252
   EXPECT_FALSE(IsValidUtf8(latin1));
