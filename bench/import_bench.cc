@@ -1,8 +1,8 @@
 // A supplier file at a plant's scale, as the receiving clerk works it: for each built-in file
 // format the reader knows, a file of N lines (100,000 by default) is added to demo order 1001
 // and processed through the screens (`refhost run`: order, add file, import, process), and
-// the same rows are loaded by the sqlite3 shell's ".import" into a table of the item's columns
-// and key, in a copy of the same file-backed database. Printed side by side, each the best of
+// the same rows are loaded by the sqlite3 shell's ".import" into a plain table of the item's
+// columns, in a copy of the same file-backed database. Printed side by side, each the best of
 // R rounds (default 3):
 //   - our rate, the shell's rate and ours / theirs (goal: at least 0.5);
 //   - refhost's peak RSS at N and at N/10 lines (goal: under 100 MB, and no growth with N);
@@ -222,15 +222,14 @@ Medida Importa(const Formato& f, const fs::path& base, const fs::path& pasta, lo
   return m;
 }
 
-// The shell's ".import" of n item rows into a table of the item's columns and key.
+// The shell's ".import" of n item rows into a plain table of the item's columns (their names
+// and declared types, as the issue names it: no key, no constraint, no index).
 double ImportaShell(const fs::path& base, const fs::path& pasta, long n) {
   const fs::path banco = pasta / "shell.db";
   CopiaBanco(base, banco);
-  std::string ddl = Consulta(banco, "SELECT sql FROM sqlite_master WHERE name = 'ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM'", pasta);
-  ddl.replace(ddl.find("ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM"), std::string("ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM").size(),
-              "BENCH_ITEM");
-  ddl.replace(ddl.find("PK_IMPORTACAO_PRODUTO_ITEM"), std::string("PK_IMPORTACAO_PRODUTO_ITEM").size(), "PK_BENCH_ITEM");
-  Consulta(banco, ddl, pasta);
+  const std::string colunas = Consulta(banco, "SELECT group_concat(name || ' ' || type, ', ') FROM "
+                                              "pragma_table_info('ORVAN_VEN__IMPORTACAO_PRODUTO_ITEM')", pasta);
+  Consulta(banco, "CREATE TABLE BENCH_ITEM (" + colunas + ")", pasta);
   const fs::path linhas = pasta / "linhas.csv";
   EscreveLinhasShell(linhas, n);
   Medida m = Executa({"sqlite3", banco.string(), ".import --csv " + linhas.string() + " BENCH_ITEM"}, pasta / "shell.out");
@@ -329,7 +328,7 @@ int main(int argc, char** argv) {
     Medida prep = Executa({kRefhost, "sql", base.string(), (pasta / "preparo.sql").string()}, pasta / "preparo.out");
     if (prep.codigo != 0) throw std::runtime_error("refhost sql: " + prep.saida);
 
-    std::printf("%ld lines per file, best of %d rounds; sqlite3 .import into a table of the item's columns and key\n\n",
+    std::printf("%ld lines per file, best of %d rounds; sqlite3 .import into a plain table of the item's columns\n\n",
                 n, rodadas);
     std::printf("%-28s %10s %10s %8s | %9s %9s | %8s %8s %6s\n", "format", "ours/s", "sqlite3/s", "ratio",
                 "peak MB", "at N/10", "good s", "bad s", "bad/good");
