@@ -460,6 +460,11 @@ class SqliteConnection final : public Connection {
  public:
   SqliteConnection(const std::string& path, const Options& opt)
       : opt_(opt), texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
+    // Nothing reads SQLite's memory statistics, and keeping them takes a process-wide lock on
+    // every allocation: a bulk run allocates for every value it binds. Set before the engine's
+    // first use; later it is refused and changes nothing.
+    static const int semEstatisticas = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)semEstatisticas;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
