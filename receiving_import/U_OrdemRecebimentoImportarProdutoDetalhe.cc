@@ -116,18 +116,6 @@ bool EmEdicao(TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsI
 
 }  // namespace
 
-struct TF_OrdemRecebimentoImportarProdutoDetalhe::TMemoriaExecucao {
-  // Statements by their text.
-  std::map<std::string, std::unique_ptr<TQuery>> instrucoes;
-  // The supplier's product of a code, by code and the marker's place.
-  std::map<std::pair<std::string, bool>, Variant> produtos;
-  // Dates the server converted, by value and mask.
-  std::map<std::pair<std::string, std::string>, TDateTime> datas;
-  // The item insert of the run and its columns: a file's lines name the same columns.
-  std::vector<std::string> colunasItem;
-  TQuery* insercaoItem = nullptr;
-};
-
 Variant TF_OrdemRecebimentoImportarProdutoDetalhe::primeiroValor(const std::string& texto,
                                                                  const std::vector<db::BoundParam>& valores,
                                                                  bool& achou) {

@@ -10,6 +10,7 @@
 // fixed-width formats are 1-based character positions. Every value from a file is bound.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +166,20 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
  private:
   // What a run asks again and again, prepared once and kept while the run lasts: the statements
   // of its per-line look-ups and inserts, the supplier's products and the dates it converted.
-  struct TMemoriaExecucao;
+  struct TMemoriaExecucao {
+    // Statements by their text.
+    std::map<std::string, std::unique_ptr<TQuery>> instrucoes;
+    // The supplier's product of a code, by code and the marker's place.
+    std::map<std::pair<std::string, bool>, Variant> produtos;
+    // Dates the server converted, by value and mask.
+    std::map<std::pair<std::string, std::string>, TDateTime> datas;
+    // The item insert of the run and its columns: a file's lines name the same columns.
+    std::vector<std::string> colunasItem;
+    TQuery* insercaoItem = nullptr;
+    // The same for the layout-driven files' insert.
+    std::vector<std::string> colunasLayout;
+    TQuery* insercaoLayout = nullptr;
+  };
   std::unique_ptr<TMemoriaExecucao> execucao_;
   // The statement of this text: the run's own, kept for the run; outside a run a new one, left
   // in `propria`.

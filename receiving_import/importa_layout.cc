@@ -1,6 +1,8 @@
 // The layout-driven parsers: delimited (semicolon, "Excel", comma), fixed-width and JSON files
 // whose fields are those of the supplier's layout, with the field list and the typed item
 // insert they share.
+#include <cstdio>
+
 #include "framework/sql_routines_db.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -125,7 +127,14 @@ std::string TF_OrdemRecebimentoImportarProdutoDetalhe::valorConvertido(const std
   Variant v;
   if (tipo == "DATA") {
     converteValor(campo, "DATA", v, mascara);
-    return FormatDateTime("dd/mm/yyyy", v.AsDateTime());
+    // As FormatDateTime("dd/mm/yyyy") writes it, without reading the format for every line.
+    uint16_t ano = 0, mes = 0, dia = 0;
+    DecodeDate(v.AsDateTime(), ano, mes, dia);
+    const char separador = FormatSettings().DateSeparator;
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%02u%c%02u%c%04u", static_cast<unsigned>(dia), separador,
+                  static_cast<unsigned>(mes), separador, static_cast<unsigned>(ano));
+    return texto;
   }
   if (tipo == "REAL") {
     converteValor(campo, "REAL", v, mascara);
@@ -138,17 +147,27 @@ std::string TF_OrdemRecebimentoImportarProdutoDetalhe::valorConvertido(const std
 void TF_OrdemRecebimentoImportarProdutoDetalhe::gravaItensLayout(const ConjuntoLinhas& conjunto,
                                                                 double idArquivo, int linhaProduto,
                                                                 const std::string& arquivo) {
-  // Column names come from the fixed code table, never from the file.
-  std::string colunas = "ID_IMPORTACAO_PRODUTO_ITEM, ID_IMPORTACAO_PRODUTO_ARQUIVO";
-  std::string valores = "ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM.NEXTVAL, :ID_IMPORTACAO_PRODUTO_ARQUIVO";
-  for (const std::string& c : conjunto.colunas) {
-    colunas += ", " + c;
-    valores += ", :" + c;
-  }
+  // Column names come from the fixed code table, never from the file. The run's lines share
+  // them: the statement is built once.
   std::unique_ptr<TQuery> propria;
-  TQuery* q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas +
-                             ", SEQUENCIAL_PRODUTO)\r\nVALUES\r\n  (" + valores + ", :SEQUENCIAL_PRODUTO)",
-                         propria);
+  TQuery* q = execucao_ && execucao_->insercaoLayout && execucao_->colunasLayout == conjunto.colunas
+                  ? execucao_->insercaoLayout
+                  : nullptr;
+  if (!q) {
+    std::string colunas = "ID_IMPORTACAO_PRODUTO_ITEM, ID_IMPORTACAO_PRODUTO_ARQUIVO";
+    std::string valores = "ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM.NEXTVAL, :ID_IMPORTACAO_PRODUTO_ARQUIVO";
+    for (const std::string& c : conjunto.colunas) {
+      colunas += ", " + c;
+      valores += ", :" + c;
+    }
+    q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas +
+                       ", SEQUENCIAL_PRODUTO)\r\nVALUES\r\n  (" + valores + ", :SEQUENCIAL_PRODUTO)",
+                   propria);
+    if (execucao_) {
+      execucao_->insercaoLayout = q;
+      execucao_->colunasLayout = conjunto.colunas;
+    }
+  }
   const std::vector<std::string>& linha = conjunto.linha;
   Variant produto(0);
   int indiceProduto = conjunto.Indice("CODIGO_PRODUTO_ARQUIVO");
