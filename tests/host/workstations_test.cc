@@ -151,23 +151,33 @@ class Estacoes : public RefhostTest {
     std::thread thread_;
   };
 
-  // The transaction id of a session's open transaction ("" outside one).
-  static std::string Transacao(const std::string& banco, const std::string& pid) {
-    return Valor(banco, "SELECT COALESCE(backend_xid::text, '') FROM pg_stat_activity WHERE pid::text = '" + pid + "'");
-  }
-
-  // Waits while `quem` runs until session `pid` holds a transaction other than `antes` (its id;
-  // "" when it never came).
-  static std::string EsperaTransacao(const std::string& banco, const std::string& pid, const std::string& antes,
-                                     const Processo& quem) {
+  // Waits while `quem` runs until `sql` (run on the server every few milliseconds) gives
+  // `esperado`; false when it never did.
+  static bool EsperaValor(const std::string& banco, const std::string& sql, const std::string& esperado,
+                          const Processo& quem) {
+    PGconn* c = PQconnectdb(banco.c_str());
     const auto fim = Relogio::now() + std::chrono::minutes(10);
-    while (Relogio::now() < fim && Rodando(quem)) {
-      const std::string xid = Transacao(banco, pid);
-      if (!xid.empty() && xid != antes && xid != "?") return xid;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool visto = false;
+    while (!visto && Relogio::now() < fim && Rodando(quem)) {
+      PGresult* r = PQexec(c, sql.c_str());
+      visto = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && esperado == PQgetvalue(r, 0, 0);
+      PQclear(r);
+      if (!visto) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return "";
+    PQfinish(c);
+    return visto;
   }
+  // Waits while `quem` runs until session `pid` holds a transaction that wrote and runs (or
+  // last ran) a statement starting with `texto`.
+  static bool EsperaFase(const std::string& banco, const std::string& pid, const std::string& texto,
+                         const Processo& quem) {
+    return EsperaValor(banco,
+                       "SELECT COUNT(*) FROM pg_stat_activity WHERE pid::text = '" + pid +
+                           "' AND backend_xid IS NOT NULL AND query LIKE '" + texto + "%'",
+                       "1", quem);
+  }
+  static constexpr const char* kGravandoLinhas = "INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM";
+  static constexpr const char* kProcessando = "INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO";
 
   // The supplier file of order 1001 (Rio Pardo's layout), one box a line.
   std::string Arquivo(int caixas) {
@@ -267,7 +277,7 @@ TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) 
   Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
   const std::string escritor = EsperaEscritor(db, "", 600, importa);
   ASSERT_FALSE(escritor.empty()) << "the import never began writing: " << Le(dir_ / "importa.err");
-  const std::string leitura = Transacao(db, escritor);
+  ASSERT_TRUE(EsperaFase(db, escritor, kGravandoLinhas, importa)) << Le(dir_ / "importa.err");
 
   // The other workstation, while the import holds its transaction open (writing the file's lines).
   const double outra = Juntos({{"fecha", "run " + db + " " + (dir_ / "fecha.script").string()},
@@ -277,7 +287,8 @@ TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) 
   EXPECT_EQ(Valor(db, kItensDoArquivo), "0") << "the import's rows are visible before it commits";
 
   // Again while the import processes its lines (its next transaction).
-  ASSERT_FALSE(EsperaTransacao(db, escritor, leitura, importa).empty())
+  ASSERT_TRUE(EsperaValor(db, kItensDoArquivo, std::to_string(kCaixas), importa) &&
+              EsperaFase(db, escritor, kProcessando, importa))
       << "the import's processing never began: " << Le(dir_ / "importa.err");
   const double outra2 = Juntos({{"edita", "run " + db + " " + (dir_ / "edita.script").string()},
                                 {"imprime3", Impressao(db, 5003, 9)},
@@ -326,34 +337,54 @@ TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) 
 TEST_F(Estacoes, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
   const std::string db = Demo();
   const int kCaixas = Caixas() / 4;
+  const std::string n = std::to_string(kCaixas);
   Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
   Escreve(dir_ / "fecha.script", Fechamento());
+  // The file's rows, its items and its processed items.
+  const std::string kEstado =
+      "SELECT (SELECT COUNT(*) FROM orvan_ven.importacao_produto_arquivo WHERE nome_arquivo = 'rio_pardo.txt') || ' ' ||"
+      " (" + std::string(kItensDoArquivo) + ") || ' ' ||"
+      " (SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821)";
+
+  // The import, killed while it writes the file's lines (unless it got past them first); the
+  // other workstation's close, killed as soon as it writes meanwhile.
   Processo importa = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
   const std::string escritor = EsperaEscritor(db, "", 600, importa);
   ASSERT_FALSE(escritor.empty()) << "the import never began writing: " << Le(dir_ / "importa.err");
-  const std::string leitura = Transacao(db, escritor);
-  // The close of the other workstation, killed as soon as it writes.
+  ASSERT_TRUE(EsperaFase(db, escritor, kGravandoLinhas, importa)) << Le(dir_ / "importa.err");
   Processo fecha = Lanca("fecha", "run " + db + " " + (dir_ / "fecha.script").string());
   EsperaEscritor(db, escritor, 60, fecha);
   kill(fecha.pid, SIGKILL);
   Espera(fecha);
-  // The import, killed once it processes its lines (the file's run committed before).
-  EXPECT_FALSE(EsperaTransacao(db, escritor, leitura, importa).empty()) << Le(dir_ / "importa.err");
   kill(importa.pid, SIGKILL);
   Espera(importa);
-
   const std::string caixas = Valor(db, kCaixasRecebidas);
   EXPECT_TRUE(caixas == "0" || caixas == "6") << caixas << " received boxes";
   EXPECT_EQ(Valor(db, "SELECT COUNT(*) FROM orvan_ven.recepcao_produto WHERE id_recepcao_produto = 1002"
                       " AND (data_encerramento IS NULL) = (" + caixas + " = 0)"),
             "1");
-  // The file's run and its processing each commit whole: the file alone (it waits, pending, in
-  // the import list), or everything when the processing ended before the kill.
-  const std::string estado = Valor(db,
-      "SELECT (SELECT COUNT(*) FROM orvan_ven.importacao_produto_arquivo WHERE nome_arquivo = 'rio_pardo.txt') || ' ' ||"
-      " (" + std::string(kItensDoArquivo) + ") || ' ' || (SELECT COUNT(*) FROM orvan_ven.consistencia_item_recepcao WHERE numero_documento = 45821)");
-  const std::string n = std::to_string(kCaixas);
-  EXPECT_TRUE(estado == "1 " + n + " 0" || estado == "1 " + n + " " + n) << estado;
+  // Each unit of work whole or undone: nothing (the usual outcome), the file's run alone, or
+  // everything when it got that far before the kill.
+  const std::string escrevendo = Valor(db, kEstado);
+  EXPECT_TRUE(escrevendo == "0 0 0" || escrevendo == "1 " + n + " 0" || escrevendo == "1 " + n + " " + n) << escrevendo;
+
+  // Run again (when the first left nothing), killed once its file's run committed (it processes
+  // the lines then): that run stays whole (pending in the import list), the processing goes
+  // whole; or everything, when the processing ended before the kill.
+  std::string processando = "not run";
+  if (escrevendo == "0 0 0") {
+    Processo importa2 = Lanca("importa2", "run " + db + " " + (dir_ / "importa.script").string());
+    EXPECT_TRUE(EsperaValor(db, kItensDoArquivo, n, importa2) || Valor(db, kItensDoArquivo) == n)
+        << Le(dir_ / "importa2.err");
+    kill(importa2.pid, SIGKILL);
+    Espera(importa2);
+    processando = Valor(db, kEstado);
+    EXPECT_TRUE(processando == "1 " + n + " 0" || processando == "1 " + n + " " + n) << processando;
+  }
+  std::printf("killed: the close left %s received boxes; the import left (file rows, items, processed items) %s when"
+              " killed writing the lines, %s when killed processing them\n",
+              caixas.c_str(), escrevendo.c_str(), processando.c_str());
+
   // The database goes on: the other workstation's close runs again whole when it was undone.
   if (caixas == "0") {
     Saida s = Roteiro(db, Fechamento());
