@@ -133,11 +133,11 @@ class Replay {
   };
 
   static void Liga(sqlite3_stmt* st, int i, const db::BoundParam* b) {
-    if (!b || b->value.IsNull()) {
+    if (!b || b->Value().IsNull()) {
       sqlite3_bind_null(st, i);
       return;
     }
-    const Variant& v = b->value;
+    const Variant& v = b->Value();
     switch (v.VarType()) {
       case Variant::Type::Boolean: sqlite3_bind_int(st, i, v.AsBoolean()); break;
       case Variant::Type::Integer:

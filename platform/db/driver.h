@@ -23,10 +23,32 @@ enum class FieldType { Unknown, String, Integer, Float, Date, DateTime, Time, Bo
 // binds as an integer, so a text column stores "1" as the server would, never "1.0"; other
 // doubles keep their value in numeric columns and read "1.5" in text ones, the engine's
 // number-to-text form that TO_CHAR and || give too (below one, though, "0.5" against ".5").
+//
+// A caller that binds the same parameters again and again (a query run repeatedly) may lend
+// its own value through `ref` instead of copying it into `value`; Value() reads either. A copy
+// of a BoundParam holds the value itself, so one kept (a trace) stays valid.
 struct BoundParam {
   std::string name;
   Variant value;
   FieldType type = FieldType::Unknown;  // Unknown: taken from the value
+  const Variant* ref = nullptr;         // when set, the value bound (the caller keeps it alive)
+
+  BoundParam() = default;
+  BoundParam(std::string n, Variant v, FieldType t = FieldType::Unknown)
+      : name(std::move(n)), value(std::move(v)), type(t) {}
+  BoundParam(const BoundParam& o) : name(o.name), value(o.Value()), type(o.type) {}
+  BoundParam(BoundParam&&) noexcept = default;  // a lent value stays lent, never read here
+  BoundParam& operator=(BoundParam&&) noexcept = default;
+  BoundParam& operator=(const BoundParam& o) {
+    if (this != &o) {
+      name = o.name;
+      value = o.Value();
+      type = o.type;
+      ref = nullptr;
+    }
+    return *this;
+  }
+  const Variant& Value() const { return ref ? *ref : value; }
 };
 
 struct ColumnInfo {
@@ -64,6 +86,9 @@ class Cursor {
   // Cursors of one shape (not 0) have the same columns: a reopened query keeps its fields as
   // they are.
   uint64_t Shape() const { return shape_; }
+  // The consumer is done with the rows: the cursor lets go of its statement and rows and may
+  // serve Connection::Reopen later. False when it cannot be kept: the consumer destroys it.
+  virtual bool Park() { return false; }
 
   std::function<void()> OnDetach;
 
@@ -138,6 +163,12 @@ class Connection {
   // rows may carry fractions. Engines that cannot stream hand over the whole result.
   virtual std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params = {}) {
     return std::make_unique<BufferedCursor>(Execute(sql, params));
+  }
+  // The same as `cursor = Open(sql, params)` for a query opened again (a keyed look-up run
+  // again and again): an engine may run the statement anew through the parked cursor it had.
+  virtual void Reopen(std::unique_ptr<Cursor>& cursor, const std::string& sql, const std::vector<BoundParam>& params) {
+    cursor.reset();
+    cursor = Open(sql, params);
   }
 
   // Writes `lob` into `column` of the one row of `table` that `where` picks (host dialect,

@@ -124,10 +124,11 @@ const std::vector<db::BoundParam>& TQuery::boundParams() {
     db::BoundParam& b = bindBuf_[static_cast<size_t>(i)];
     if (b.name != p.Name()) b.name = p.Name();  // most often the same as last time
     b.type = p.DataType();
-    b.value = p.Value();
+    b.ref = &p.Value();  // lent for the run, not copied
     if (!p.Bound() && master && master->Active()) {
       if (TField* f = master->FindField(p.Name())) {
         b.value = f->Value();
+        b.ref = nullptr;
         if (b.type == ftUnknown) b.type = f->DataType();
       }
     }
@@ -137,12 +138,11 @@ const std::vector<db::BoundParam>& TQuery::boundParams() {
 
 void TQuery::InternalOpen(std::vector<db::ColumnInfo>& columns) {
   db::Connection& conn = connection();
-  cursor_.reset();
-  cursor_ = conn.Open(text_, boundParams());
+  conn.Reopen(cursor_, text_, boundParams());
   if (!KeepColumns(cursor_->Shape())) columns = cursor_->Columns();
   rowsAffected_ = cursor_->RowsAffected();
   // Before the session writes, the rows still in the engine come over.
-  cursor_->OnDetach = [this] { FetchAllRows(); };
+  if (!cursor_->OnDetach) cursor_->OnDetach = [this] { FetchAllRows(); };
 }
 
 bool TQuery::InternalFetch(std::vector<Variant>& row) { return cursor_ && cursor_->Fetch(row); }

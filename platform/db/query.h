@@ -54,7 +54,9 @@ class TQuery : public TDataSet {
  protected:
   void InternalOpen(std::vector<db::ColumnInfo>& columns) override;
   bool InternalFetch(std::vector<Variant>& row) override;
-  void InternalClose() override { cursor_.reset(); }
+  void InternalClose() override {
+    if (cursor_ && !cursor_->Park()) cursor_.reset();
+  }
   void ApplyRecord(const Row& row, TUpdateKind kind) override;
   db::TransactionMarkPtr ApplyTransaction() override;
   void MasterChanged() override;
@@ -82,7 +84,7 @@ class TQuery : public TDataSet {
   std::unique_ptr<MasterLink> masterLink_;
   TUpdateSQL* updateObject_ = nullptr;
   std::vector<db::BoundParam> bindBuf_;
-  std::unique_ptr<db::Cursor> cursor_;  // the open statement's rows
+  std::unique_ptr<db::Cursor> cursor_;  // the open statement's rows; parked while closed
 };
 
 class TUpdateSQL : public TComponent {

@@ -240,7 +240,7 @@ TEST_F(ShellTest, SelfLogonSetsRoleNlsAndDefaultCompany) {
     Variant empresa;
     propria->SetTraceHook([&](const std::string& sql, const std::vector<db::BoundParam>& p) {
       enviados.push_back(sql);
-      if (sql.find("SET_EMPRESA") != std::string::npos && !p.empty()) empresa = p[0].value;
+      if (sql.find("SET_EMPRESA") != std::string::npos && !p.empty()) empresa = p[0].Value();
     });
     TDatabase::SetConnectionFactory([&](const TStrings&) { return propria; });
     DefineSenhaPapel("segredo");

@@ -466,8 +466,8 @@ class PgConnection final : public Connection {
     if (program->IsBlock()) {
       RunBlock(*program, sql, [&](const std::string& name) {
         const BoundParam* p = param(name);
-        if (p->value.IsString() && p->value.AsBlob().empty()) return Variant::Null();
-        return p->value;
+        if (p->Value().IsString() && p->Value().AsBlob().empty()) return Variant::Null();
+        return p->Value();
       }, rs);
       return rs;
     }
@@ -475,7 +475,7 @@ class PgConnection final : public Connection {
     PreparedPtr prepared = ct.prepared;
     Run(*prepared, sql, [&](size_t i, Oid type) {
       const BoundParam* p = param(prepared->paramNames[i]);
-      return ToWire(p->value, type, p->type, nls_, i < prepared->rules.size() ? &prepared->rules[i] : nullptr);
+      return ToWire(p->Value(), type, p->type, nls_, i < prepared->rules.size() ? &prepared->rules[i] : nullptr);
     }, rs, true);
     return rs;
   }
@@ -1183,7 +1183,7 @@ std::unique_ptr<Cursor> PgConnection::Open(const std::string& sql, const std::ve
     for (const auto& b : params)
       if (strcasecmp(b.name.c_str(), prepared->paramNames[i].c_str()) == 0) p = &b;
     if (!p) throw EDatabaseError("Parameter '" + prepared->paramNames[i] + "' not bound\n" + MaskSecrets(sql));
-    wires.push_back(ToWire(p->value, prepared->paramTypes[i], p->type, nls_,
+    wires.push_back(ToWire(p->Value(), prepared->paramTypes[i], p->type, nls_,
                            i < prepared->rules.size() ? &prepared->rules[i] : nullptr));
   }
   auto cursor = std::make_unique<PgCursor>(*this, prepared, MaskSecrets(sql));

@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -570,6 +571,7 @@ class SqliteConnection final : public Connection {
 
  public:
   std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params) override;
+  void Reopen(std::unique_ptr<Cursor>& cursor, const std::string& sql, const std::vector<BoundParam>& params) override;
 
   // The value goes in place in pieces (SQLite's incremental I/O over a zeroed value of its size),
   // so it is stored as bytes; read back through a text column it is the same text.
@@ -923,9 +925,9 @@ class SqliteConnection final : public Connection {
                 const std::string& sql) {
     const size_t at = static_cast<size_t>(idx - 1);
     if (at < params.size() && (params[at].name == name || strcasecmp(params[at].name.c_str(), name.c_str()) == 0))
-      return Bind(s, idx, params[at].value, params[at].type, sql);
+      return Bind(s, idx, params[at].Value(), params[at].type, sql);
     for (const auto& p : params)
-      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(s, idx, p.value, p.type, sql);
+      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(s, idx, p.Value(), p.type, sql);
     throw EDatabaseError("Parameter '" + name + "' not bound\n" + sql);
   }
 
@@ -990,8 +992,8 @@ class SqliteConnection final : public Connection {
     auto param = [&](const std::string& name) -> Variant {
       for (const auto& p : params)
         if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
-          if (p.value.IsString() && p.value.AsBlob().empty()) return Variant::Null();
-          return p.value;
+          if (p.Value().IsString() && p.Value().AsBlob().empty()) return Variant::Null();
+          return p.Value();
         }
       throw EDatabaseError("Parameter '" + name + "' not bound\n" + sql);
     };
@@ -1492,6 +1494,7 @@ class SqliteCursor final : public Cursor {
     Stmt& s = *stmt_;
     s.busy = true;
     live_ = true;
+    convert_.clear();
     for (size_t i = 0; i < s.paramNames.size(); ++i) {
       const int idx = static_cast<int>(i) + 1;
       if (bind(idx, s.paramNames[i]) != SQLITE_OK) Fail();
@@ -1529,6 +1532,17 @@ class SqliteCursor final : public Cursor {
   }
 
   bool Live() const { return live_; }
+
+  bool Park() override {
+    Finish();
+    Recycle();
+    columnsShape_ = shape_;
+    return conn_ != nullptr;
+  }
+  // The statement of `sql` on `conn`, free to run again (the cache still holds it as it was).
+  bool CanRerun(const SqliteConnection& conn, const CachedText* ct) const {
+    return conn_ == &conn && !live_ && ct && ct->stmt == stmt_ && !stmt_->busy;
+  }
 
   bool Fetch(std::vector<Variant>& row) override {
     if (head_ < ahead_.size()) {
@@ -1629,6 +1643,7 @@ class SqliteCursor final : public Cursor {
     throw EDatabaseError(msg + "\n" + MaskSecrets(stmt_->text));
   }
 
+  friend class SqliteConnection;
   SqliteConnection* conn_;
   StmtPtr stmt_;
   std::vector<std::vector<Variant>> ahead_;  // rows read, not yet fetched from head_ on
@@ -1668,6 +1683,30 @@ std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std
     if (masked != e.Message()) throw EDatabaseError(masked);
     throw;
   }
+}
+
+void SqliteConnection::Reopen(std::unique_ptr<Cursor>& cursor, const std::string& sql,
+                              const std::vector<BoundParam>& params) {
+  // A parked cursor of this session whose statement is still the text's runs it again in place.
+  auto* parked = cursor && typeid(*cursor) == typeid(SqliteCursor) ? static_cast<SqliteCursor*>(cursor.get()) : nullptr;
+  if (parked && parked->CanRerun(*this, texts_.Find(sql))) {
+    if (trace_) trace_(MaskSecrets(sql), params);
+    try {
+      parked->Start([&](int idx, const std::string& name) { return BindNamed(*parked->stmt_, idx, name, params, sql); });
+    } catch (const EDatabaseError& e) {
+      parked->Park();
+      std::string masked = MaskSecrets(e.Message());
+      if (masked != e.Message()) throw EDatabaseError(masked);
+      throw;
+    } catch (...) {
+      parked->Park();
+      throw;
+    }
+    if (parked->Live()) cursors_.push_back(parked);
+    return;
+  }
+  cursor.reset();
+  cursor = Open(sql, params);
 }
 
 void SqliteConnection::DetachCursors() {

@@ -1,6 +1,7 @@
 // The data-access layer on a real in-memory database: navigation, look-ups, parameters,
 // editing with events, cached updates through update statements, master-detail, databases.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlite/connection.h"
 
 namespace {
 
@@ -203,6 +205,51 @@ TEST_F(DataSetTest, AReopenedLookUpSeesOnlyItsOwnRow) {
   a->Open();
   ASSERT_EQ(a->FieldCount(), 1);
   EXPECT_EQ(a->FieldByName("N")->AsString(), "Picanha");
+}
+
+// A query closed and opened again runs its statement anew: each run is traced with its own
+// values (a trace keeps them), a write between runs is seen, and a changed table gives the
+// columns it has now.
+TEST_F(DataSetTest, AReopenedQueryRunsAnewEachTime) {
+  std::vector<std::vector<db::BoundParam>> traced;
+  conn->SetTraceHook([&](const std::string&, const std::vector<db::BoundParam>& p) { traced.push_back(p); });
+  TQuery* q = NewQuery("SELECT * FROM ORVAN_VEN.ITEM WHERE ID >= :ID ORDER BY ID");
+  for (int id : {3, 1, 4}) {
+    q->Close();
+    q->ParamByName("ID").SetAsInteger(id);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 5 - id);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), id);
+  }
+  ASSERT_EQ(traced.size(), 3u);
+  EXPECT_EQ(traced[0][0].value.AsInteger(), 3);
+  EXPECT_EQ(traced[1][0].value.AsInteger(), 1);
+  EXPECT_EQ(traced[2][0].Value().AsInteger(), 4);
+  conn->SetTraceHook(nullptr);
+
+  q->Close();
+  q->ParamByName("ID").SetAsInteger(1);
+  q->Open();  // rows still in the engine when the session writes
+  conn->Execute("DELETE FROM ORVAN_VEN.ITEM WHERE ID = 4");
+  EXPECT_EQ(q->RecordCount(), 4);  // read before the write
+  q->Close();
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 3);
+
+  // The schema changes through the session (its statements are translated again) and under it.
+  q->Close();
+  conn->Execute("CREATE TABLE ORVAN_VEN.OUTRA (X NUMBER(10))");
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 3);
+  const int columns = q->FieldCount();
+  q->Close();
+  ASSERT_EQ(sqlite3_exec(db::sqlite::RawHandle(*conn), "ALTER TABLE ORVAN_VEN__ITEM ADD COLUMN LOTE NUMBER(10)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  conn->Execute("UPDATE ORVAN_VEN.ITEM SET LOTE = ID * 10");
+  q->Open();
+  ASSERT_EQ(q->FieldCount(), columns + 1);
+  EXPECT_EQ(q->FieldByName("LOTE")->AsInteger(), 10);
 }
 
 TEST_F(DataSetTest, BookmarksReturnToTheRowUntilItIsGone) {
