@@ -18,16 +18,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "side_by_side.h"
 #include "platform/db/sqlite/connection.h"
 
 namespace {
 
-constexpr int kRows = 1000;
-constexpr int kIterations = 100000;
+using namespace bench;
 
-const char* kTable = "CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
+constexpr int kIterations = 100000;
 
 // A database file of one run, removed with its sidecars.
 struct TempFile {
@@ -41,14 +39,6 @@ struct TempFile {
     for (const char* s : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + s);
   }
 };
-
-void Fill(db::Connection& c) {
-  c.StartTransaction();
-  for (int i = 0; i < kRows; ++i)
-    c.Execute("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:1, :2, :3)",
-              {{"1", i}, {"2", "Produto " + std::to_string(i)}, {"3", i * 0.5}});
-  c.Commit();
-}
 
 // The table as the engine created it for ours (ORVAN_VEN__ITEM).
 std::string EngineTable(db::Connection& ours) {
@@ -99,21 +89,9 @@ void RawFill(sqlite3* db) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-struct Session {
-  std::shared_ptr<db::Connection> conn;
-  TComponent root;
-  TDatabase* database = new TDatabase(&root);
-  explicit Session(const std::string& path) : conn(db::sqlite::Open(path)) {
-    database->SetDatabaseName("Data_Base");
-    database->SetHandle(conn);
-    conn->Execute(kTable);
-  }
+struct SqliteSession : Session {
+  explicit SqliteSession(const std::string& path) : Session(db::sqlite::Open(path)) { conn->Execute(kTable); }
 };
-
-// Both sides run in alternating blocks, so both see the same machine load.
-constexpr int kBlock = 1000;
-using Clock = std::chrono::steady_clock;
-using Secs = std::chrono::duration<double>;
 
 // `ours` against `base`: both rates, and the time ours takes as a multiple of base's.
 void Report(benchmark::State& state, const std::string& what, const char* base, double baseSecs, const char* ours,
@@ -127,126 +105,79 @@ void Report(benchmark::State& state, const std::string& what, const char* base, 
 }
 
 void KeyedSelect(benchmark::State& state, const std::string& path, const std::string& rawPath, const char* where) {
-  Session s(path);
+  SqliteSession s(path);
   Fill(*s.conn);
-  auto* q = new TQuery(&s.root);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID");
-  TParam& id = q->ParamByName("ID");
+  KeyedLookup lookup(s);
 
   sqlite3* db = RawOpen(rawPath, *s.conn);
   RawFill(db);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "SELECT ID, NOME, PESO FROM ORVAN_VEN__ITEM ITEM WHERE ID = ?1", -1, &st, nullptr);
 
-  double sum = 0, rawSum = 0;
+  double rawSum = 0;
   std::string nome;
   for (auto _ : state) {
-    Secs ours{0}, raw{0};
-    for (int b = 0; b < kIterations / kBlock; ++b) {
-      auto t0 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        q->Close();
-        id.SetAsInteger(i % kRows);
-        q->Open();
-        nome = q->Fields(1)->AsString();
-        sum += q->Fields(2)->AsFloat();
+    Times t;
+    Alternate(t, kIterations, lookup, [&](int i) {
+      sqlite3_bind_int(st, 1, i % kRows);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        rawSum += sqlite3_column_double(st, 2);
       }
-      auto t1 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        sqlite3_bind_int(st, 1, i % kRows);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-          nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-          rawSum += sqlite3_column_double(st, 2);
-        }
-        sqlite3_reset(st);
-      }
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      raw += t2 - t1;
-    }
-    if (sum != rawSum) state.SkipWithError("ours and raw read different rows");
-    Report(state, std::string("keyed SELECT, reopened (") + where + ")", "raw", raw.count(), "ours", ours.count());
+      sqlite3_reset(st);
+    });
+    if (lookup.sum != rawSum) state.SkipWithError("ours and raw read different rows");
+    Report(state, std::string("keyed SELECT, reopened (") + where + ")", "raw", t.raw.count(), "ours", t.ours.count());
   }
-  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(lookup.sum);
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
 
 void Insert(benchmark::State& state, const std::string& path, const std::string& rawPath, const char* where) {
   for (auto _ : state) {
-    Session s(path);
-    auto* q = new TQuery(&s.root);
-    q->SetDatabaseName("Data_Base");
-    q->SQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
-    TParam& id = q->ParamByName("ID");
-    TParam& nome = q->ParamByName("NOME");
-    TParam& peso = q->ParamByName("PESO");
+    SqliteSession s(path);
+    Insertion insert(s);
 
     sqlite3* db = RawOpen(rawPath, *s.conn);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO ORVAN_VEN__ITEM (ID, NOME, PESO) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
 
-    Secs ours{0}, raw{0};
+    Times t;
     s.database->StartTransaction();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (int b = 0; b < kIterations / kBlock; ++b) {
-      auto t0 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        id.SetAsInteger(i);
-        nome.SetAsString("Produto");
-        peso.SetAsFloat(i * 0.5);
-        q->ExecSQL();
-      }
-      auto t1 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        sqlite3_bind_int(st, 1, i);
-        sqlite3_bind_text(st, 2, "Produto", -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, i * 0.5);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-      }
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      raw += t2 - t1;
-    }
-    auto t0 = Clock::now();
-    s.database->Commit();
-    auto t1 = Clock::now();
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    auto t2 = Clock::now();
-    ours += t1 - t0;
-    raw += t2 - t1;
+    Alternate(t, kIterations, insert, [&](int i) {
+      sqlite3_bind_int(st, 1, i);
+      sqlite3_bind_text(st, 2, "Produto", -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 3, i * 0.5);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    });
+    Once(t, [&] { s.database->Commit(); }, [&] { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); });
     sqlite3_finalize(st);
     const int64_t rawRows = RawCount(db);
     sqlite3_close(db);
     if (rawRows != kIterations || s.conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.ITEM").rows[0][0].AsInteger() != kIterations)
       state.SkipWithError("ours and raw inserted different rows");
-    Report(state, std::string("INSERT in one transaction (") + where + ")", "raw", raw.count(), "ours",
-           ours.count());
+    Report(state, std::string("INSERT in one transaction (") + where + ")", "raw", t.raw.count(), "ours",
+           t.ours.count());
   }
 }
 
 // A draw outside any transaction, as a screen reads a key before its insert.
 void NextVal(benchmark::State& state, const std::string& path, const char* where) {
-  Session s(path);
+  SqliteSession s(path);
   s.conn->Execute("CREATE SEQUENCE ORVAN_VEN.SQ_ITEM START WITH 1");
   constexpr int kDraws = 30000;
   int64_t sum = 0;
   for (auto _ : state) {
-    Secs draw{0}, dual{0};
-    for (int b = 0; b < kDraws / kBlock; ++b) {
-      auto t0 = Clock::now();
-      for (int i = 0; i < kBlock; ++i)
-        sum += s.conn->Execute("SELECT ORVAN_VEN.SQ_ITEM.NEXTVAL SEQUENCIAL FROM DUAL").rows[0][0].AsInteger();
-      auto t1 = Clock::now();
-      for (int i = 0; i < kBlock; ++i) sum += s.conn->Execute("SELECT 1 FROM DUAL").rows[0][0].AsInteger();
-      auto t2 = Clock::now();
-      draw += t1 - t0;
-      dual += t2 - t1;
-    }
-    Report(state, std::string("NEXTVAL vs SELECT 1 FROM DUAL (") + where + ")", "dual", dual.count(), "nextval",
-           draw.count(), kDraws);
+    Times t;  // ours: the draw; raw: the DUAL round trip
+    Alternate(
+        t, kDraws,
+        [&](int) { sum += s.conn->Execute("SELECT ORVAN_VEN.SQ_ITEM.NEXTVAL SEQUENCIAL FROM DUAL").rows[0][0].AsInteger(); },
+        [&](int) { sum += s.conn->Execute("SELECT 1 FROM DUAL").rows[0][0].AsInteger(); });
+    Report(state, std::string("NEXTVAL vs SELECT 1 FROM DUAL (") + where + ")", "dual", t.raw.count(), "nextval",
+           t.ours.count(), kDraws);
   }
   benchmark::DoNotOptimize(sum);
 }

@@ -14,18 +14,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/db/database.h"
 #include "platform/db/postgres/connection.h"
-#include "platform/db/query.h"
+#include "side_by_side.h"
 
 namespace {
 
-constexpr int kRows = 1000;
-constexpr int kIterations = 20000;
-constexpr int kBlock = 1000;
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
-const char* kTable = "CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))";
+constexpr int kIterations = 20000;
 
 std::string Server() {
   const char* e = std::getenv("R52806_PG_URI");
@@ -65,14 +61,8 @@ struct Database {
   }
 };
 
-struct Session {
-  std::shared_ptr<db::Connection> conn;
-  TComponent root;
-  TDatabase* database = new TDatabase(&root);
-  explicit Session(const std::string& uri) : conn(db::postgres::Open(uri)) {
-    database->SetDatabaseName("Data_Base");
-    database->SetHandle(conn);
-  }
+struct PgSession : Session {
+  explicit PgSession(const std::string& uri) : Session(db::postgres::Open(uri)) { conn->Execute(kTable); }
 };
 
 PGconn* Raw(const std::string& uri, const char* prepare) {
@@ -95,50 +85,29 @@ void BM_PgKeyedSelect(benchmark::State& state) {
     return;
   }
   Database d;
-  Session s(d.uri);
-  s.conn->Execute(kTable);
-  s.conn->StartTransaction();
-  for (int i = 0; i < kRows; ++i)
-    s.conn->Execute("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:1, :2, :3)",
-                    {{"1", i}, {"2", "Produto " + std::to_string(i)}, {"3", i * 0.5}});
-  s.conn->Commit();
-  auto* q = new TQuery(&s.root);
-  q->SetDatabaseName("Data_Base");
-  q->SQL().SetText("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID = :ID");
-  TParam& id = q->ParamByName("ID");
+  PgSession s(d.uri);
+  Fill(*s.conn);
+  KeyedLookup lookup(s);
   PGconn* raw = Raw(d.uri, "SELECT id, nome, peso FROM orvan_ven.item WHERE id = $1");
 
-  double sum = 0;
+  double rawSum = 0;
   std::string nome;
   for (auto _ : state) {
-    std::chrono::duration<double> ours{0}, rawTime{0};
-    for (int b = 0; b < kIterations / kBlock; ++b) {
-      auto t0 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        q->Close();
-        id.SetAsInteger(i % kRows);
-        q->Open();
-        nome = q->Fields(1)->AsString();
-        sum += q->Fields(2)->AsFloat();
+    Times t;
+    Alternate(t, kIterations, lookup, [&](int i) {
+      const std::string v = std::to_string(i % kRows);
+      const char* values[] = {v.c_str()};
+      PGresult* r = PQexecPrepared(raw, "s", 1, values, nullptr, nullptr, 0);
+      for (int row = 0; row < PQntuples(r); ++row) {
+        nome.assign(PQgetvalue(r, row, 1));
+        rawSum += std::strtod(PQgetvalue(r, row, 2), nullptr);
       }
-      auto t1 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        const std::string v = std::to_string(i % kRows);
-        const char* values[] = {v.c_str()};
-        PGresult* r = PQexecPrepared(raw, "s", 1, values, nullptr, nullptr, 0);
-        for (int row = 0; row < PQntuples(r); ++row) {
-          nome.assign(PQgetvalue(r, row, 1));
-          sum += std::strtod(PQgetvalue(r, row, 2), nullptr);
-        }
-        PQclear(r);
-      }
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      rawTime += t2 - t1;
-    }
-    Report(state, "PostgreSQL keyed SELECT, reopened", ours.count(), rawTime.count());
+      PQclear(r);
+    });
+    if (lookup.sum != rawSum) state.SkipWithError("ours and raw read different rows");
+    Report(state, "PostgreSQL keyed SELECT, reopened", t.ours.count(), t.raw.count());
   }
-  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(lookup.sum);
   PQfinish(raw);
 }
 
@@ -149,47 +118,22 @@ void BM_PgInsert(benchmark::State& state) {
   }
   for (auto _ : state) {
     Database d;
-    Session s(d.uri);
-    s.conn->Execute(kTable);
+    PgSession s(d.uri);
     s.conn->Execute("CREATE TABLE ORVAN_VEN.ITEM_RAW (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), PESO NUMBER(15,3))");
-    auto* q = new TQuery(&s.root);
-    q->SetDatabaseName("Data_Base");
-    q->SQL().SetText("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
-    TParam& id = q->ParamByName("ID");
-    TParam& nome = q->ParamByName("NOME");
-    TParam& peso = q->ParamByName("PESO");
+    Insertion insert(s);
     PGconn* raw = Raw(d.uri, "INSERT INTO orvan_ven.item_raw (id, nome, peso) VALUES ($1, $2, $3)");
 
-    std::chrono::duration<double> ours{0}, rawTime{0};
+    Times t;
     s.database->StartTransaction();
     PQclear(PQexec(raw, "BEGIN"));
-    for (int b = 0; b < kIterations / kBlock; ++b) {
-      auto t0 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        id.SetAsInteger(i);
-        nome.SetAsString("Produto");
-        peso.SetAsFloat(i * 0.5);
-        q->ExecSQL();
-      }
-      auto t1 = Clock::now();
-      for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
-        const std::string v1 = std::to_string(i), v3 = std::to_string(i * 0.5);
-        const char* values[] = {v1.c_str(), "Produto", v3.c_str()};
-        PQclear(PQexecPrepared(raw, "s", 3, values, nullptr, nullptr, 0));
-      }
-      auto t2 = Clock::now();
-      ours += t1 - t0;
-      rawTime += t2 - t1;
-    }
-    auto t0 = Clock::now();
-    s.database->Commit();
-    auto t1 = Clock::now();
-    PQclear(PQexec(raw, "COMMIT"));
-    auto t2 = Clock::now();
-    ours += t1 - t0;
-    rawTime += t2 - t1;
+    Alternate(t, kIterations, insert, [&](int i) {
+      const std::string v1 = std::to_string(i), v3 = std::to_string(i * 0.5);
+      const char* values[] = {v1.c_str(), "Produto", v3.c_str()};
+      PQclear(PQexecPrepared(raw, "s", 3, values, nullptr, nullptr, 0));
+    });
+    Once(t, [&] { s.database->Commit(); }, [&] { PQclear(PQexec(raw, "COMMIT")); });
     PQfinish(raw);
-    Report(state, "PostgreSQL INSERT in one transaction", ours.count(), rawTime.count());
+    Report(state, "PostgreSQL INSERT in one transaction", t.ours.count(), t.raw.count());
   }
 }
 

@@ -40,30 +40,9 @@ class KillTest : public RefhostTest {
 TEST_F(KillTest, AKilledImportLeavesAllOrNothing) {
   // Copies of the database file at each moment; on the server: workstations_test.cc.
   if (NoServidor()) GTEST_SKIP() << "a database file's copies";
-  std::string texto;
-  for (int i = 1; i <= kLinhas; ++i)
-    texto += std::to_string(7000000000LL + i) + ";RP-PIC-01;10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711\n";
-  Escreve(dir_ / "grande.txt", texto);
+  const size_t tamanho = EscreveCaixas1001(dir_ / "grande.txt", kLinhas, 7000000001LL);
   const fs::path roteiro = dir_ / "importa.script";
-  Escreve(roteiro,
-          "open modal\n"
-          "  row View_OrdemRecebimento 5\n"
-          "  when F_OrdemRecebimentoDetalhe\n"
-          "    select PageControl1 tsConsistenciaLeitura\n"
-          "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
-          "      type edtCaminhoArquivo " + (dir_ / "grande.txt").string() + "\n"
-          "      answer yes\n"
-          "      click btnAdicionaArquivo\n"
-          "      click B_Importar\n"
-          "      click B_Sair\n"
-          "    end\n"
-          "    click btn_importar\n"
-          "    answer yes\n"
-          "    click B_Sair\n"
-          "  end\n"
-          "  click B_Altera\n"
-          "  click B_Sair\n"
-          "end\n");
+  Escreve(roteiro, ImportaNa1001((dir_ / "grande.txt").string(), kLinhas));
   const std::string consulta =
       "SELECT (SELECT COUNT(*) FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE NOME_ARQUIVO = 'grande.txt') || ' ' ||\n"
       "       (SELECT COUNT(*) FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM I, ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO A\n"
@@ -75,9 +54,9 @@ TEST_F(KillTest, AKilledImportLeavesAllOrNothing) {
       "           AND NUMERO_CAIXA LIKE '70000%') ESTADO FROM DUAL;\n";
   const std::string nada = "ESTADO\n0 0 0 0\n";
   const std::string tudo = "ESTADO\n1 " + std::to_string(kLinhas) + " " +
-                           std::to_string(texto.size() + kLinhas) + " " + std::to_string(kLinhas) + "\n";
+                           std::to_string(tamanho + kLinhas) + " " + std::to_string(kLinhas) + "\n";
   const std::string importado = "ESTADO\n1 " + std::to_string(kLinhas) + " " +
-                                std::to_string(texto.size() + kLinhas) + " 0\n";
+                                std::to_string(tamanho + kLinhas) + " 0\n";
 
   // Unkilled, the run writes all of it; its length sets the moments of the kills.
   const std::string inteiro = Demo();

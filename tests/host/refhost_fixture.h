@@ -37,6 +37,47 @@ inline void Escreve(const fs::path& p, const std::string& texto) {
   out << texto;
 }
 
+// The supplier file of demo order 1001 (Rio Pardo's layout): `caixas` boxes, one a line,
+// numbered in ten digits from `primeira`. Returns its size in bytes.
+inline size_t EscreveCaixas1001(const fs::path& p, int caixas, long long primeira) {
+  std::ofstream out(p, std::ios::binary);
+  char linha[128];
+  size_t tamanho = 0;
+  for (int i = 0; i < caixas; ++i) {
+    const int n = std::snprintf(linha, sizeof linha, "%010lld;RP-PIC-01;10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711\n",
+                                primeira + i);
+    out.write(linha, n);
+    tamanho += static_cast<size_t>(n);
+  }
+  return tamanho;
+}
+
+// The clerk opens demo order 1001, adds `arquivo` through the file dialog, imports and processes
+// its `caixas` boxes and saves the order.
+inline std::string ImportaNa1001(const std::string& arquivo, int caixas) {
+  return "open modal\n"
+         "  row View_OrdemRecebimento 5\n"
+         "  when F_OrdemRecebimentoDetalhe\n"
+         "    expect value DBEdt_OrdemRecebimento 1001\n"
+         "    select PageControl1 tsConsistenciaLeitura\n"
+         "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
+         "      type edtCaminhoArquivo\n"
+         "      file " + arquivo + "\n"
+         "      answer yes\n"
+         "      click btnAdicionaArquivo\n"
+         "      expect rows Q_ItensImportados " + std::to_string(caixas) + "\n"
+         "      click B_Importar\n"
+         "      click B_Sair\n"
+         "    end\n"
+         "    click btn_importar\n"
+         "    answer yes\n"
+         "    click B_Sair\n"
+         "  end\n"
+         "  click B_Altera\n"
+         "  click B_Sair\n"
+         "end\n";
+}
+
 class RefhostTest : public ::testing::Test {
  protected:
   static bool NoServidor() {

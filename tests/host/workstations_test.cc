@@ -179,39 +179,11 @@ class Estacoes : public RefhostTest {
   static constexpr const char* kGravandoLinhas = "INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM";
   static constexpr const char* kProcessando = "INSERT INTO ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO";
 
-  // The supplier file of order 1001 (Rio Pardo's layout), one box a line.
+  // The supplier file of order 1001, boxes numbered from 1.
   std::string Arquivo(int caixas) {
     const fs::path arquivo = dir_ / "rio_pardo.txt";
-    std::ofstream out(arquivo, std::ios::binary);
-    char linha[128];
-    for (int i = 1; i <= caixas; ++i) {
-      std::snprintf(linha, sizeof linha, "%010d;RP-PIC-01;10/12/2026;10/03/2027;20.050;21.000;4;45821;1;1711\n", i);
-      out << linha;
-    }
+    EscreveCaixas1001(arquivo, caixas, 1);
     return arquivo.string();
-  }
-  static std::string Importacao(const std::string& arquivo, int caixas) {
-    return "open modal\n"
-           "  row View_OrdemRecebimento 5\n"
-           "  when F_OrdemRecebimentoDetalhe\n"
-           "    expect value DBEdt_OrdemRecebimento 1001\n"
-           "    select PageControl1 tsConsistenciaLeitura\n"
-           "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
-           "      type edtCaminhoArquivo\n"
-           "      file " + arquivo + "\n"
-           "      answer yes\n"
-           "      click btnAdicionaArquivo\n"
-           "      expect rows Q_ItensImportados " + std::to_string(caixas) + "\n"
-           "      click B_Importar\n"
-           "      click B_Sair\n"
-           "    end\n"
-           "    click btn_importar\n"
-           "    answer yes\n"
-           "    click B_Sair\n"
-           "  end\n"
-           "  click B_Altera\n"
-           "  click B_Sair\n"
-           "end\n";
   }
   // Order 1002 closed from its supplier's file and saved (six received boxes).
   static std::string Fechamento() {
@@ -267,7 +239,7 @@ class Estacoes : public RefhostTest {
 TEST_F(Estacoes, AnImportOnOneWorkstationAndTheOthersWorkDoNotWaitForEachOther) {
   const std::string db = Demo();
   const int kCaixas = Caixas();
-  Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
+  Escreve(dir_ / "importa.script", ImportaNa1001(Arquivo(kCaixas), kCaixas));
   Escreve(dir_ / "fecha.script", Fechamento());
 
   Escreve(dir_ / "edita.script", Edicao());
@@ -338,7 +310,7 @@ TEST_F(Estacoes, AWorkstationKilledInTheMiddleLeavesAllOrNothing) {
   const std::string db = Demo();
   const int kCaixas = Caixas() / 4;
   const std::string n = std::to_string(kCaixas);
-  Escreve(dir_ / "importa.script", Importacao(Arquivo(kCaixas), kCaixas));
+  Escreve(dir_ / "importa.script", ImportaNa1001(Arquivo(kCaixas), kCaixas));
   Escreve(dir_ / "fecha.script", Fechamento());
   // The file's rows, its items and its processed items.
   const std::string kEstado =
