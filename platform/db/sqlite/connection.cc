@@ -1458,19 +1458,6 @@ class SqliteCursor final : public Cursor {
   // statement cache full of wide queries.
   static constexpr size_t kSpareBuffers = 2;
 
-  // A query reopened again and again takes the storage of the cursor it closed.
-  static void* operator new(size_t n) {
-    if (n == sizeof(SqliteCursor) && spare_.p) return std::exchange(spare_.p, nullptr);
-    return ::operator new(n);
-  }
-  static void operator delete(void* p, size_t n) {
-    if (n == sizeof(SqliteCursor) && !spare_.p) {
-      spare_.p = p;
-      return;
-    }
-    ::operator delete(p);
-  }
-
   // A statement reopened again and again reuses the row buffer of its last run.
   SqliteCursor(SqliteConnection& conn, StmtPtr stmt) : conn_(&conn), stmt_(std::move(stmt)) {
     ahead_.swap(stmt_->spareRows);
@@ -1649,18 +1636,11 @@ class SqliteCursor final : public Cursor {
   std::vector<std::vector<Variant>> ahead_;  // rows read, not yet fetched from head_ on
   size_t head_ = 0;
   std::vector<std::vector<Variant>> buffers_;  // emptied row buffers
-  struct Spare {
-    void* p = nullptr;
-    ~Spare() { ::operator delete(p); }
-  };
-  static thread_local Spare spare_;  // the storage of this thread's last cursor
   uint64_t columnsShape_ = 0;  // columns_ are the statement's `declared` of this shape
   std::vector<FieldType> convert_;  // by column: the inferred type later values are converted to
   bool live_ = false;
   bool inFetch_ = false;
 };
-
-thread_local SqliteCursor::Spare SqliteCursor::spare_;
 
 std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std::vector<BoundParam>& params) {
   if (trace_) trace_(MaskSecrets(sql), params);
