@@ -149,6 +149,12 @@ class TransactionMark {
 };
 using TransactionMarkPtr = std::shared_ptr<TransactionMark>;
 
+// What an engine keeps for one caller's statement run again and again (Connection::Reexecute).
+class StatementHandle {
+ public:
+  virtual ~StatementHandle() = default;
+};
+
 class Connection {
  public:
   virtual ~Connection() = default;
@@ -157,6 +163,15 @@ class Connection {
   // DDL or an anonymous block. Raises EDatabaseError carrying the engine's message and the
   // statement. Outside an explicit transaction each statement commits by itself.
   virtual ResultSet Execute(const std::string& sql, const std::vector<BoundParam>& params = {}) = 0;
+  // The same as Execute for a statement one caller runs again and again (a query's ExecSQL): the
+  // engine may keep in `handle` what it prepared and run the text through it next time without
+  // looking it up. The caller keeps the handle with the text and passes it back each time
+  // (empty at first); the engine checks that it still fits the session, the text and the schema.
+  virtual ResultSet Reexecute(std::unique_ptr<StatementHandle>& handle, const std::string& sql,
+                              const std::vector<BoundParam>& params) {
+    (void)handle;
+    return Execute(sql, params);
+  }
   // Runs the same and delivers a query's rows through a cursor, as they are fetched. An
   // expression column's type comes from the rows at hand when the cursor opens (the first
   // rows); one still undecided holding whole numbers on a longer result is typed Float, as later

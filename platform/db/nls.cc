@@ -188,16 +188,8 @@ double PowerOfTen(int n) {
 }
 
 bool NlsFitNumber(double& value, int precision, int scale) {
-  if (!std::isfinite(value)) return false;
-  const double factor = PowerOfTen(scale);
-  // Half away from zero on the decimal digits written (2.675 -> 2.68), not on the binary value.
-  const double exact = value * factor;
-  value = std::round(exact * (1 + 4 * DBL_EPSILON)) / factor;
-  if (precision > 0) {
-    const double limit = PowerOfTen(precision - scale);
-    if (std::fabs(value) >= limit) return false;
-  }
-  return true;
+  return NlsFitNumberScaled(value, PowerOfTen(scale),
+                            precision > 0 ? PowerOfTen(precision - scale) : HUGE_VAL);
 }
 
 }  // namespace db

@@ -4,6 +4,8 @@
 //
 // The host's sessions are Brazilian: date format DD/MM/YYYY, decimal ',' and group '.'.
 #pragma once
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +43,15 @@ bool NlsToDate(const std::string& text, const NlsSettings& nls, TDateTime& out, 
 // NUMBER(p,s) column stores its values. False when the digits before the point exceed p - s
 // (the server's ORA-01438). precision 0 means no limit.
 bool NlsFitNumber(double& value, int precision, int scale);
+
+// The same with `factor` = 10^scale and `limit` = 10^(p - s) (infinity for no precision), for a
+// caller that fits many values to one column.
+inline bool NlsFitNumberScaled(double& value, double factor, double limit) {
+  if (!std::isfinite(value)) return false;
+  // Half away from zero on the decimal digits written (2.675 -> 2.68), not on the binary value.
+  value = std::round(value * factor * (1 + 4 * DBL_EPSILON)) / factor;
+  return std::fabs(value) < limit;
+}
 
 // 10^n (exact up to 10^21).
 double PowerOfTen(int n);

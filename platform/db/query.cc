@@ -149,7 +149,7 @@ bool TQuery::InternalFetch(std::vector<Variant>& row) { return cursor_ && cursor
 
 void TQuery::ExecSQL() {
   db::Connection& conn = connection();
-  rowsAffected_ = conn.Execute(text_, boundParams()).rowsAffected;
+  rowsAffected_ = conn.Reexecute(kept_, text_, boundParams()).rowsAffected;
 }
 
 void TQuery::SetDataSource(TDataSource* ds) {

@@ -85,6 +85,7 @@ class TQuery : public TDataSet {
   TUpdateSQL* updateObject_ = nullptr;
   std::vector<db::BoundParam> bindBuf_;
   std::unique_ptr<db::Cursor> cursor_;  // the open statement's rows; parked while closed
+  std::unique_ptr<db::StatementHandle> kept_;  // the engine's statement of ExecSQL, run again
 };
 
 class TUpdateSQL : public TComponent {

@@ -157,14 +157,17 @@ int BindDouble(sqlite3_stmt* st, int idx, double d) {
   return sqlite3_bind_double(st, idx, d);
 }
 
-int BindString(sqlite3_stmt* st, int idx, const std::string& s, FieldType t) {
+// A value the caller keeps unchanged until the statement's step is over is lent to SQLite
+// (`keep` SQLITE_STATIC) rather than copied (SQLITE_TRANSIENT): a bulk run binds a text per
+// value. Every run binds every parameter again, so a lent value is never read after its run.
+int BindString(sqlite3_stmt* st, int idx, const std::string& s, FieldType t, sqlite3_destructor_type keep) {
   // Oracle: an empty string is NULL.
   if (s.empty()) return sqlite3_bind_null(st, idx);
-  if (t == FieldType::Blob) return sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  return sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  if (t == FieldType::Blob) return sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), keep);
+  return sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), keep);
 }
 
-int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
+int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t, sqlite3_destructor_type keep) {
   switch (v.VarType()) {
     case Variant::Type::Empty:
     case Variant::Type::Null:
@@ -186,12 +189,12 @@ int BindValue(sqlite3_stmt* st, int idx, const Variant& v, FieldType t) {
       const std::string& b = v.AsBlob();
       if (t == FieldType::Memo || t == FieldType::String) {
         if (b.empty()) return sqlite3_bind_null(st, idx);
-        return sqlite3_bind_text(st, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(st, idx, b.data(), static_cast<int>(b.size()), keep);
       }
-      return sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_blob(st, idx, b.data(), static_cast<int>(b.size()), keep);
     }
     case Variant::Type::String:
-      return BindString(st, idx, v.AsBlob(), t);
+      return BindString(st, idx, v.AsBlob(), t, keep);
   }
   return sqlite3_bind_null(st, idx);
 }
@@ -344,11 +347,67 @@ bool Coerce(const oracle::ValueRule& r, const NlsSettings& nls, const Variant& v
 
 // --- prepared statements -------------------------------------------------------------------
 
+// How the values of one parameter go in, worked out once per prepared statement from the rule
+// of the column it is written into or compared with: the values the rule leaves as they are
+// (most of them: a key, a quantity that fits, a text that fits) are bound at once; the others
+// are converted by the rule first (Coerce), or fail as the host database fails them.
+struct BindSlot {
+  bool ruled = false;                   // a rule applies (the statement's `rules` at the index)
+  bool wholes = true;                   // whole numbers go straight in...
+  int64_t wholeLimit = INT64_MAX;       // ...when smaller than this in magnitude
+  bool doubles = true;                  // doubles go straight in...
+  bool round = false;                   // ...fitted to NUMBER(p,s) first:
+  double factor = 1, limit = HUGE_VAL;  // 10^s and 10^(p-s)
+  int64_t textBytes = INT64_MAX;        // texts of at most this many bytes go straight in
+
+  explicit BindSlot(const oracle::ValueRule* r = nullptr) {
+    if (!r || r->type.kind == oracle::ColumnType::Other) return;
+    const oracle::ColumnType& t = r->type;
+    ruled = true;
+    switch (t.kind) {
+      case oracle::ColumnType::Number:
+        textBytes = -1;  // a text is read as a number
+        if (!r->store || t.scale < 0) break;
+        if (t.precision > 0 && t.precision - t.scale < 19) {
+          wholeLimit = static_cast<int64_t>(PowerOfTen(t.precision - t.scale));
+          limit = PowerOfTen(t.precision - t.scale);
+        } else if (t.precision > 0) {
+          limit = PowerOfTen(t.precision - t.scale);
+        }
+        round = true;
+        factor = PowerOfTen(t.scale);
+        break;
+      case oracle::ColumnType::Date:
+        wholes = doubles = false;  // refused: ORA-00932
+        textBytes = -1;            // read with the session's date format
+        break;
+      case oracle::ColumnType::Text:
+        // Fewer bytes than allowed characters always fit; more are counted as characters.
+        if (r->store && t.length > 0) textBytes = t.length;
+        break;
+      default:
+        break;
+    }
+  }
+};
+const BindSlot kFreeSlot;  // of a parameter no rule applies to
+// Bound values are read only as the type they hold, which no format setting changes.
+const TFormatSettings& kAnyFormat = FormatSettings();
+
+// A parameter's name as the caller spelled it and as the text does: most often the very same.
+inline bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return strcasecmp(a.c_str(), b.c_str()) == 0;
+  return true;
+}
+
 struct Stmt {
   sqlite3_stmt* st = nullptr;
   bool busy = false;
   std::vector<std::string> paramNames;  // by index - 1, without the colon
   std::vector<oracle::ValueRule> rules;         // by index - 1; empty when none
+  std::vector<BindSlot> slots;                  // by index - 1, worked out from `rules`
   std::vector<oracle::ColumnType::Kind> kinds;  // result kinds from the translation, or empty
   std::vector<ColumnInfo> declared;     // Unknown type for expressions
   std::vector<size_t> undecided;        // the columns of `declared` of Unknown type
@@ -457,6 +516,12 @@ std::vector<std::string> DrawnSequences(const std::string& sqliteSql) {
 
 class SqliteCursor;
 
+// Generations of the translated texts, unique among all sessions (one may open where another was).
+uint64_t NewGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 class SqliteConnection final : public Connection {
  public:
   SqliteConnection(const std::string& path, const Options& opt)
@@ -535,17 +600,61 @@ class SqliteConnection final : public Connection {
     }
   }
 
+  ResultSet Reexecute(std::unique_ptr<StatementHandle>& handle, const std::string& sql,
+                      const std::vector<BoundParam>& params) override {
+    auto* kept = handle && typeid(*handle) == typeid(KeptStatement) ? static_cast<KeptStatement*>(handle.get()) : nullptr;
+    // In use (a routine of the statement runs it again): a statement of its own, as Execute gives.
+    if (kept && kept->stmt->busy) return Execute(sql, params);
+    if (!kept || kept->generation != generation_ || kept->sql != sql) {
+      handle.reset();
+      kept = nullptr;
+      CachedText* ct = texts_.Find(sql);
+      // Blocks, statements that draw from sequences and DDL go the whole way each time.
+      if (!ct || ct->program->IsBlock() || !ct->sequences.empty() || ct->ddl) return Execute(sql, params);
+      auto k = std::make_unique<KeptStatement>();
+      k->generation = generation_;
+      k->sql = sql;
+      k->stmt = Statement(*ct, sql);
+      kept = k.get();
+      handle = std::move(k);
+    }
+    if (trace_) trace_(MaskSecrets(sql), params);
+    try {
+      SettleAfter settle{*this};
+      ResultSet rs;
+      Stmt& s = *kept->stmt;
+      if (!sqlite3_stmt_readonly(s.st)) DetachCursors();
+      RunBound(s, sql, params, rs);
+      return rs;
+    } catch (const EDatabaseError& e) {
+      std::string masked = MaskSecrets(e.Message());
+      if (masked != e.Message()) throw EDatabaseError(masked);
+      throw;
+    }
+  }
+
  private:
-  ResultSet Run(const std::string& sql, const std::vector<BoundParam>& params) {
-    struct Settle {
-      SqliteConnection& c;
-      ~Settle() {
-        try {
-          c.SettleReservations();
-        } catch (...) {  // kept for the next statement
-        }
+  // What a caller keeps of a statement it runs again: the generation of the session's translated
+  // texts it was taken from and the text it was kept for.
+  struct KeptStatement final : StatementHandle {
+    uint64_t generation = 0;
+    std::string sql;
+    StmtPtr stmt;
+  };
+
+  // Reservations lost with a failed statement are written again once it is over.
+  struct SettleAfter {
+    SqliteConnection& c;
+    ~SettleAfter() {
+      try {
+        c.SettleReservations();
+      } catch (...) {  // kept for the next statement
       }
-    } settle{*this};
+    }
+  };
+
+  ResultSet Run(const std::string& sql, const std::vector<BoundParam>& params) {
+    SettleAfter settle{*this};
     CachedText& ct = Lookup(sql);
     ResultSet rs;
     if (ct.program->IsBlock()) {
@@ -558,16 +667,23 @@ class SqliteConnection final : public Connection {
     if (!ct.sequences.empty() || !sqlite3_stmt_readonly(stmt->st)) DetachCursors();
     if (!ct.sequences.empty()) ReserveAhead(ct.sequences);
     const bool ddl = ct.ddl;
-    RunStmt(*stmt, sql, [&](int idx, const std::string& name) { return BindNamed(*stmt, idx, name, params, sql); },
-            &rs.columns, rs.rows, rs.rowsAffected);
-    if (ddl) {
-      // Texts translated before may have typed their values by the old columns.
-      texts_.Clear();
-      tables_.clear();
-    }
+    RunBound(*stmt, sql, params, rs);
+    // Texts translated before may have typed their values by the old columns.
+    if (ddl) ForgetTexts();
     return rs;
   }
 
+  // Runs a single statement with the caller's values, which outlive the run: they are lent.
+  void RunBound(Stmt& s, const std::string& sql, const std::vector<BoundParam>& params, ResultSet& rs) {
+    RunStmt(s, sql, [&](int idx, const std::string& name) { return BindNamed(s, idx, name, params, sql, SQLITE_STATIC); },
+            &rs.columns, rs.rows, rs.rowsAffected);
+  }
+
+  void ForgetTexts() {
+    texts_.Clear();
+    tables_.clear();
+    generation_ = NewGeneration();
+  }
 
  public:
   std::unique_ptr<Cursor> Open(const std::string& sql, const std::vector<BoundParam>& params) override;
@@ -709,7 +825,7 @@ class SqliteConnection final : public Connection {
     int rc = sqlite3_create_function_v2(db_, fname.c_str(), -1, SQLITE_UTF8, holder.get(), &CallRoutine, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw EDatabaseError("Cannot register routine " + dottedName + ": " + sqlite3_errmsg(db_));
     routines_[upper] = std::move(holder);
-    texts_.Clear();  // texts translated before may now mean a call
+    ForgetTexts();  // texts translated before may now mean a call
   }
 
   void CreateSequence(const std::string& name, int64_t start, int64_t increment) override {
@@ -762,7 +878,7 @@ class SqliteConnection final : public Connection {
     oracle::Executor::Rows out;
     std::vector<ColumnInfo> cols;
     RunStmt(*stmt, st.sql, [&](int idx, const std::string& name) {
-      return Bind(*stmt, idx, param(name), FieldType::Unknown, st.sql);
+      return Bind(*stmt, idx, param(name), FieldType::Unknown, st.sql, SQLITE_TRANSIENT);
     }, &cols, out.rows, out.rowsAffected);
     for (auto& c : cols) out.columns.push_back(c.name);
     return out;
@@ -819,57 +935,56 @@ class SqliteConnection final : public Connection {
   StmtPtr PrepareStmt(const oracle::SqliteStatement& st, const std::string& original) {
     StmtPtr s = PrepareStmt(st.sql, original);
     s->rules = st.rules;
+    s->slots.clear();
+    for (const auto& r : s->rules) s->slots.emplace_back(&r);
     s->kinds = st.resultKinds;
     return s;
   }
 
   // Binds a parameter, converted first when the statement writes it into a typed column or
-  // compares it with one.
-  int Bind(Stmt& s, int idx, const Variant& v, FieldType t, const std::string& sql) {
+  // compares it with one. `keep`: SQLITE_STATIC when the caller's value outlives the run.
+  [[gnu::always_inline]] int Bind(Stmt& s, int idx, const Variant& v, FieldType t, const std::string& sql,
+                                 sqlite3_destructor_type keep) {
     const size_t k = static_cast<size_t>(idx) - 1;
-    const oracle::ValueRule* rule =
-        k < s.rules.size() && s.rules[k].type.kind != oracle::ColumnType::Other ? &s.rules[k] : nullptr;
-    // The values the rules leave as they are most often go straight in: a whole number for a
-    // number (a key, a quantity that fits) or a text column, a text that fits its column.
+    const BindSlot& slot = k < s.slots.size() ? s.slots[k] : kFreeSlot;
     switch (v.VarType()) {
       case Variant::Type::Integer:
       case Variant::Type::Int64: {
-        const int64_t i = v.AsInteger();
-        if (!rule || rule->type.kind == oracle::ColumnType::Text ||
-            (rule->type.kind == oracle::ColumnType::Number && FitsWhole(*rule, i)))
-          return sqlite3_bind_int64(s.st, idx, i);
+        const int64_t i = v.AsInteger(kAnyFormat);
+        if (slot.wholes && i < slot.wholeLimit && i > -slot.wholeLimit) return sqlite3_bind_int64(s.st, idx, i);
         break;
       }
       case Variant::Type::Double: {
-        // Kept to the decimals and digits of its NUMBER(p,s) column (one too large fails below).
-        double d = v.AsFloat();
-        if (!rule || rule->type.kind == oracle::ColumnType::Text) return BindDouble(s.st, idx, d);
-        if (rule->type.kind == oracle::ColumnType::Number &&
-            (!rule->store || rule->type.scale < 0 || NlsFitNumber(d, rule->type.precision, rule->type.scale)))
+        double d = v.AsFloat(kAnyFormat);  // kept to the decimals of its column (one too large fails below)
+        if (slot.doubles && (!slot.round || NlsFitNumberScaled(d, slot.factor, slot.limit)))
           return BindDouble(s.st, idx, d);
         break;
       }
       case Variant::Type::String: {
         const std::string& text = v.AsBlob();
-        if (!rule || (rule->type.kind == oracle::ColumnType::Text &&
-                      (!rule->store || rule->type.length <= 0 || text.size() <= static_cast<size_t>(rule->type.length))))
-          return BindString(s.st, idx, text, t);
+        if (static_cast<int64_t>(text.size()) <= slot.textBytes) return BindString(s.st, idx, text, t, keep);
         break;
       }
       default:
         break;
     }
-    if (rule) {
+    return BindConverted(s, idx, v, t, sql, keep);
+  }
+  // The values the rule of their parameter converts (or refuses), and those of other types.
+  [[gnu::noinline]] int BindConverted(Stmt& s, int idx, const Variant& v, FieldType t, const std::string& sql,
+                                      sqlite3_destructor_type keep) {
+    const size_t k = static_cast<size_t>(idx) - 1;
+    if (k < s.slots.size() && s.slots[k].ruled) {
       Variant converted;
       bool changed;
       try {
-        changed = Coerce(*rule, nls_, v, converted);
+        changed = Coerce(s.rules[k], nls_, v, converted);
       } catch (const EDatabaseError& e) {
         throw EDatabaseError(e.Message() + "\n" + sql);
       }
-      if (changed) return BindValue(s.st, idx, converted, t);
+      if (changed) return BindValue(s.st, idx, converted, t, SQLITE_TRANSIENT);
     }
-    return BindValue(s.st, idx, v, t);
+    return BindValue(s.st, idx, v, t, keep);
   }
 
   StmtPtr PrepareStmt(const std::string& sqliteSql, const std::string& original) {
@@ -921,13 +1036,13 @@ class SqliteConnection final : public Connection {
 
   // Binds the caller's value of a parameter, found by name; callers list their values in the
   // order of the text, so the value at the parameter's own place is tried first.
-  int BindNamed(Stmt& s, int idx, const std::string& name, const std::vector<BoundParam>& params,
-                const std::string& sql) {
+  [[gnu::always_inline]] int BindNamed(Stmt& s, int idx, const std::string& name, const std::vector<BoundParam>& params,
+                const std::string& sql, sqlite3_destructor_type keep = SQLITE_TRANSIENT) {
     const size_t at = static_cast<size_t>(idx - 1);
-    if (at < params.size() && (params[at].name == name || strcasecmp(params[at].name.c_str(), name.c_str()) == 0))
-      return Bind(s, idx, params[at].Value(), params[at].type, sql);
+    if (at < params.size() && SameName(params[at].name, name))
+      return Bind(s, idx, params[at].Value(), params[at].type, sql, keep);
     for (const auto& p : params)
-      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(s, idx, p.Value(), p.type, sql);
+      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) return Bind(s, idx, p.Value(), p.type, sql, keep);
     throw EDatabaseError("Parameter '" + name + "' not bound\n" + sql);
   }
 
@@ -1429,6 +1544,9 @@ class SqliteConnection final : public Connection {
   std::string user_ = "ORVAN";
   TraceHook trace_;
   Lru<CachedText> texts_;
+  // Of texts_, unique among all sessions: a new one whenever texts_ is emptied (a schema change),
+  // and what callers keep of this session's statements holds only as long as it lasts.
+  uint64_t generation_ = NewGeneration();
   Lru<StmtPtr> stmts_;
   std::unordered_map<std::string, std::unique_ptr<HostRoutine>> routines_;
   Lru<StmtPtr> seqStmts_{16};

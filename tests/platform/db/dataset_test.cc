@@ -312,6 +312,95 @@ TEST_F(DataSetTest, ParametersAreTypedBoundByNameOrPosition) {
   EXPECT_EQ(Count("ID = 10 AND PESO = 3.5"), 1);
 }
 
+// A query run again and again keeps its prepared statement and lends its values: each run binds
+// its own values by the rules of their columns, whatever their type; a run whose value fails
+// writes nothing and the next goes on; the same text run by the session with its values in
+// another order, and a table changed in between, are seen by the next run.
+TEST_F(DataSetTest, AQueryRunAgainAndAgainBindsEachRunsOwnValuesByTheColumnsRules) {
+  TQuery* ins = NewQuery("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
+  struct Run {
+    Variant id, nome, peso;
+    std::string error;  // the start of the run's error, or empty
+  };
+  const std::string longa(30, 'a'), longaDemais(31, 'b');
+  const Run runs[] = {
+      {Variant(10), Variant(longa), Variant(2.6755), ""},
+      {Variant("11"), Variant("Cupim"), Variant("20,500"), ""},
+      {Variant(12), Variant(longaDemais), Variant(1.0), "ORA-12899: value too large for column "
+                                                        "\"ORVAN_VEN\".\"ITEM\".\"NOME\" (actual: 31, maximum: 30)"},
+      {Variant(13), Variant("Acem"), Variant("x"), "ORA-01722: invalid number"},
+      {Variant(14.0), Variant("Lagarto"), Variant(1234567890123.5), "ORA-01438"},
+      {Variant(int64_t{12345678901}), Variant("Lagarto"), Variant(1), "ORA-01438"},
+      {Variant(15.0), Variant(std::string(29, 'c')), Variant(3), ""},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.id.AsString());
+    ins->ParamByName("ID").SetValue(r.id);
+    ins->ParamByName("NOME").SetValue(r.nome);
+    ins->ParamByName("PESO").SetValue(r.peso);
+    std::string error;
+    try {
+      ins->ExecSQL();
+    } catch (const EDatabaseError& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error.substr(0, r.error.size()), r.error);
+    EXPECT_EQ(error.empty(), r.error.empty()) << error;
+  }
+  conn->Execute("INSERT INTO ORVAN_VEN.ITEM (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)",
+                {{"PESO", "7,5"}, {"NOME", "Cupim"}, {"ID", 16}});
+  ins->ParamByName("ID").SetAsInteger(17);
+  ins->ExecSQL();
+  auto rs = conn->Execute("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM WHERE ID >= 10 ORDER BY ID");
+  ASSERT_EQ(rs.rows.size(), 5u);
+  const std::pair<std::string, double> stored[] = {
+      {longa, 2.676}, {"Cupim", 20.5}, {std::string(29, 'c'), 3}, {"Cupim", 7.5}, {std::string(29, 'c'), 3}};
+  const int ids[] = {10, 11, 15, 16, 17};
+  for (size_t i = 0; i < rs.rows.size(); ++i) {
+    EXPECT_EQ(rs.rows[i][0].AsInteger(), ids[i]);
+    EXPECT_EQ(rs.rows[i][1].AsString(), stored[i].first);
+    EXPECT_DOUBLE_EQ(rs.rows[i][2].AsFloat(), stored[i].second);
+  }
+
+  // The table made anew with a shorter name: the next run follows its new length.
+  conn->Execute("DELETE FROM ORVAN_VEN.ITEM WHERE ID >= 10");
+  conn->Execute("CREATE TABLE ORVAN_VEN.ITEM_NOVO (ID NUMBER(10), NOME VARCHAR2(5), PESO NUMBER(15,3))");
+  TQuery* novo = NewQuery("INSERT INTO ORVAN_VEN.ITEM_NOVO (ID, NOME, PESO) VALUES (:ID, :NOME, :PESO)");
+  novo->ParamByName("ID").SetAsInteger(1);
+  novo->ParamByName("NOME").SetAsString("Acem");
+  novo->ParamByName("PESO").SetAsFloat(1);
+  novo->ExecSQL();
+  novo->ParamByName("ID").SetAsInteger(2);
+  novo->ExecSQL();
+  conn->Execute("DROP TABLE ORVAN_VEN.ITEM_NOVO");
+  conn->Execute("CREATE TABLE ORVAN_VEN.ITEM_NOVO (ID NUMBER(10), NOME VARCHAR2(3), PESO DATE)");
+  novo->ParamByName("ID").SetAsInteger(3);
+  try {
+    novo->ExecSQL();
+    ADD_FAILURE() << "a name longer than the new column was written";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message().substr(0, e.Message().find('\n')),
+              "ORA-12899: value too large for column \"ORVAN_VEN\".\"ITEM_NOVO\".\"NOME\" (actual: 4, maximum: 3)");
+  }
+  novo->ParamByName("NOME").SetAsString("Boi");
+  novo->ParamByName("PESO").SetAsString("17/12/2026");
+  novo->ExecSQL();
+  rs = conn->Execute("SELECT ID, NOME, PESO FROM ORVAN_VEN.ITEM_NOVO");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0].AsInteger(), 3);
+  EXPECT_EQ(rs.rows[0][1].AsString(), "Boi");
+  EXPECT_EQ(DateTimeToIso(rs.rows[0][2].AsDateTime()), "2026-12-17 00:00:00");
+
+  // The database on another session: the query runs there.
+  auto other = db::OpenSqlite(":memory:");
+  other->Execute("CREATE TABLE ORVAN_VEN.ITEM_NOVO (ID NUMBER(10), NOME VARCHAR2(3), PESO DATE)");
+  database->SetHandle(other);
+  novo->ParamByName("ID").SetAsInteger(4);
+  novo->ExecSQL();
+  EXPECT_EQ(other->Execute("SELECT COUNT(*) FROM ORVAN_VEN.ITEM_NOVO WHERE ID = 4").rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.ITEM_NOVO WHERE ID = 4").rows[0][0].AsInteger(), 0);
+}
+
 TEST_F(DataSetTest, ChangingTheTextClosesTheQueryAndKeepsParameterValues) {
   TQuery* q = NewQuery("SELECT NOME FROM ORVAN_VEN.ITEM WHERE ID = :ID");
   q->ParamByName("ID").SetAsInteger(2);
