@@ -675,8 +675,10 @@ class SqliteConnection final : public Connection {
 
   // Runs a single statement with the caller's values, which outlive the run: they are lent.
   void RunBound(Stmt& s, const std::string& sql, const std::vector<BoundParam>& params, ResultSet& rs) {
-    RunStmt(s, sql, [&](int idx, const std::string& name) { return BindNamed(s, idx, name, params, sql, SQLITE_STATIC); },
-            &rs.columns, rs.rows, rs.rowsAffected);
+    auto bind = [&](int idx, const std::string& name) __attribute__((always_inline)) {
+      return BindNamed(s, idx, name, params, sql, SQLITE_STATIC);
+    };
+    RunStmt(s, sql, bind, &rs.columns, rs.rows, rs.rowsAffected);
   }
 
   void ForgetTexts() {
