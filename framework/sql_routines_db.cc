@@ -141,14 +141,20 @@ int EmpresaAtual() {
 }
 
 double ProximaSequencia(const std::string& Sequencia) {
-  std::string nome = Trim(Sequencia);
+  // Drawn for every row a file's import writes: straight through the session, no dataset, and
+  // the text built in one allocation.
+  std::string_view nome = Sequencia;
+  while (!nome.empty() && static_cast<unsigned char>(nome.front()) <= ' ') nome.remove_prefix(1);
+  while (!nome.empty() && static_cast<unsigned char>(nome.back()) <= ' ') nome.remove_suffix(1);
+  constexpr std::string_view kAntes = "SELECT ", kDepois = ".NEXTVAL SEQUENCIAL FROM DUAL";
+  std::string texto;
+  texto.reserve(kAntes.size() + nome.size() + kDepois.size());
+  texto.append(kAntes).append(nome).append(kDepois);
   try {
-    // Drawn for every row a file's import writes: straight through the session, no dataset.
-    db::ResultSet rs =
-        Session().OpenDatabase(kDatabase)->Connection().Execute("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
+    db::ResultSet rs = Session().OpenDatabase(kDatabase)->Connection().Execute(texto);
     return rs.rows.at(0).at(0).AsFloat();
   } catch (const std::exception&) {
-    throw EDatabaseError("Sequence " + nome + " não existe!");
+    throw EDatabaseError("Sequence " + std::string(nome) + " não existe!");
   }
 }
 

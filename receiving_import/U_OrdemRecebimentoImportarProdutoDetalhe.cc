@@ -678,17 +678,23 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::registraInconsistencia(
 std::string TF_OrdemRecebimentoImportarProdutoDetalhe::arquivoDaCaixa(const std::string& caixa,
                                                                      double fornecedor) {
   const bool doFornecedor = fornecedor > 0;
-  std::string texto =
-      "SELECT IPA.NOME_ARQUIVO\r\n"
-      "  FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\r\n"
-      "       ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\r\n"
-      "       ORVAN_VEN.IMPORTACAO_PRODUTO IP\r\n"
-      " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\r\n"
-      "   AND IPA.ID_IMPORTACAO_PRODUTO = IP.ID_IMPORTACAO_PRODUTO\r\n"
-      "   AND IP.STATUS <> 'C'\r\n";
-  if (doFornecedor) texto += "   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n";
-  texto += "   AND IPI.NUMERO_CAIXA = :NUMERO_CAIXA";
+  // Asked once per line of a file: the two texts are built once.
+  auto monta = [](bool comFornecedor) {
+    std::string t =
+        "SELECT IPA.NOME_ARQUIVO\r\n"
+        "  FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM IPI,\r\n"
+        "       ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO IPA,\r\n"
+        "       ORVAN_VEN.IMPORTACAO_PRODUTO IP\r\n"
+        " WHERE IPI.ID_IMPORTACAO_PRODUTO_ARQUIVO = IPA.ID_IMPORTACAO_PRODUTO_ARQUIVO\r\n"
+        "   AND IPA.ID_IMPORTACAO_PRODUTO = IP.ID_IMPORTACAO_PRODUTO\r\n"
+        "   AND IP.STATUS <> 'C'\r\n";
+    if (comFornecedor) t += "   AND IP.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR\r\n";
+    return t + "   AND IPI.NUMERO_CAIXA = :NUMERO_CAIXA";
+  };
+  static const std::string kSemFornecedor = monta(false), kComFornecedor = monta(true);
+  const std::string& texto = doFornecedor ? kComFornecedor : kSemFornecedor;
   std::vector<db::BoundParam> valores;
+  valores.reserve(2);
   if (doFornecedor) valores.push_back({"CODIGO_FORNECEDOR", Variant(fornecedor), ftFloat});
   valores.push_back({"NUMERO_CAIXA", Variant(caixa), ftString});
   bool achou = false;
@@ -746,9 +752,10 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::insereItem(const std::vector<std
       for (const auto& v : valores) execucao_->colunasItem.push_back(v.first);
     }
   }
+  TParams& params = q->Params();  // once: each call compares the statement's text again
   for (int i = 0; i < static_cast<int>(valores.size()); ++i) {
     const Variant& valor = valores[static_cast<size_t>(i)].second;
-    TParam& p = q->Params()[i];  // the columns are the parameters, in their order
+    TParam& p = params[i];  // the columns are the parameters, in their order
     switch (valor.VarType()) {
       case Variant::Type::DateTime: p.SetAsDate(valor.AsDateTime()); break;
       case Variant::Type::Integer:

@@ -11,11 +11,7 @@ const char* const kMsgInconsistencia =
     "Existem inconsistências no arquivo. Por favor verifique.\rProcessamento Cancelado !";
 constexpr int kDelimitadores = 9;
 
-// Field index + 1 (0 to 9); any other index reads the first field.
-std::string campoCsv(int indice, const std::string& linha) {
-  if (indice < 0 || indice > 9) indice = 0;
-  return extraiCampo(indice + 1, linha, ";");
-}
+constexpr int kCampos = kDelimitadores + 1;
 
 }  // namespace
 
@@ -53,8 +49,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
   e.conteudo = [this, nome](ArquivoFornecedor& arquivo) {
     arquivo.Linhas([&](const std::string& linha, int i) {
       const int numero = i;  // this format counts lines from 0
-      std::string f[10];
-      for (int k = 0; k < 10; ++k) f[k] = Trim(campoCsv(k, linha));
+      std::string f[kCampos];
+      extraiCampos(linha, ';', f, kCampos);
+      for (std::string& c : f) c = Trim(c);
       auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
         registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
       };
@@ -89,11 +86,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
 
   e.itens = [this](ArquivoFornecedor& arquivo, double idArquivo) {
     arquivo.Linhas([&](const std::string& linha, int i) {
-      std::string f[10];
-      for (int k = 0; k < 10; ++k) f[k] = campoCsv(k, linha);
+      std::string f[kCampos];
+      extraiCampos(linha, ';', f, kCampos);
       const std::string codigo = Trim(f[1]);
       Variant produto = produtoDoFornecedor(codigo, false);
       if (produto.IsNull()) throw Exception(MensagemProdutoNaoConfigurado(codigo, i));
+      const double taraInterna = Numero(f[5]), taraExterna = Numero(f[6]);
       insereItem({
           {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
           {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
@@ -103,12 +101,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
           {"DATA_PRODUCAO", Variant::FromDateTime(DataDDMMYYYY(f[2]))},
           {"DATA_VALIDADE", Variant::FromDateTime(DataDDMMYYYY(f[3]))},
           {"PESO_LIQUIDO", Variant(Numero(f[4]))},
-          {"TARA_INTERNA", Variant(Numero(f[5]))},
-          {"TARA_EXTERNA", Variant(Numero(f[6]))},
+          {"TARA_INTERNA", Variant(taraInterna)},
+          {"TARA_EXTERNA", Variant(taraExterna)},
           {"PESO_BRUTO", Variant(Numero(f[7]))},
           {"QUANTIDADE", Variant(Numero(f[8]))},
           {"CODIGO_SIF", Variant(Trim(f[9]))},
-          {"TARA_TOTAL", Variant(Numero(f[5]) + Numero(f[6]))},
+          {"TARA_TOTAL", Variant(taraInterna + taraExterna)},
           {"SEQUENCIA_PESAGEM", Variant::Null()},
           {"SERIE", Variant::Null()},
           {"NUMERO_DOCUMENTO", Variant::Null()},

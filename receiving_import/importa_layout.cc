@@ -394,19 +394,9 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTextoFixo(const std::stri
 
 namespace {
 
-// The memo's text read as a stream, without a copy.
-class TextoDoMemo : public std::streambuf {
- public:
-  explicit TextoDoMemo(const std::string& texto) {
-    char* inicio = const_cast<char*>(texto.data());  // read only
-    setg(inicio, inicio, inicio + texto.size());
-  }
-};
-
+// The memo's text read in place, without a copy.
 void LeObjetosDoMemo(TMemo* memo, const std::function<void(const ValorJson&, int)>& f) {
-  TextoDoMemo buf(memo->EditText());
-  std::istream in(&buf);
-  LeObjetosJson(in, f);
+  LeObjetosJson(memo->EditText(), f);
 }
 
 }  // namespace

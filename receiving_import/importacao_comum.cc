@@ -124,6 +124,19 @@ std::string extraiCampo(int n, const std::string& texto, const std::string& sepa
   return texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
 }
 
+void extraiCampos(const std::string& texto, char separador, std::string* campos, int quantos) {
+  size_t inicio = 0;
+  int k = 0;
+  for (; k < quantos; ++k) {
+    const size_t fim = texto.find(separador, inicio);
+    campos[k].assign(texto, inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
+    if (fim == std::string::npos) break;
+    inicio = fim + 1;
+  }
+  // Past the last field, the last one.
+  for (int j = k + 1; j < quantos; ++j) campos[j] = campos[k];
+}
+
 const char* ColunaDoCampo(const std::string& campo, bool& conhecido) {
   for (const CampoConhecido& c : kCampos)
     if (campo == c.campo) {

@@ -3,7 +3,7 @@
 // the field codes a layout-driven file may carry.
 #pragma once
 #include <functional>
-#include <istream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,9 @@ TDateTime DataDDMMYYYY(const std::string& texto);
 int posicaoDelimitador(int n, const std::string& linha, const std::string& delimitador);
 // Field n (from 1) of the text split by the separator; empty fields are empty text.
 std::string extraiCampo(int n, const std::string& texto, const std::string& separador);
+// The first `quantos` fields of the text as extraiCampo gives them (1 to quantos), found in one
+// pass: a file of many lines is split once per line instead of rescanned per field.
+void extraiCampos(const std::string& texto, char separador, std::string* campos, int quantos);
 
 // A field code a layout-driven file may carry and the item column it fills ("" = read and
 // dropped). Null when the code is not one of the 51.
@@ -86,7 +89,7 @@ struct ValorJson {
 // Reads a document of UTF-8 text that must be a list of objects, handing over each object with its
 // number (from 1) as soon as it is read; nothing is kept after. Raises Exception with the
 // reader's message when the text is not JSON, and kJsonForaDoPadrao when it is not such a list.
-void LeObjetosJson(std::istream& texto, const std::function<void(const ValorJson& objeto, int numero)>& f);
+void LeObjetosJson(std::string_view texto, const std::function<void(const ValorJson& objeto, int numero)>& f);
 inline constexpr const char* kJsonForaDoPadrao =
     "Arquivo JSON fora do padrão: o conteúdo deve ser uma lista de objetos.";
 

@@ -75,10 +75,11 @@ class Leitor : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-void LeObjetosJson(std::istream& texto, const std::function<void(const ValorJson& objeto, int numero)>& f) {
+void LeObjetosJson(std::string_view texto, const std::function<void(const ValorJson& objeto, int numero)>& f) {
   Leitor leitor(f);
   try {
-    nlohmann::json::sax_parse(texto, &leitor);
+    // Read straight from the text: the lexer takes a stream a character per virtual call.
+    nlohmann::json::sax_parse(texto.data(), texto.data() + texto.size(), &leitor);
   } catch (const nlohmann::json::exception& e) {
     throw Exception(Resumo(std::string("JSON inválido: ") + e.what()));
   }

@@ -257,6 +257,12 @@ TEST(ImportacaoComum, FieldsDelimitersAndDates) {
   for (const auto& c : campos) EXPECT_EQ(extraiCampo(c.n, linha, ";"), c.campo) << c.n;
   EXPECT_EQ(extraiCampo(2, "x<>y<>z", "<>"), "y");
   EXPECT_EQ(extraiCampo(2, "sem", ";"), "sem");
+  // Split once per line: the same fields, also past the last one and for empty ones.
+  for (const std::string texto : {linha, std::string("sem"), std::string(""), std::string(";;"), std::string("a;b;")}) {
+    std::string f[9];
+    extraiCampos(texto, ';', f, 9);
+    for (int n = 1; n <= 9; ++n) EXPECT_EQ(f[n - 1], extraiCampo(n, texto, ";")) << texto << " " << n;
+  }
   // From the character after the previous delimiter: characters, not bytes.
   const struct { int n; int posicao; } posicoes[] = {{0, 2}, {1, 2}, {2, 1}, {3, 4}, {4, 0}};
   for (const auto& p : posicoes) EXPECT_EQ(posicaoDelimitador(p.n, linha, ";"), p.posicao) << p.n;
