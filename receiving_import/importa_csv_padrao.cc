@@ -51,7 +51,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaCsvPadrao(const std::stri
       const int numero = i;  // this format counts lines from 0
       std::string f[kCampos];
       extraiCampos(linha, ';', f, kCampos);
-      for (std::string& c : f) c = Trim(c);
+      for (std::string& c : f) AparaNoLugar(c);
       auto registra = [&](const char* posicao, const std::string& conteudo, const std::string& erro) {
         registraInconsistencia(0, numero, nome, posicao, conteudo, erro);
       };

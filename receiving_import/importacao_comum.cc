@@ -64,7 +64,19 @@ std::string Fatia(const std::string& linha, int inicio, int tamanho) {
 }
 
 std::string FatiaLimpa(const std::string& linha, int inicio, int tamanho) {
-  return Trim(CharCopy(linha, inicio, tamanho));
+  std::string campo = CharCopy(linha, inicio, tamanho);
+  AparaNoLugar(campo);
+  return campo;
+}
+
+void AparaNoLugar(std::string& texto) {
+  // What Trim drops (every byte up to the blank), without a second copy.
+  size_t fim = texto.size();
+  while (fim > 0 && static_cast<unsigned char>(texto[fim - 1]) <= ' ') --fim;
+  size_t inicio = 0;
+  while (inicio < fim && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
+  texto.erase(fim);
+  texto.erase(0, inicio);
 }
 
 bool Informado(const std::string& textoLimpo, const std::string& zeros) {

@@ -19,6 +19,8 @@ std::string ExtensaoArquivo(const std::string& caminho);
 std::string Fatia(const std::string& linha, int inicio, int tamanho);
 // The same, trimmed.
 std::string FatiaLimpa(const std::string& linha, int inicio, int tamanho);
+// The text without the blanks and control characters at its ends (as Trim), in place.
+void AparaNoLugar(std::string& texto);
 // Not informed: trimmed text empty or equal to the zeros given.
 bool Informado(const std::string& textoLimpo, const std::string& zeros);
 // A decimal number with the library's decimal separator (EConvertError otherwise).

@@ -121,4 +121,40 @@ TEST_F(JsonTest, Cp1252AndUtf8WithSignatureReadTheSame) {
   EXPECT_NE(form().memoJSON->Lines().Text().find("CÓD-AÇÚ"), std::string::npos);
 }
 
+// Numbers keep the text they are written with (a whole number as its value); what the reader
+// cannot take whole fails the run with its place in the text and writes nothing: a NUL inside
+// or after the list, broken UTF-8 in a file that says it is UTF-8, a document cut short.
+TEST_F(JsonTest, NumbersAsWrittenAndUnreadableTexts) {
+  Importa(R"([{"a": "941", "b": 1.50, "c": "25/02/2022", "d": 1},
+              {"a": "941", "b": -0, "c": "25/02/2022", "d": 1},
+              {"a": "941", "b": 2E3, "c": "25/02/2022", "d": 1}])");
+  EXPECT_EQ(ErroDaExecucao(), "");
+  db::ResultSet rs = Exec("SELECT NUMERO_CAIXA FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM ORDER BY ID_IMPORTACAO_PRODUTO_ITEM");
+  ASSERT_EQ(rs.rows.size(), 3u);
+  EXPECT_EQ(rs.rows[0][0].AsString(), "1.50");
+  EXPECT_EQ(rs.rows[1][0].AsString(), "0");
+  EXPECT_EQ(rs.rows[2][0].AsString(), "2E3");
+
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    std::string bytes;
+    std::string erro;
+  } ruins[] = {
+      {std::string(R"([{"a": "941", "b": "7", "c": "25/02/2022", "d": 1}])") + std::string(1, '\0') + "x",
+       "JSON inválido: caractere nulo na linha 1, coluna 52"},
+      {bom + "[{\"a\": \"9\xC3\x28\", \"b\": \"8\", \"c\": \"25/02/2022\", \"d\": 1}]", "JSON inválido: "},
+      // Cut short: the place is the end of the text as read, after its last line break.
+      {"[{\"a\": \"941\",\n  \"b\": ", "JSON inválido: Invalid value. (linha 3, coluna 1)"},
+  };
+  for (const auto& r : ruins) {
+    SCOPED_TRACE(r.erro);
+    ui().ClearMessages();
+    ImportTest::Importa(ArquivoBruto("ruim.json", r.bytes), kLayout);
+    EXPECT_EQ(ErroDaExecucao().rfind(r.erro, 0), 0u) << ErroDaExecucao();
+    EXPECT_EQ(Status(), "D");
+  }
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 3);
+  EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO"), 1);
+}
+
 }  // namespace

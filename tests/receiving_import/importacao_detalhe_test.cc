@@ -263,6 +263,11 @@ TEST(ImportacaoComum, FieldsDelimitersAndDates) {
     extraiCampos(texto, ';', f, 9);
     for (int n = 1; n <= 9; ++n) EXPECT_EQ(f[n - 1], extraiCampo(n, texto, ";")) << texto << " " << n;
   }
+  for (std::string texto : {"", "   ", " a ", "\t\r\na b\n", "ção  ", "x", "\x01 y\x7f "}) {
+    const std::string esperado = Trim(texto);
+    AparaNoLugar(texto);
+    EXPECT_EQ(texto, esperado);
+  }
   // From the character after the previous delimiter: characters, not bytes.
   const struct { int n; int posicao; } posicoes[] = {{0, 2}, {1, 2}, {2, 1}, {3, 4}, {4, 0}};
   for (const auto& p : posicoes) EXPECT_EQ(posicaoDelimitador(p.n, linha, ";"), p.posicao) << p.n;
