@@ -56,6 +56,19 @@ std::string ProximoCampo(const std::u32string& linha, size_t& posicao, char32_t 
   return campo.empty() ? std::string("0") : FromU32(campo);
 }
 
+// The same over a line of plain ASCII (the usual file), where characters are bytes: nothing to
+// decode and encode again.
+std::string ProximoCampo(const std::string& linha, size_t& posicao, char delimitador) {
+  const size_t inicio = posicao;  // bytes before the field
+  ++posicao;
+  while (posicao <= linha.size()) {
+    const char c = linha[posicao - 1];
+    if (c == delimitador || static_cast<unsigned char>(c) < 32) break;
+    ++posicao;
+  }
+  return posicao - 1 == inicio ? std::string("0") : linha.substr(inicio, posicao - 1 - inicio);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -216,11 +229,15 @@ struct Delimitado {
 void LeLinhaDelimitada(TF_OrdemRecebimentoImportarProdutoDetalhe& f, ConjuntoLinhas& conjunto,
                        const std::vector<CampoLayout>& campos, const std::string& texto, char32_t delimitador,
                        const std::function<void(const std::string& coluna, const std::string& guardado)>& valida) {
-  std::u32string linha = ToU32(texto);
+  unsigned char bits = 0;
+  for (char c : texto) bits |= static_cast<unsigned char>(c);
+  const bool ascii = bits < 0x80 && delimitador < 0x80;
+  const std::u32string linha = ascii ? std::u32string() : ToU32(texto);
   conjunto.NovaLinha();
   size_t posicao = 0;
   for (const CampoLayout& c : campos) {
-    std::string campo = ProximoCampo(linha, posicao, delimitador);
+    std::string campo = ascii ? ProximoCampo(texto, posicao, static_cast<char>(delimitador))
+                              : ProximoCampo(linha, posicao, delimitador);
     if (c.coluna.empty()) continue;
     const std::string& guardado = conjunto.Guarda(c.coluna, f.valorConvertido(campo, c.tipo, c.mascara));
     if (valida) valida(c.coluna, guardado);

@@ -140,6 +140,33 @@ TEST_F(DelimitadoTest, TextFieldsIntoNumberColumnsConvertOrFailTheRun) {
   EXPECT_EQ(Count("ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM"), 2);  // the first run's items only
 }
 
+// A line of plain ASCII is cut by bytes, any other by characters: the same fields either way.
+TEST_F(DelimitadoTest, LinesWithAndWithoutAccentsGiveTheSameFields) {
+  Exec("INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR VALUES (5002, 104, 'CÓD-AÇÚ')");
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8);
+    Exec("DELETE FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM");
+    Importa(Arquivo(utf8 ? "u.txt" : "c.txt",
+                    {"941;06373412010;25/02/2022;20.5;250;PICANHA;1", "CÓD-AÇÚ;06373412011;26/02/2022;1,5;;MAMINHA ÇÃ;2",
+                     "941;06373412012;27/02/2022;3.25;100;;3"},
+                    utf8),
+            kPonto);
+    EXPECT_EQ(ErroDaExecucao(), "");
+    db::ResultSet rs = Exec("SELECT CODIGO_PRODUTO_ARQUIVO, NUMERO_CAIXA, DATA_PRODUCAO, PESO_LIQUIDO, QUANTIDADE, SERIE "
+                            "FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM ORDER BY NUMERO_CAIXA");
+    ASSERT_EQ(rs.rows.size(), 3u);
+    const char* const esperado[3][6] = {{"941", "06373412010", "25/02/2022", "20.5", "2.5", "1"},
+                                        {"CÓD-AÇÚ", "06373412011", "26/02/2022", "1.5", "0", "2"},
+                                        {"941", "06373412012", "27/02/2022", "3.25", "1", "3"}};
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t k = 0; k < 6; ++k) {
+        const Variant& v = rs.rows[i][k];
+        if (k == 3 || k == 4) EXPECT_DOUBLE_EQ(v.AsFloat(), std::stod(esperado[i][k])) << i << " " << k;
+        else EXPECT_EQ(v.AsString(), esperado[i][k]) << i << " " << k;
+      }
+  }
+}
+
 TEST_F(DelimitadoTest, EmptyFieldsReadZeroAndATabEndsAField) {
   // Empty box and product read "0": informed, so they reach the database checks.
   Importa(Arquivo("vazios.txt", {";;25/02/2022;20.5;250;X;1"}), kPonto);
