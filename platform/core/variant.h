@@ -28,6 +28,30 @@ class Variant {
   static Variant FromDateTime(TDateTime dt) { Variant v; v.type_ = Type::DateTime; v.value_ = dt; return v; }
   static Variant FromBlob(std::string bytes) { Variant v; v.type_ = Type::Blob; v.value_ = std::move(bytes); return v; }
 
+  // Set in place: a text or blob held before keeps its storage, so a row buffer filled again
+  // and again does not allocate.
+  void SetNull() {
+    type_ = Type::Null;
+    value_ = std::monostate{};
+  }
+  void SetInteger(int64_t v) {
+    type_ = v >= INT32_MIN && v <= INT32_MAX ? Type::Integer : Type::Int64;
+    value_ = v;
+  }
+  void SetDouble(double v) { type_ = Type::Double; value_ = v; }
+  void SetBoolean(bool v) { type_ = Type::Boolean; value_ = v; }
+  void SetText(const char* p, size_t n, bool blob = false) {
+    if (auto* s = std::get_if<std::string>(&value_)) s->assign(p, n);
+    else value_.emplace<std::string>(p, n);
+    type_ = blob ? Type::Blob : Type::String;
+  }
+
+  // The storage a text or blob holds (0 for other values).
+  size_t TextCapacity() const {
+    const auto* s = std::get_if<std::string>(&value_);
+    return s ? s->capacity() : 0;
+  }
+
   Type VarType() const { return type_; }
   bool IsNull() const { return type_ == Type::Null || type_ == Type::Empty; }
   bool IsEmpty() const { return type_ == Type::Empty; }

@@ -341,10 +341,10 @@ void TDataSource::Notify(Event e, TField* field, int distance) {
 // its own for an inserted row.
 class TDataSet::Store {
  public:
-  using Source = std::function<bool(std::vector<Variant>&)>;
   static constexpr uint64_t kInserted = uint64_t{1} << 62;
 
-  explicit Store(Source source) : source_(std::move(source)) {}
+  // Rows come from the dataset's InternalFetch.
+  explicit Store(TDataSet& source) : source_(source) {}
 
   // Rows come from the source again, from the first.
   void Reset() {
@@ -353,7 +353,19 @@ class TDataSet::Store {
   }
   void Clear() {
     more_ = false;
-    if (fetched_ == 0 && identity_ && blocks_.empty() && pinned_.empty()) {  // holds nothing
+    if (fetched_ == 0 && identity_ && pinned_.empty()) {  // holds nothing (an emptied block at most)
+      Touched();
+      return;
+    }
+    lastRow_.reset();
+    if (identity_ && pinned_.empty() && blocks_.size() == 1 && blocks_.front().place.offset < 0) {
+      // A short result (a keyed look-up reopened again and again): its block stays, emptied, and
+      // its first row object is filled again in place.
+      std::vector<RowPtr>& rows = blocks_.front().rows;
+      // (A spare left by a fetch past the end holds no values to fill.)
+      if ((!spareRow_ || spareRow_->values.empty()) && rows.front().use_count() == 1) Spare(std::move(rows.front()));
+      rows.clear();
+      fetched_ = 0;
       Touched();
       return;
     }
@@ -362,17 +374,11 @@ class TDataSet::Store {
     order_.shrink_to_fit();
     identity_ = true;
     pinned_.clear();
-    // A reopened dataset (a keyed look-up run again and again) takes its first block's storage,
-    // list node and first row again; the row only when nothing else holds it.
-    lastRow_.reset();
+    // A reopened dataset takes its first block's storage, list node and first row again; the
+    // row only when nothing else holds it.
     if (!blocks_.empty() && spareRows_.capacity() == 0) {
       std::vector<RowPtr>& rows = blocks_.front().rows;
-      if (!spareRow_ && !rows.empty() && rows.front().use_count() == 1) {
-        spareRow_ = std::move(rows.front());
-        spareRow_->values.clear();
-        spareRow_->original.clear();
-        spareRow_->written.reset();
-      }
+      if (!spareRow_ && !rows.empty() && rows.front().use_count() == 1) Spare(std::move(rows.front()));
       spareRows_ = std::move(rows);
       spareRows_.clear();
     }
@@ -396,6 +402,8 @@ class TDataSet::Store {
 
   uint64_t IdAt(int i) const { return identity_ ? static_cast<uint64_t>(i) : order_[static_cast<size_t>(i)]; }
 
+  // The row at i when it is the one looked at last and still there; nullptr when unsure.
+  Row* Looked(int i) const { return i == lastPos_ && version_ == lastVersion_ ? lastRow_.get() : nullptr; }
   // Valid until the next call.
   const RowPtr& At(int i) {
     if (i == lastPos_ && version_ == lastVersion_) return lastRow_;
@@ -475,6 +483,14 @@ class TDataSet::Store {
 
   void Touched() { ++version_; }
 
+  // A row object kept for the next fetch; its values stay for the source to read into in place.
+  void Spare(RowPtr r) {
+    spareRow_ = std::move(r);
+    db::KeepForReuse(spareRow_->values);
+    spareRow_->original.clear();
+    spareRow_->written.reset();
+  }
+
   void Materialize() {
     if (!identity_) return;
     order_.resize(fetched_);
@@ -488,7 +504,7 @@ class TDataSet::Store {
     RowPtr r = spareRow_ ? std::move(spareRow_) : std::make_shared<Row>();
     bool got;
     try {
-      got = source_(r->values);
+      got = source_.InternalFetch(r->values);
     } catch (...) {
       fetching_ = false;
       r->values.clear();
@@ -497,7 +513,6 @@ class TDataSet::Store {
     }
     fetching_ = false;
     if (!got) {
-      r->values.clear();
       spareRow_ = std::move(r);
       more_ = false;
       return;
@@ -583,7 +598,7 @@ class TDataSet::Store {
     }
   }
 
-  Source source_;
+  TDataSet& source_;
   bool more_ = false;  // the source may have rows not yet fetched
   bool fetching_ = false;
   uint64_t fetched_ = 0;
@@ -611,7 +626,7 @@ struct TDataSet::BookmarkData {
 
 // --- TDataSet ---------------------------------------------------------------------------------
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner), store_(std::make_unique<Store>([this](std::vector<Variant>& row) { return InternalFetch(row); })) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), store_(std::make_unique<Store>(*this)) {}
 
 TDataSet::~TDataSet() {
   // Sources forget this dataset; their links hear it, their event handlers do not.
@@ -636,6 +651,7 @@ void TDataSet::DataEvent(TDataSource::Event e, TField* f, int distance) {
       return;
     }
   }
+  if (dataSources_.empty()) return;
   for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
     if (ds->Enabled()) ds->Notify(e, f, distance);
 }
@@ -750,7 +766,9 @@ void TDataSet::GetFieldNames(TStrings& list) const {
 }
 
 TDataSet::Row* TDataSet::currentRow() const {
-  if (cur_ < 0 || cur_ >= rowCount()) return nullptr;
+  if (cur_ < 0) return nullptr;
+  if (Row* r = store_->Looked(cur_)) return r;  // field reads of one row, one after another
+  if (cur_ >= rowCount()) return nullptr;
   return store_->At(cur_).get();
 }
 

@@ -51,6 +51,14 @@ struct BoundParam {
   const Variant& Value() const { return ref ? *ref : value; }
 };
 
+// A row buffer kept to be read into again keeps its values, whose storage is reused in place;
+// not a long text or blob, though: that goes rather than stay held for a row that may never come.
+inline void KeepForReuse(std::vector<Variant>& row) {
+  constexpr size_t kLongest = 256;
+  for (Variant& v : row)
+    if (v.TextCapacity() > kLongest) v.SetNull();
+}
+
 struct ColumnInfo {
   std::string name;  // as the select list names it (alias, else column name), upper case kept as written
   FieldType type = FieldType::Unknown;

@@ -73,36 +73,51 @@ Variant IntVariant(int64_t v) {
 }
 
 // The session runs without SQLite's mutex, so a column's value is read through its value object
-// (one call per column rather than a locked call per access).
-Variant ReadColumn(sqlite3_stmt* st, int i, FieldType t) {
+// (one call per column rather than a locked call per access). Read into `out` in place: a row
+// buffer read into again keeps the storage of its texts.
+void ReadColumnInto(Variant& out, sqlite3_stmt* st, int i, FieldType t) {
   sqlite3_value* v = sqlite3_column_value(st, i);
   switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
-      return Variant::Null();
+      out.SetNull();
+      return;
     case SQLITE_INTEGER: {
-      int64_t n = sqlite3_value_int64(v);
-      if (t == FieldType::Float) return Variant(static_cast<double>(n));
-      if (t == FieldType::Boolean) return Variant(n != 0);
-      return IntVariant(n);
+      const int64_t n = sqlite3_value_int64(v);
+      if (t == FieldType::Float) out.SetDouble(static_cast<double>(n));
+      else if (t == FieldType::Boolean) out.SetBoolean(n != 0);
+      else out.SetInteger(n);
+      return;
     }
     case SQLITE_FLOAT:
-      return Variant(sqlite3_value_double(v));
+      out.SetDouble(sqlite3_value_double(v));
+      return;
     case SQLITE_TEXT: {
-      std::string s(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
       if (t == FieldType::DateTime || t == FieldType::Date) {
+        std::string s(p, n);
         TDateTime dt;
-        if (TryIsoToDateTime(s, dt)) return Variant::FromDateTime(dt);
+        out = TryIsoToDateTime(s, dt) ? Variant::FromDateTime(dt) : Variant(std::move(s));
+        return;
       }
-      if (t == FieldType::Blob) return Variant::FromBlob(std::move(s));
-      return Variant(std::move(s));
+      out.SetText(p, n, t == FieldType::Blob);
+      return;
     }
     default: {
       const void* p = sqlite3_value_blob(v);
-      std::string s(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_value_bytes(v)));
-      if (t == FieldType::Memo || t == FieldType::String) return Variant(std::move(s));
-      return Variant::FromBlob(std::move(s));
+      const int n = sqlite3_value_bytes(v);
+      out.SetText(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n),
+                  t != FieldType::Memo && t != FieldType::String);
+      return;
     }
   }
+}
+
+// A row of the statement into `row`, in place.
+void ReadRow(sqlite3_stmt* st, const std::vector<ColumnInfo>& declared, std::vector<Variant>& row) {
+  const size_t ncols = declared.size();
+  if (row.size() != ncols) row.resize(ncols);
+  for (size_t c = 0; c < ncols; ++c) ReadColumnInto(row[c], st, static_cast<int>(c), declared[c].type);
 }
 
 // An expression column has no declared type: it takes the type of its values.
@@ -1075,8 +1090,7 @@ class SqliteConnection final : public Connection {
     const size_t ncols = s.declared.size();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(s.st)) {
       std::vector<Variant> row;
-      row.reserve(ncols);
-      for (size_t c = 0; c < ncols; ++c) row.push_back(ReadColumn(s.st, static_cast<int>(c), s.declared[c].type));
+      ReadRow(s.st, s.declared, row);
       rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -1591,6 +1605,7 @@ class SqliteCursor final : public Cursor {
     stmt_->spareColumns.swap(columns_);
     stmt_->spareShape = shape_;
     Recycle();
+    for (auto& b : buffers_) b.clear();  // the statement cache holds no values
     stmt_->spareBuffers.swap(buffers_);
     if (ahead_.capacity() <= kAhead) stmt_->spareRows.swap(ahead_);
   }
@@ -1720,23 +1735,20 @@ class SqliteCursor final : public Cursor {
     buffers_.back().clear();
     ahead_.pop_back();
   }
-  // The rows fetched go back to the buffers, emptied (a few: enough for a short result).
+  // The rows fetched go back to the buffers (a few: enough for a short result), their values
+  // kept to be read into in place.
   void Recycle() {
     for (auto& r : ahead_) {
       if (buffers_.size() >= kSpareBuffers) break;
       if (r.capacity() == 0) continue;
-      r.clear();
+      KeepForReuse(r);
       buffers_.push_back(std::move(r));
     }
     ahead_.clear();
     head_ = 0;
   }
-  void Read(std::vector<Variant>& row) {
-    const size_t ncols = stmt_->declared.size();
-    row.clear();  // the values are built in place
-    row.reserve(ncols);
-    for (size_t c = 0; c < ncols; ++c) row.push_back(ReadColumn(stmt_->st, static_cast<int>(c), stmt_->declared[c].type));
-  }
+  // Into the values the buffer holds from an earlier row, in place.
+  void Read(std::vector<Variant>& row) { ReadRow(stmt_->st, stmt_->declared, row); }
   void Finish() {
     if (!live_) return;
     live_ = false;

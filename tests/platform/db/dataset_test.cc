@@ -207,6 +207,44 @@ TEST_F(DataSetTest, AReopenedLookUpSeesOnlyItsOwnRow) {
   EXPECT_EQ(a->FieldByName("N")->AsString(), "Picanha");
 }
 
+// A reopened look-up reads each row into what the last one left: every value is the new row's,
+// whatever kind the last held there (text, long text, bytes, date, none).
+TEST_F(DataSetTest, AReopenedLookUpReadsEachRowWhole) {
+  const std::string longText(5000, 'x');
+  conn->Execute("UPDATE ORVAN_VEN.ITEM SET OBS = :OBS WHERE ID = 1", {{"OBS", longText}});
+  conn->Execute("UPDATE ORVAN_VEN.ITEM SET FOTO = :FOTO, PESO = NULL WHERE ID = 2",
+                {db::BoundParam{"FOTO", Variant::FromBlob(std::string("\x89PNG\0\x01", 6)), ftBlob}});
+  conn->Execute("UPDATE ORVAN_VEN.ITEM SET DATA = :DATA, OBS = 'curta' WHERE ID = 3",
+                {db::BoundParam{"DATA", Variant::FromDateTime(EncodeDate(2024, 5, 6)), ftDateTime}});
+  struct Expected {
+    const char* nome;
+    Variant peso, data, obs, foto, marca;
+  };
+  const Variant null = Variant::Null();
+  const Expected rows[] = {
+      {"Alcatra", 1.5, null, Variant(longText), null, Variant("Alcatra")},
+      {"Picanha", null, null, null, Variant::FromBlob(std::string("\x89PNG\0\x01", 6)), null},
+      {"Maminha", 4.5, Variant::FromDateTime(EncodeDate(2024, 5, 6)), Variant("curta"), null, Variant("Maminha")},
+      {"Fraldinha", 6.0, null, null, null, Variant("Fraldinha")},
+  };
+  TQuery* q = NewQuery("SELECT ID, NOME, PESO, DATA, OBS, FOTO, DECODE(ID, 2, NULL, NOME) MARCA "
+                       "FROM ORVAN_VEN.ITEM WHERE ID = :ID");
+  for (int id : {1, 2, 3, 4, 1, 3, 2, 4, 2, 1}) {
+    q->Close();
+    q->ParamByName("ID").SetAsInteger(id);
+    q->Open();
+    const Expected& e = rows[id - 1];
+    ASSERT_EQ(q->RecordCount(), 1) << id;
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), id);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), e.nome) << id;
+    EXPECT_EQ(q->FieldByName("PESO")->Value(), e.peso) << id;
+    EXPECT_EQ(q->FieldByName("DATA")->Value(), e.data) << id;
+    EXPECT_EQ(q->FieldByName("OBS")->Value(), e.obs) << id;
+    EXPECT_EQ(q->FieldByName("FOTO")->Value(), e.foto) << id;
+    EXPECT_EQ(q->FieldByName("MARCA")->Value(), e.marca) << id;
+  }
+}
+
 // A query closed and opened again runs its statement anew: each run is traced with its own
 // values (a trace keeps them), a write between runs is seen, and a changed table gives the
 // columns it has now.
