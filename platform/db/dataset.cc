@@ -131,7 +131,7 @@ void TParam::SetValue(const Variant& v) {
 void TParam::SetAsString(const std::string& v) { dataType_ = ftString; value_ = Variant(v); bound_ = true; }
 void TParam::SetAsInteger(int64_t v) {
   dataType_ = ftInteger;
-  value_ = (v >= INT32_MIN && v <= INT32_MAX) ? Variant(static_cast<int>(v)) : Variant(v);
+  value_.SetInteger(v);
   bound_ = true;
 }
 void TParam::SetAsFloat(double v) { dataType_ = ftFloat; value_ = Variant(v); bound_ = true; }
@@ -643,7 +643,7 @@ void TDataSet::RemoveDataSource(TDataSource* ds) {
   dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), ds), dataSources_.end());
 }
 
-void TDataSet::DataEvent(TDataSource::Event e, TField* f, int distance) {
+void TDataSet::dataEvent(TDataSource::Event e, TField* f, int distance) {
   if (disableCount_ > 0) {
     // Frozen controls learn about everything at EnableControls; state changes still pass.
     if (e != TDataSource::Event::StateChanged && e != TDataSource::Event::UpdateData) {
@@ -651,7 +651,6 @@ void TDataSet::DataEvent(TDataSource::Event e, TField* f, int distance) {
       return;
     }
   }
-  if (dataSources_.empty()) return;
   for (TDataSource* ds : std::vector<TDataSource*>(dataSources_))
     if (ds->Enabled()) ds->Notify(e, f, distance);
 }
@@ -774,7 +773,9 @@ TDataSet::Row* TDataSet::currentRow() const {
 
 const Variant& TDataSet::GetFieldValue(int index) const {
   static const Variant kNull = Variant::Null();
-  const Row* r = (state_ == dsEdit || state_ == dsInsert) ? editBuffer_.get() : currentRow();
+  // Most often a field of the row read last.
+  const Row* r = state_ == dsBrowse && cur_ >= 0 ? store_->Looked(cur_) : nullptr;
+  if (!r) r = (state_ == dsEdit || state_ == dsInsert) ? editBuffer_.get() : currentRow();
   if (!r || index < 0 || static_cast<size_t>(index) >= r->values.size()) return kNull;
   return r->values[static_cast<size_t>(index)];
 }

@@ -449,7 +449,9 @@ class TDataSet : public TComponent {
   virtual db::TransactionMarkPtr ApplyTransaction() { return nullptr; }
   // The master scrolled: a detail reopens.
   virtual void MasterChanged() {}
-  void DataEvent(TDataSource::Event e, TField* f = nullptr, int distance = 0);
+  void DataEvent(TDataSource::Event e, TField* f = nullptr, int distance = 0) {
+    if (!dataSources_.empty() || disableCount_ > 0) dataEvent(e, f, distance);  // most have none
+  }
   void BuildFields(const std::vector<db::ColumnInfo>& columns);
   void FreeFields() {
     fields_.clear();
@@ -468,6 +470,7 @@ class TDataSet : public TComponent {
   int bookmarkPosition(const TBookmark& b) const;
   void doScroll(int newIndex, bool bofFlag, bool eofFlag);
   void setState(TDataSetState s);
+  void dataEvent(TDataSource::Event e, TField* f, int distance);
   Row* currentRow() const;
   void runEvent(const TDataSetNotifyEvent& e) { if (e) e(this); }
   void notifyDetails();
