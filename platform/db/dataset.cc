@@ -366,25 +366,9 @@ class TDataSet::Store {
       if ((!spareRow_ || spareRow_->values.empty()) && rows.front().use_count() == 1) Spare(std::move(rows.front()));
       rows.clear();
       fetched_ = 0;
-      Touched();
-      return;
+    } else {
+      Drop();
     }
-    fetched_ = 0;
-    order_.clear();
-    order_.shrink_to_fit();
-    identity_ = true;
-    pinned_.clear();
-    // A reopened dataset takes its first block's storage, list node and first row again; the
-    // row only when nothing else holds it.
-    if (!blocks_.empty() && spareRows_.capacity() == 0) {
-      std::vector<RowPtr>& rows = blocks_.front().rows;
-      if (!spareRow_ && !rows.empty() && rows.front().use_count() == 1) Spare(std::move(rows.front()));
-      spareRows_ = std::move(rows);
-      spareRows_.clear();
-    }
-    blocks_.clear();
-    spareLru_.splice(spareLru_.end(), lru_);
-    spill_.Clear();
     Touched();
   }
 
@@ -482,6 +466,26 @@ class TDataSet::Store {
   };
 
   void Touched() { ++version_; }
+
+  // Lets every row go.
+  void Drop() {
+    fetched_ = 0;
+    order_.clear();
+    order_.shrink_to_fit();
+    identity_ = true;
+    pinned_.clear();
+    // A reopened dataset takes its first block's storage, list node and first row again; the
+    // row only when nothing else holds it.
+    if (!blocks_.empty() && spareRows_.capacity() == 0) {
+      std::vector<RowPtr>& rows = blocks_.front().rows;
+      if (!spareRow_ && !rows.empty() && rows.front().use_count() == 1) Spare(std::move(rows.front()));
+      spareRows_ = std::move(rows);
+      spareRows_.clear();
+    }
+    blocks_.clear();
+    spareLru_.splice(spareLru_.end(), lru_);
+    spill_.Clear();
+  }
 
   // A row object kept for the next fetch; its values stay for the source to read into in place.
   void Spare(RowPtr r) {
@@ -772,10 +776,11 @@ TDataSet::Row* TDataSet::currentRow() const {
 }
 
 const Variant& TDataSet::GetFieldValue(int index) const {
-  static const Variant kNull = Variant::Null();
   // Most often a field of the row read last.
   const Row* r = state_ == dsBrowse && cur_ >= 0 ? store_->Looked(cur_) : nullptr;
-  if (!r) r = (state_ == dsEdit || state_ == dsInsert) ? editBuffer_.get() : currentRow();
+  if (r && index >= 0 && static_cast<size_t>(index) < r->values.size()) return r->values[static_cast<size_t>(index)];
+  static const Variant kNull = Variant::Null();
+  r = (state_ == dsEdit || state_ == dsInsert) ? editBuffer_.get() : currentRow();
   if (!r || index < 0 || static_cast<size_t>(index) >= r->values.size()) return kNull;
   return r->values[static_cast<size_t>(index)];
 }

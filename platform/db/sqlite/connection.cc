@@ -1723,6 +1723,10 @@ class SqliteCursor final : public Cursor {
   }
   // A row at the end of those read ahead, in a buffer of an earlier row when there is one.
   std::vector<Variant>& NewRow() {
+    if (ahead_.empty() && buffers_.size() == 1) {  // a keyed look-up's, as Recycle left it
+      ahead_.swap(buffers_);
+      return ahead_.back();
+    }
     ahead_.emplace_back();
     if (!buffers_.empty()) {
       ahead_.back().swap(buffers_.back());
@@ -1738,6 +1742,12 @@ class SqliteCursor final : public Cursor {
   // The rows fetched go back to the buffers (a few: enough for a short result), their values
   // kept to be read into in place.
   void Recycle() {
+    if (ahead_.size() == 1 && buffers_.empty() && ahead_.front().capacity() != 0) {  // a keyed look-up's
+      KeepForReuse(ahead_.front());
+      ahead_.swap(buffers_);
+      head_ = 0;
+      return;
+    }
     for (auto& r : ahead_) {
       if (buffers_.size() >= kSpareBuffers) break;
       if (r.capacity() == 0) continue;
