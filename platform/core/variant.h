@@ -67,6 +67,14 @@ class Variant {
   TDateTime AsDateTime(const TFormatSettings& fs = FormatSettings()) const;
   const std::string& AsBlob() const;  // raw bytes of a Blob or String
 
+  // Holds `text` as a String, in the storage of the text held already when there is one (a
+  // parameter set row after row).
+  void AssignString(const std::string& text) {
+    if (auto* held = std::get_if<std::string>(&value_)) held->assign(text);
+    else value_.emplace<std::string>(text);
+    type_ = Type::String;
+  }
+
   // Same type and value (Null == Null). Numeric types compare by value.
   bool operator==(const Variant& o) const;
   bool operator!=(const Variant& o) const { return !(*this == o); }

@@ -128,7 +128,7 @@ void TParam::SetValue(const Variant& v) {
     }
   }
 }
-void TParam::SetAsString(const std::string& v) { dataType_ = ftString; value_ = Variant(v); bound_ = true; }
+void TParam::SetAsString(const std::string& v) { dataType_ = ftString; value_.AssignString(v); bound_ = true; }
 void TParam::SetAsInteger(int64_t v) {
   dataType_ = ftInteger;
   value_.SetInteger(v);
