@@ -67,6 +67,12 @@ class Variant {
   TDateTime AsDateTime(const TFormatSettings& fs = FormatSettings()) const;
   const std::string& AsBlob() const;  // raw bytes of a Blob or String
 
+  // The value held, read as it is by a caller that has checked VarType(): an integer (Integer,
+  // Int64), a double (Double, DateTime), the bytes of a String or Blob.
+  int64_t HeldInteger() const { return *std::get_if<int64_t>(&value_); }
+  double HeldDouble() const { return *std::get_if<double>(&value_); }
+  const std::string& HeldBytes() const { return *std::get_if<std::string>(&value_); }
+
   // Holds `text` as a String, in the storage of the text held already when there is one (a
   // parameter set row after row).
   void AssignString(const std::string& text) {

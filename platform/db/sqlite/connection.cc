@@ -406,8 +406,6 @@ struct BindSlot {
   }
 };
 const BindSlot kFreeSlot;  // of a parameter no rule applies to
-// Bound values are read only as the type they hold, which no format setting changes.
-const TFormatSettings& kAnyFormat = FormatSettings();
 
 // A parameter's name as the caller spelled it and as the text does: most often the very same.
 inline bool SameName(const std::string& a, const std::string& b) {
@@ -420,6 +418,7 @@ inline bool SameName(const std::string& a, const std::string& b) {
 struct Stmt {
   sqlite3_stmt* st = nullptr;
   bool busy = false;
+  bool readonly = true;                 // writes nothing (sqlite3_stmt_readonly, fixed by the text)
   std::vector<std::string> paramNames;  // by index - 1, without the colon
   std::vector<oracle::ValueRule> rules;         // by index - 1; empty when none
   std::vector<BindSlot> slots;                  // by index - 1, worked out from `rules`
@@ -638,7 +637,7 @@ class SqliteConnection final : public Connection {
       SettleAfter settle{*this};
       ResultSet rs;
       Stmt& s = *kept->stmt;
-      if (!sqlite3_stmt_readonly(s.st)) DetachCursors();
+      if (!s.readonly) DetachCursors();
       RunBound(s, sql, params, rs);
       return rs;
     } catch (const EDatabaseError& e) {
@@ -679,7 +678,7 @@ class SqliteConnection final : public Connection {
       return rs;
     }
     StmtPtr stmt = Statement(ct, sql);
-    if (!ct.sequences.empty() || !sqlite3_stmt_readonly(stmt->st)) DetachCursors();
+    if (!ct.sequences.empty() || !stmt->readonly) DetachCursors();
     if (!ct.sequences.empty()) ReserveAhead(ct.sequences);
     const bool ddl = ct.ddl;
     RunBound(*stmt, sql, params, rs);
@@ -967,18 +966,18 @@ class SqliteConnection final : public Connection {
     switch (v.VarType()) {
       case Variant::Type::Integer:
       case Variant::Type::Int64: {
-        const int64_t i = v.AsInteger(kAnyFormat);
+        const int64_t i = v.HeldInteger();
         if (slot.wholes && i < slot.wholeLimit && i > -slot.wholeLimit) return sqlite3_bind_int64(s.st, idx, i);
         break;
       }
       case Variant::Type::Double: {
-        double d = v.AsFloat(kAnyFormat);  // kept to the decimals of its column (one too large fails below)
+        double d = v.HeldDouble();  // kept to the decimals of its column (one too large fails below)
         if (slot.doubles && (!slot.round || NlsFitNumberScaled(d, slot.factor, slot.limit)))
           return BindDouble(s.st, idx, d);
         break;
       }
       case Variant::Type::String: {
-        const std::string& text = v.AsBlob();
+        const std::string& text = v.HeldBytes();
         if (static_cast<int64_t>(text.size()) <= slot.textBytes) return BindString(s.st, idx, text, t, keep);
         break;
       }
@@ -1014,6 +1013,7 @@ class SqliteConnection final : public Connection {
       Fail(original);
     }
     if (!s->st) throw EDatabaseError("Empty statement\n" + original);
+    s->readonly = sqlite3_stmt_readonly(s->st) != 0;
     int n = sqlite3_bind_parameter_count(s->st);
     for (int i = 1; i <= n; ++i) {
       const char* nm = sqlite3_bind_parameter_name(s->st, i);
@@ -1066,7 +1066,7 @@ class SqliteConnection final : public Connection {
   template <class Binder>
   void RunStmt(Stmt& s, const std::string& original, Binder&& bind, std::vector<ColumnInfo>* columns,
                std::vector<std::vector<Variant>>& rows, int64_t& affected) {
-    if (deferred_ && running_ == 0 && blockOwnsTx_.empty() && !sqlite3_stmt_readonly(s.st)) TakeWriteLock();
+    if (deferred_ && running_ == 0 && blockOwnsTx_.empty() && !s.readonly) TakeWriteLock();
     struct Guard {
       Stmt& s;
       int& running;
@@ -1101,7 +1101,7 @@ class SqliteConnection final : public Connection {
       Fail(original);
     }
     // Rows the statement itself touched, as the server counts them: not those of its triggers.
-    affected = sqlite3_stmt_readonly(s.st) || sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
+    affected = s.readonly || sqlite3_total_changes64(db_) == before ? 0 : sqlite3_changes64(db_);
     if (columns) {
       if (ncols) *columns = s.declared;
       else columns->clear();
