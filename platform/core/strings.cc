@@ -26,11 +26,13 @@ const std::string& TStrings::operator[](int i) const {
 
 std::string& TStrings::operator[](int i) {
   if (i < 0 || i >= Count()) OutOfBounds(i);
+  unwatched_ = true;
   return lines_[static_cast<size_t>(i)];
 }
 
 void TStrings::SetStrings(int i, std::string v) {
-  (*this)[i] = std::move(v);
+  if (i < 0 || i >= Count()) OutOfBounds(i);
+  lines_[static_cast<size_t>(i)] = std::move(v);
   Changed();
 }
 

@@ -8,6 +8,19 @@ class TStrings {
  public:
   TStrings() = default;
   virtual ~TStrings() = default;
+  TStrings(const TStrings&) = default;
+  TStrings(TStrings&&) = default;
+  // Lines assigned whole do not tell Changed: they may differ from what a watcher saw.
+  TStrings& operator=(const TStrings& o) {
+    lines_ = o.lines_;
+    unwatched_ = true;
+    return *this;
+  }
+  TStrings& operator=(TStrings&& o) noexcept {
+    lines_ = std::move(o.lines_);
+    unwatched_ = true;
+    return *this;
+  }
 
   int Count() const { return static_cast<int>(lines_.size()); }
   const std::string& operator[](int i) const;
@@ -38,6 +51,9 @@ class TStrings {
   void SetValue(const std::string& name, const std::string& value);
 
   const std::vector<std::string>& Lines() const { return lines_; }
+  // The lines may have changed without Changed (a line written through its reference, the
+  // list assigned whole): who watches them compares them instead.
+  bool Unwatched() const { return unwatched_; }
   bool operator==(const TStrings& o) const { return lines_ == o.lines_; }
 
   auto begin() const { return lines_.begin(); }
@@ -48,6 +64,7 @@ class TStrings {
 
  private:
   std::vector<std::string> lines_;
+  bool unwatched_ = false;
 };
 
 using TStringList = TStrings;

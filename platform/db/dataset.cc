@@ -357,16 +357,25 @@ class TDataSet::Store {
       Touched();
       return;
     }
-    lastRow_.reset();
     if (identity_ && pinned_.empty() && blocks_.size() == 1 && blocks_.front().place.offset < 0) {
       // A short result (a keyed look-up reopened again and again): its block stays, emptied, and
       // its first row object is filled again in place.
       std::vector<RowPtr>& rows = blocks_.front().rows;
+      if (rows.size() == 1 && rows.front().use_count() == (lastRow_ == rows.front() ? 2 : 1)) {
+        // One row no one else holds stays where it is, to be the next opening's first.
+        Empty(*rows.front());
+        refill_ = true;
+        fetched_ = 0;
+        Touched();
+        return;
+      }
+      lastRow_.reset();
       // (A spare left by a fetch past the end holds no values to fill.)
       if ((!spareRow_ || spareRow_->values.empty()) && rows.front().use_count() == 1) Spare(std::move(rows.front()));
       rows.clear();
       fetched_ = 0;
     } else {
+      lastRow_.reset();
       Drop();
     }
     Touched();
@@ -474,6 +483,7 @@ class TDataSet::Store {
     order_.shrink_to_fit();
     identity_ = true;
     pinned_.clear();
+    refill_ = false;
     // A reopened dataset takes its first block's storage, list node and first row again; the
     // row only when nothing else holds it.
     if (!blocks_.empty() && spareRows_.capacity() == 0) {
@@ -490,9 +500,12 @@ class TDataSet::Store {
   // A row object kept for the next fetch; its values stay for the source to read into in place.
   void Spare(RowPtr r) {
     spareRow_ = std::move(r);
-    db::KeepForReuse(spareRow_->values);
-    spareRow_->original.clear();
-    spareRow_->written.reset();
+    Empty(*spareRow_);
+  }
+  static void Empty(Row& r) {
+    db::KeepForReuse(r.values);
+    r.original.clear();
+    r.written.reset();
   }
 
   void Materialize() {
@@ -503,19 +516,16 @@ class TDataSet::Store {
   }
 
   void FetchOne() {
-    fetching_ = true;
+    if (refill_) return Refill();
     // The row object of an earlier opening is filled in place when there is one.
     RowPtr r = spareRow_ ? std::move(spareRow_) : std::make_shared<Row>();
     bool got;
     try {
-      got = source_.InternalFetch(r->values);
+      got = Pull(*r);
     } catch (...) {
-      fetching_ = false;
-      r->values.clear();
       spareRow_ = std::move(r);
       throw;
     }
-    fetching_ = false;
     if (!got) {
       spareRow_ = std::move(r);
       more_ = false;
@@ -528,10 +538,7 @@ class TDataSet::Store {
       Resident(blocks_.size() - 1);
     }
     Block& b = blocks_.back();
-    r->status = usUnmodified;
-    r->changeSeq = 0;
-    r->id = k;
-    r->ord = static_cast<double>(k + 1);
+    Number(*r, k);
     if (identity_) {  // most often the row looked at next
       lastPos_ = static_cast<int>(k);
       lastVersion_ = version_;
@@ -541,6 +548,41 @@ class TDataSet::Store {
     ++fetched_;
     if (!identity_) order_.push_back(k);
     if (b.rows.size() == kBlock) Evict();
+  }
+
+  // The source's next row into r's values; false after the last.
+  bool Pull(Row& r) {
+    fetching_ = true;
+    try {
+      const bool got = source_.InternalFetch(r.values);
+      fetching_ = false;
+      return got;
+    } catch (...) {
+      fetching_ = false;
+      r.values.clear();
+      throw;
+    }
+  }
+  static void Number(Row& r, uint64_t k) {
+    r.status = usUnmodified;
+    r.changeSeq = 0;
+    r.id = k;
+    r.ord = static_cast<double>(k + 1);
+  }
+
+  // The first row again, into the row object the last opening left in its place.
+  void Refill() {
+    const RowPtr& r = blocks_.front().rows.front();
+    if (!Pull(*r)) {
+      more_ = false;
+      return;
+    }
+    refill_ = false;
+    Number(*r, 0);
+    lastPos_ = 0;
+    lastVersion_ = version_;
+    if (lastRow_ != r) lastRow_ = r;
+    fetched_ = 1;
   }
 
   void Resident(size_t index) {
@@ -608,6 +650,7 @@ class TDataSet::Store {
   uint64_t fetched_ = 0;
   uint64_t inserted_ = 0;
   bool identity_ = true;          // the order is the fetch order: order_ is not kept
+  bool refill_ = false;           // the first block holds one emptied row object, none fetched
   std::vector<uint64_t> order_;   // ids by position once rows were inserted or deleted
   std::unordered_map<uint64_t, RowPtr> pinned_;
   std::vector<Block> blocks_;

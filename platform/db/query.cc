@@ -87,7 +87,8 @@ void TQuery::sqlChanged() {
 }
 
 void TQuery::syncParams() {
-  if (parsed_ && sql_->Lines() == parsedLines_) return;
+  // Changed() tells of every change but those it cannot see.
+  if (parsed_ && (!sql_->Unwatched() || sql_->Lines() == parsedLines_)) return;
   parsedLines_ = sql_->Lines();
   text_ = sql_->Text();
   // The text is sent without the trailing line break the line list adds.

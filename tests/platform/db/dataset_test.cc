@@ -245,6 +245,39 @@ TEST_F(DataSetTest, AReopenedLookUpReadsEachRowWhole) {
   }
 }
 
+// A look-up reopened keeps its row object for the next opening: a key that finds nothing leaves
+// the dataset empty, a row added to an empty result goes with its opening, and a bookmark of an
+// earlier opening finds nothing in the next.
+TEST_F(DataSetTest, AReopenedLookUpThatFindsNothingIsEmpty) {
+  TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM WHERE ID = :ID");
+  q->SetCachedUpdates(true);
+  TDataSet::TBookmark mark;
+  for (int id : {1, 9, 9, 2, 9, 3, 3}) {
+    q->Close();
+    q->ParamByName("ID").SetAsInteger(id);
+    q->Open();
+    if (mark) EXPECT_FALSE(q->BookmarkValid(mark)) << id;
+    if (id == 9) {
+      EXPECT_TRUE(q->Eof());
+      EXPECT_EQ(q->RecordCount(), 0);
+      EXPECT_TRUE(q->FieldByName("NOME")->Value().IsNull());
+      q->Append();
+      q->FieldByName("ID")->SetAsInteger(9);
+      q->FieldByName("NOME")->SetAsString("Cupim");
+      q->Post();
+      EXPECT_EQ(q->RecordCount(), 1);
+      EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Cupim");
+      mark = q->GetBookmark();
+      continue;
+    }
+    ASSERT_EQ(q->RecordCount(), 1) << id;
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), id);
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    mark = q->GetBookmark();
+  }
+  EXPECT_EQ(Count("ID = 9"), 0);  // cached, never applied
+}
+
 // A query closed and opened again runs its statement anew: each run is traced with its own
 // values (a trace keeps them), a write between runs is seen, and a changed table gives the
 // columns it has now.
@@ -453,6 +486,38 @@ TEST_F(DataSetTest, ChangingTheTextClosesTheQueryAndKeepsParameterValues) {
   EXPECT_EQ(q->ParamCount(), 1);
 }
 
+
+// A line written through its reference, or the lines assigned whole, tell the query nothing:
+// the next open still runs the new text, with the parameters it names.
+TEST_F(DataSetTest, ATextChangedBehindTheQuerysBackIsTheOneRunNext) {
+  TQuery* q = NewQuery("SELECT NOME FROM ORVAN_VEN.ITEM WHERE ID = :ID");
+  q->ParamByName("ID").SetAsInteger(2);
+  q->Open();
+  q->Close();
+  q->Open();  // parsed once, run twice
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");
+  q->Close();
+
+  q->SQL()[0] = "SELECT NOME FROM ORVAN_VEN.ITEM WHERE ID = :ID OR NOME = :NOME";
+  ASSERT_EQ(q->ParamCount(), 2);
+  q->ParamByName("NOME").SetAsString("Maminha");
+  q->SQL().SetStrings(0, q->SQL()[0] + " ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Picanha");  // the value of :ID stays
+  q->Close();
+
+  TStrings other;
+  other.SetText("SELECT PESO FROM ORVAN_VEN.ITEM WHERE ID = :OUTRO");
+  q->SQL() = other;
+  q->ParamByName("OUTRO").SetAsInteger(4);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("PESO")->AsFloat(), 6.0);
+  q->Close();
+  q->SQL() = std::move(other);  // the same lines again
+  q->Open();
+  EXPECT_EQ(q->FieldByName("PESO")->AsFloat(), 6.0);
+}
 TEST_F(DataSetTest, BeforeEventsThatAbortKeepTheState) {
   TQuery* q = NewQuery("SELECT ID, NOME FROM ORVAN_VEN.ITEM ORDER BY ID");
   q->SetCachedUpdates(true);
