@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/text.h"
@@ -34,7 +35,16 @@ TDatabase* TSession::OpenDatabase(const std::string& name) const {
   return d;
 }
 
-TDatabase::TDatabase(TComponent* owner) : TComponent(owner) { Session().databases_.push_back(this); }
+namespace {
+uint64_t NewNameMark() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
+TDatabase::TDatabase(TComponent* owner) : TComponent(owner), nameMark_(NewNameMark()) {
+  Session().databases_.push_back(this);
+}
 
 TDatabase::~TDatabase() {
   for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) UnregisterDataSet(ds);
@@ -46,6 +56,7 @@ TDatabase::~TDatabase() {
 void TDatabase::SetDatabaseName(const std::string& name) {
   if (Connected() && name != databaseName_) throw EDatabaseError("Cannot change the name of a connected database");
   databaseName_ = name;
+  nameMark_ = NewNameMark();
 }
 
 void TDatabase::SetConnected(bool v) {

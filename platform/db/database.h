@@ -40,6 +40,9 @@ class TDatabase : public TComponent {
 
   const std::string& DatabaseName() const { return databaseName_; }
   void SetDatabaseName(const std::string& name);
+  // Another value, unique among all databases, whenever the name is set: a dataset that found
+  // the database by name need not compare the names again while it stays.
+  uint64_t NameMark() const { return nameMark_; }
   const std::string& DriverName() const { return driverName_; }
   void SetDriverName(std::string n) { driverName_ = std::move(n); }
   bool LoginPrompt() const { return loginPrompt_; }
@@ -86,6 +89,7 @@ class TDatabase : public TComponent {
 
  private:
   std::string databaseName_;
+  uint64_t nameMark_;
   std::string driverName_;
   bool loginPrompt_ = false;
   TStrings params_;

@@ -353,32 +353,20 @@ class TDataSet::Store {
   }
   void Clear() {
     more_ = false;
-    if (fetched_ == 0 && identity_ && pinned_.empty()) {  // holds nothing (an emptied block at most)
-      Touched();
-      return;
-    }
-    if (identity_ && pinned_.empty() && blocks_.size() == 1 && blocks_.front().place.offset < 0) {
-      // A short result (a keyed look-up reopened again and again): its block stays, emptied, and
-      // its first row object is filled again in place.
+    Touched();
+    if (fetched_ == 0 && identity_ && pinned_.empty()) return;  // holds nothing (an emptied block at most)
+    if (Short()) {
       std::vector<RowPtr>& rows = blocks_.front().rows;
       if (rows.size() == 1 && rows.front().use_count() == (lastRow_ == rows.front() ? 2 : 1)) {
-        // One row no one else holds stays where it is, to be the next opening's first.
+        // A keyed look-up reopened again and again: its one row, held by no one else, stays where
+        // it is to be the next opening's first, filled in place.
         Empty(*rows.front());
         refill_ = true;
         fetched_ = 0;
-        Touched();
         return;
       }
-      lastRow_.reset();
-      // (A spare left by a fetch past the end holds no values to fill.)
-      if ((!spareRow_ || spareRow_->values.empty()) && rows.front().use_count() == 1) Spare(std::move(rows.front()));
-      rows.clear();
-      fetched_ = 0;
-    } else {
-      lastRow_.reset();
-      Drop();
     }
-    Touched();
+    LetGo();
   }
 
   int Known() const { return static_cast<int>(identity_ ? fetched_ : order_.size()); }
@@ -475,6 +463,23 @@ class TDataSet::Store {
   };
 
   void Touched() { ++version_; }
+  // One block, in memory, in fetch order, nothing pinned.
+  bool Short() const { return identity_ && pinned_.empty() && blocks_.size() == 1 && blocks_.front().place.offset < 0; }
+
+  // The rows go; a short result's block stays, emptied, and its first row object is filled again
+  // in place.
+  [[gnu::noinline]] void LetGo() {
+    lastRow_.reset();
+    if (Short()) {
+      std::vector<RowPtr>& rows = blocks_.front().rows;
+      // (A spare left by a fetch past the end holds no values to fill.)
+      if ((!spareRow_ || spareRow_->values.empty()) && rows.front().use_count() == 1) Spare(std::move(rows.front()));
+      rows.clear();
+      fetched_ = 0;
+    } else {
+      Drop();
+    }
+  }
 
   // Lets every row go.
   void Drop() {

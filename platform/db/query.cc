@@ -41,6 +41,7 @@ const TStrings& TQuery::SQL() const { return *sql_; }
 void TQuery::SetDatabaseName(const std::string& name) {
   if (Active()) Close();
   databaseName_ = name;
+  nameMark_ = 0;
 }
 
 TDatabase* TQuery::Database() const { return Session().FindDatabase(databaseName_); }
@@ -70,13 +71,14 @@ void TQuery::Notification(TComponent* c, TOperation op) {
 }
 
 db::Connection& TQuery::connection() {
-  // The database found last time is kept while it lives and the name stays.
-  TDatabase* d = registeredDb_ && registeredDb_->Connected() &&
-                         (registeredDb_->DatabaseName() == databaseName_ ||
-                          SameText(registeredDb_->DatabaseName(), databaseName_))
-                     ? registeredDb_
-                     : Session().OpenDatabase(databaseName_);
+  // The database found last time is kept while it lives, connected, and both names stay.
+  TDatabase* d = registeredDb_;
+  if (d && d->Connected() && d->NameMark() == nameMark_) return d->Connection();
+  d = d && d->Connected() && (d->DatabaseName() == databaseName_ || SameText(d->DatabaseName(), databaseName_))
+          ? d
+          : Session().OpenDatabase(databaseName_);
   attachTo(d);
+  nameMark_ = d->NameMark();
   return d->Connection();
 }
 

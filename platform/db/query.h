@@ -77,6 +77,7 @@ class TQuery : public TDataSet {
   std::vector<std::string> parsedLines_;
   std::string text_;
   TDatabase* registeredDb_ = nullptr;
+  uint64_t nameMark_ = 0;  // of registeredDb_ when it was found by databaseName_
   bool parsed_ = false;
   bool prepared_ = false;
   int64_t rowsAffected_ = 0;

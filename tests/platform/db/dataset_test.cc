@@ -256,7 +256,9 @@ TEST_F(DataSetTest, AReopenedLookUpThatFindsNothingIsEmpty) {
     q->Close();
     q->ParamByName("ID").SetAsInteger(id);
     q->Open();
-    if (mark) EXPECT_FALSE(q->BookmarkValid(mark)) << id;
+    if (mark) {
+      EXPECT_FALSE(q->BookmarkValid(mark)) << id;
+    }
     if (id == 9) {
       EXPECT_TRUE(q->Eof());
       EXPECT_EQ(q->RecordCount(), 0);
@@ -930,6 +932,42 @@ TEST_F(DataSetTest, DatabasesAreFoundByNameAndOnlyALogonRunsAfterConnect) {
   database->SetHandle(conn);
   q->Open();
   EXPECT_TRUE(q->Active());
+}
+
+// A query reopened runs on the database its name finds now: the one it ran on while that keeps
+// the name, another after a rename or when the query names another.
+TEST_F(DataSetTest, AReopenedQueryRunsOnTheDatabaseItsNameFindsNow) {
+  auto other = db::OpenSqlite(":memory:");
+  other->Execute("CREATE TABLE ORVAN_VEN.ITEM (ID NUMBER(10), NOME VARCHAR2(30))");
+  other->Execute("INSERT INTO ORVAN_VEN.ITEM (ID, NOME) VALUES (1, 'Cupim')");
+  TComponent owner;
+  auto* second = new TDatabase(&owner);
+  second->SetDatabaseName("Outra");
+  second->SetHandle(other);
+
+  TQuery* q = NewQuery("SELECT NOME FROM ORVAN_VEN.ITEM WHERE ID = 1");
+  auto nome = [&] {
+    q->Close();
+    q->Open();
+    return q->FieldByName("NOME")->AsString();
+  };
+  EXPECT_EQ(nome(), "Alcatra");
+  EXPECT_EQ(nome(), "Alcatra");
+  // The names trade places while both are closed.
+  q->Close();
+  database->Close();
+  second->Close();
+  database->SetDatabaseName("Antiga");
+  second->SetDatabaseName("Data_Base");
+  database->SetHandle(conn);
+  second->SetHandle(other);
+  EXPECT_EQ(nome(), "Cupim");
+  q->SetDatabaseName("antiga");
+  EXPECT_EQ(nome(), "Alcatra");
+  delete second;
+  q->SetDatabaseName("Data_Base");
+  q->Close();
+  EXPECT_THROW(q->Open(), EDatabaseError);  // gone with its name
 }
 
 TEST(ClientDataSetTest, RowsLiveInMemoryWithTheirDefinitions) {
