@@ -208,16 +208,23 @@ int TField::Alignment() const { return IsNumeric() ? 1 : 0; }
 Variant TField::Value() const { return dataSet_->GetFieldValue(index_); }
 void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(this, v); }
 Variant TField::OldValue() const { return dataSet_->GetOldFieldValue(index_); }
-std::string TField::AsString() const { return dataSet_->GetFieldValue(index_).AsString(); }
+// Texts and numbers as read from the database are taken as they are, without the format
+// settings a conversion would look up.
+std::string TField::AsString() const {
+  const Variant& v = dataSet_->GetFieldValue(index_);
+  return v.IsString() ? v.HeldBytes() : v.AsString();
+}
 int TField::AsInteger() const {
   const Variant& v = dataSet_->GetFieldValue(index_);
   if (v.IsNull()) return 0;
-  int64_t i = v.AsInteger();
+  const Variant::Type t = v.VarType();
+  int64_t i = t == Variant::Type::Integer || t == Variant::Type::Int64 ? v.HeldInteger() : v.AsInteger();
   if (i < INT32_MIN || i > INT32_MAX) throw EConvertError("'" + v.AsString() + "' is not a valid integer value");
   return static_cast<int>(i);
 }
 double TField::AsFloat() const {
   const Variant& v = dataSet_->GetFieldValue(index_);
+  if (v.VarType() == Variant::Type::Double) return v.HeldDouble();
   return v.IsNull() ? 0.0 : v.AsFloat();
 }
 TDateTime TField::AsDateTime() const {
