@@ -88,18 +88,21 @@ void TQuery::sqlChanged() {
   prepared_ = false;
 }
 
-void TQuery::syncParams() {
+// On every run the check is all there is: it is inlined, the parse stays out of the way.
+[[gnu::always_inline]] inline void TQuery::syncParams() {
   // Changed() tells of every change but those it cannot see.
-  if (parsed_ && (!sql_->Unwatched() || sql_->Lines() == parsedLines_)) return;
-  parsedLines_ = sql_->Lines();
-  text_ = sql_->Text();
-  // The text is sent without the trailing line break the line list adds.
-  if (text_.size() >= 2 && text_.compare(text_.size() - 2, 2, "\r\n") == 0) text_.resize(text_.size() - 2);
-  TParams fresh;
-  for (const auto& n : db::ParamNames(text_)) fresh.CreateParam(ftUnknown, n, ptInput);
-  fresh.AssignValues(params_);
-  params_ = fresh;
-  parsed_ = true;
+  if (parsed_ && (!sql_->Unwatched() || sql_->Lines() == parsedLines_)) [[likely]] return;
+  [this]() __attribute__((noinline, cold)) {
+    parsedLines_ = sql_->Lines();
+    text_ = sql_->Text();
+    // The text is sent without the trailing line break the line list adds.
+    if (text_.size() >= 2 && text_.compare(text_.size() - 2, 2, "\r\n") == 0) text_.resize(text_.size() - 2);
+    TParams fresh;
+    for (const auto& n : db::ParamNames(text_)) fresh.CreateParam(ftUnknown, n, ptInput);
+    fresh.AssignValues(params_);
+    params_ = fresh;
+    parsed_ = true;
+  }();
 }
 
 TParams& TQuery::Params() {

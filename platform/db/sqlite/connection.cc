@@ -445,6 +445,9 @@ class Lru {
   V* Find(const std::string& key) {
     // A statement run again and again (a reopened query) skips the hash.
     if (last_ && last_->first.size() == key.size() && last_->first == key) return &last_->second;
+    return Look(key);
+  }
+  [[gnu::noinline]] V* Look(const std::string& key) {
     auto it = map_.find(key);
     if (it == map_.end()) return nullptr;
     if (it->second != list_.begin()) list_.splice(list_.begin(), list_, it->second);
