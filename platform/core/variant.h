@@ -40,9 +40,15 @@ class Variant {
   }
   void SetDouble(double v) { type_ = Type::Double; value_ = v; }
   void SetBoolean(bool v) { type_ = Type::Boolean; value_ = v; }
+  // `p` is never inside the held text: it is emptied first, and the append into its storage
+  // takes none of assign's care for overlap.
   void SetText(const char* p, size_t n, bool blob = false) {
-    if (auto* s = std::get_if<std::string>(&value_)) s->assign(p, n);
-    else value_.emplace<std::string>(p, n);
+    if (auto* s = std::get_if<std::string>(&value_)) {
+      s->clear();
+      s->append(p, n);
+    } else {
+      value_.emplace<std::string>(p, n);
+    }
     type_ = blob ? Type::Blob : Type::String;
   }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void DbError(const std::string& msg) { throw EDatabaseError(msg); }
+[[noreturn, gnu::cold, gnu::noinline]] void DbError(const std::string& msg) { throw EDatabaseError(msg); }
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -72,10 +72,22 @@ Variant IntVariant(int64_t v) {
   return Variant(v);
 }
 
+// A text read into a date column, and bytes: rare, so out of the way of the common reads.
+[[gnu::cold, gnu::noinline]] void ReadDateText(Variant& out, const char* p, size_t n) {
+  std::string s(p, n);
+  TDateTime dt;
+  out = TryIsoToDateTime(s, dt) ? Variant::FromDateTime(dt) : Variant(std::move(s));
+}
+[[gnu::cold, gnu::noinline]] void ReadBytes(Variant& out, sqlite3_value* v, FieldType t) {
+  const void* p = sqlite3_value_blob(v);
+  const int n = sqlite3_value_bytes(v);
+  out.SetText(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n), t != FieldType::Memo && t != FieldType::String);
+}
+
 // The session runs without SQLite's mutex, so a column's value is read through its value object
 // (one call per column rather than a locked call per access). Read into `out` in place: a row
 // buffer read into again keeps the storage of its texts.
-void ReadColumnInto(Variant& out, sqlite3_stmt* st, int i, FieldType t) {
+[[gnu::always_inline]] inline void ReadColumnInto(Variant& out, sqlite3_stmt* st, int i, FieldType t) {
   sqlite3_value* v = sqlite3_column_value(st, i);
   switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
@@ -94,22 +106,13 @@ void ReadColumnInto(Variant& out, sqlite3_stmt* st, int i, FieldType t) {
     case SQLITE_TEXT: {
       const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
       const size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
-      if (t == FieldType::DateTime || t == FieldType::Date) {
-        std::string s(p, n);
-        TDateTime dt;
-        out = TryIsoToDateTime(s, dt) ? Variant::FromDateTime(dt) : Variant(std::move(s));
-        return;
-      }
+      if (t == FieldType::DateTime || t == FieldType::Date) [[unlikely]]
+        return ReadDateText(out, p, n);
       out.SetText(p, n, t == FieldType::Blob);
       return;
     }
-    default: {
-      const void* p = sqlite3_value_blob(v);
-      const int n = sqlite3_value_bytes(v);
-      out.SetText(p ? static_cast<const char*>(p) : "", static_cast<size_t>(n),
-                  t != FieldType::Memo && t != FieldType::String);
-      return;
-    }
+    default:
+      return ReadBytes(out, v, t);
   }
 }
 
@@ -1254,7 +1257,7 @@ class SqliteConnection final : public Connection {
     }
   }
 
-  [[noreturn]] void Fail(const std::string& original) { throw EDatabaseError(ErrorText(sqlite3_errmsg(db_)) + "\n" + original); }
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& original) { throw EDatabaseError(ErrorText(sqlite3_errmsg(db_)) + "\n" + original); }
 
   // The engine's message, or the host's own where a user must understand it: a write that
   // waited past the busy time-out for another workstation.
@@ -1625,35 +1628,20 @@ class SqliteCursor final : public Cursor {
       if (bind(idx, s.paramNames[i]) != SQLITE_OK) Fail();
     }
     int rc = Step();
-    if (sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0) != s.reprepares) SqliteConnection::Describe(s);
+    if (sqlite3_stmt_status(s.st, SQLITE_STMTSTATUS_REPREPARE, 0) != s.reprepares) [[unlikely]]
+      SqliteConnection::Describe(s);
     // The buffer holds the columns of the statement's last run, most often the same.
-    if (columnsShape_ != s.shape) columns_ = s.declared;
-    const size_t ncols = columns_.size();
-    const std::vector<size_t>& undecided = s.undecided;
-    // Columns typed by their values may differ from one run to the next.
-    shape_ = undecided.empty() ? s.shape : 0;
-    auto seenAll = [&] {
-      for (size_t c : undecided) {
-        bool seen = false;
-        for (const auto& r : ahead_) seen = seen || !r[c].IsNull();
-        if (!seen) return false;
-      }
-      return true;
-    };
+    if (columnsShape_ != s.shape) [[unlikely]] columns_ = s.declared;
+    if (!s.undecided.empty()) return ReadTyping(rc);
+    shape_ = s.shape;
+    // Every column typed by its declaration: the first rows are read as they come.
     while (rc == SQLITE_ROW) {
       Read(NewRow());
-      if (ahead_.size() >= kAheadMax || (ahead_.size() >= kAhead && seenAll())) break;
+      if (ahead_.size() >= kAhead) break;
       rc = Step();
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail();
     if (rc == SQLITE_DONE) Finish();
-    if (!undecided.empty()) convert_.assign(ncols, FieldType::Unknown);
-    for (size_t c : undecided) {
-      FieldType t = InferType(ahead_, c);
-      if (live_ && t == FieldType::Integer) t = FieldType::Float;
-      columns_[c].type = convert_[c] = t;
-      ConvertColumn(ahead_, c, t);
-    }
   }
 
   bool Live() const { return live_; }
@@ -1700,6 +1688,37 @@ class SqliteCursor final : public Cursor {
   }
 
  private:
+  // The first rows of a statement with expression columns: enough of them to type each column
+  // by its values, more while a column has seen only nulls. Out of the way of the common reopen.
+  [[gnu::noinline]] void ReadTyping(int rc) {
+    const size_t ncols = columns_.size();
+    const std::vector<size_t>& undecided = stmt_->undecided;
+    // Columns typed by their values may differ from one run to the next.
+    shape_ = 0;
+    auto seenAll = [&] {
+      for (size_t c : undecided) {
+        bool seen = false;
+        for (const auto& r : ahead_) seen = seen || !r[c].IsNull();
+        if (!seen) return false;
+      }
+      return true;
+    };
+    while (rc == SQLITE_ROW) {
+      Read(NewRow());
+      if (ahead_.size() >= kAheadMax || (ahead_.size() >= kAhead && seenAll())) break;
+      rc = Step();
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail();
+    if (rc == SQLITE_DONE) Finish();
+    convert_.assign(ncols, FieldType::Unknown);
+    for (size_t c : undecided) {
+      FieldType t = InferType(ahead_, c);
+      if (live_ && t == FieldType::Integer) t = FieldType::Float;
+      columns_[c].type = convert_[c] = t;
+      ConvertColumn(ahead_, c, t);
+    }
+  }
+
   // The statement's next row.
   bool Next(std::vector<Variant>& row) {
     if (!live_) return false;
@@ -1769,7 +1788,7 @@ class SqliteCursor final : public Cursor {
     stmt_->busy = false;
     if (conn_) conn_->Forget(this);
   }
-  [[noreturn]] void Fail() {
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail() {
     std::string msg = conn_ ? sqlite3_errmsg(conn_->Raw()) : "the session is closed";
     Finish();
     throw EDatabaseError(msg + "\n" + MaskSecrets(stmt_->text));
