@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <list>
 #include <map>
@@ -121,6 +120,14 @@ void ReadRow(sqlite3_stmt* st, const std::vector<ColumnInfo>& declared, std::vec
   const size_t ncols = declared.size();
   if (row.size() != ncols) row.resize(ncols);
   for (size_t c = 0; c < ncols; ++c) ReadColumnInto(row[c], st, static_cast<int>(c), declared[c].type);
+}
+
+// Rethrows the error being handled; messages quote their statement, and a role's password must
+// not travel with it.
+[[noreturn, gnu::cold, gnu::noinline]] void RethrowMasked(const EDatabaseError& e) {
+  std::string masked = MaskSecrets(e.Message());
+  if (masked != e.Message()) throw EDatabaseError(masked);
+  throw;
 }
 
 // An expression column has no declared type: it takes the type of its values.
@@ -613,10 +620,7 @@ class SqliteConnection final : public Connection {
     try {
       return Run(sql, params);
     } catch (const EDatabaseError& e) {
-      // Messages quote their statement: a role's password must not travel with it.
-      std::string masked = MaskSecrets(e.Message());
-      if (masked != e.Message()) throw EDatabaseError(masked);
-      throw;
+      RethrowMasked(e);
     }
   }
 
@@ -647,9 +651,7 @@ class SqliteConnection final : public Connection {
       RunBound(s, sql, params, rs);
       return rs;
     } catch (const EDatabaseError& e) {
-      std::string masked = MaskSecrets(e.Message());
-      if (masked != e.Message()) throw EDatabaseError(masked);
-      throw;
+      RethrowMasked(e);
     }
   }
 
@@ -1823,9 +1825,7 @@ std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std
     }
     return std::make_unique<BufferedCursor>(Run(sql, params));
   } catch (const EDatabaseError& e) {
-    std::string masked = MaskSecrets(e.Message());
-    if (masked != e.Message()) throw EDatabaseError(masked);
-    throw;
+    RethrowMasked(e);
   }
 }
 
@@ -1839,9 +1839,7 @@ void SqliteConnection::Reopen(std::unique_ptr<Cursor>& cursor, const std::string
       parked->Start([&](int idx, const std::string& name) { return BindNamed(*parked->stmt_, idx, name, params, sql); });
     } catch (const EDatabaseError& e) {
       parked->Park();
-      std::string masked = MaskSecrets(e.Message());
-      if (masked != e.Message()) throw EDatabaseError(masked);
-      throw;
+      RethrowMasked(e);
     } catch (...) {
       parked->Park();
       throw;
