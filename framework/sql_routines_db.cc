@@ -143,9 +143,7 @@ int EmpresaAtual() {
 double ProximaSequencia(const std::string& Sequencia) {
   // Drawn for every row a file's import writes: straight through the session, no dataset, and
   // the text built in one allocation.
-  std::string_view nome = Sequencia;
-  while (!nome.empty() && static_cast<unsigned char>(nome.front()) <= ' ') nome.remove_prefix(1);
-  while (!nome.empty() && static_cast<unsigned char>(nome.back()) <= ' ') nome.remove_suffix(1);
+  const std::string_view nome = TrimmedView(Sequencia);
   constexpr std::string_view kAntes = "SELECT ", kDepois = ".NEXTVAL SEQUENCIAL FROM DUAL";
   std::string texto;
   texto.reserve(kAntes.size() + nome.size() + kDepois.size());

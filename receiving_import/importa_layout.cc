@@ -229,9 +229,7 @@ struct Delimitado {
 void LeLinhaDelimitada(TF_OrdemRecebimentoImportarProdutoDetalhe& f, ConjuntoLinhas& conjunto,
                        const std::vector<CampoLayout>& campos, const std::string& texto, char32_t delimitador,
                        const std::function<void(const std::string& coluna, const std::string& guardado)>& valida) {
-  unsigned char bits = 0;
-  for (char c : texto) bits |= static_cast<unsigned char>(c);
-  const bool ascii = bits < 0x80 && delimitador < 0x80;
+  const bool ascii = delimitador < 0x80 && IsAscii(texto);
   const std::u32string linha = ascii ? std::u32string() : ToU32(texto);
   conjunto.NovaLinha();
   size_t posicao = 0;

@@ -70,12 +70,10 @@ std::string FatiaLimpa(const std::string& linha, int inicio, int tamanho) {
 }
 
 void AparaNoLugar(std::string& texto) {
-  // What Trim drops (every byte up to the blank), without a second copy.
-  size_t fim = texto.size();
-  while (fim > 0 && static_cast<unsigned char>(texto[fim - 1]) <= ' ') --fim;
-  size_t inicio = 0;
-  while (inicio < fim && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
-  texto.erase(fim);
+  // What Trim drops, without a second copy.
+  const std::string_view fica = TrimmedView(texto);
+  const size_t inicio = static_cast<size_t>(fica.data() - texto.data());
+  texto.erase(inicio + fica.size());
   texto.erase(0, inicio);
 }
 

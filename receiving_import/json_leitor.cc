@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/text.h"
 #include "receiving_import/importacao_comum.h"
 
 namespace importacao {
@@ -117,9 +118,7 @@ void LeObjetosJson(std::string_view texto, const std::function<void(const ValorJ
   constexpr unsigned kModo = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
   // Checking UTF-8 character by character costs as much as the rest of the reading: a text of
   // plain ASCII (the usual supplier file) has nothing to check.
-  unsigned char bits = 0;
-  for (char c : texto) bits |= static_cast<unsigned char>(c);
-  const rapidjson::ParseResult r = bits < 0x80 ? reader.Parse<kModo>(fluxo, leitor)
+  const rapidjson::ParseResult r = IsAscii(texto) ? reader.Parse<kModo>(fluxo, leitor)
                                                : reader.Parse<kModo | rapidjson::kParseValidateEncodingFlag>(fluxo, leitor);
   if (r.IsError()) {
     const auto [linha, coluna] = Posicao(texto, r.Offset());

@@ -87,8 +87,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Byte offset of the 1-based character index (s.size() when past the end).
-// Moves i past n characters; a run of ASCII goes a byte at a time without decoding.
 // The end of the run of ASCII bytes from i, looked at eight bytes at a time, at most `limite`
 // bytes on.
 size_t FimAscii(std::string_view s, size_t i, size_t limite) {
@@ -103,6 +101,7 @@ size_t FimAscii(std::string_view s, size_t i, size_t limite) {
   return i;
 }
 
+// Moves i past n characters; a run of ASCII goes without decoding.
 void SkipChars(std::string_view s, size_t& i, int64_t n) {
   if (n > 0 && i < s.size()) {
     const size_t j = FimAscii(s, i, static_cast<size_t>(n));
@@ -247,6 +246,8 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 }  // namespace
 
+bool IsAscii(std::string_view s) { return FimAscii(s, 0, s.size()) == s.size(); }
+
 int64_t CharLength(std::string_view s) {
   size_t i = FimAscii(s, 0, s.size());
   int64_t n = static_cast<int64_t>(i);
@@ -352,7 +353,15 @@ std::string CodePointToUtf8(char32_t c) {
   return out;
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string_view TrimmedView(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && IsTrimmed(static_cast<unsigned char>(s[n - 1]))) --n;
+  size_t i = 0;
+  while (i < n && IsTrimmed(static_cast<unsigned char>(s[i]))) ++i;
+  return s.substr(i, n - i);
+}
+
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
 
 std::string TrimLeft(std::string_view s) {
   size_t i = 0;

@@ -28,6 +28,10 @@ std::string CodePointToUtf8(char32_t c);
 
 // Trim removes blanks and control characters (<= U+0020) at the ends, as the run-time library.
 std::string Trim(std::string_view s);
+// The part of `s` that Trim keeps, without a copy.
+std::string_view TrimmedView(std::string_view s);
+// Only ASCII bytes: each character is one byte, nothing to decode.
+bool IsAscii(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 // ASCII-only case mapping.
