@@ -727,7 +727,7 @@ Variant TF_OrdemRecebimentoImportarProdutoDetalhe::produtoDoFornecedor(const std
   return produto;
 }
 
-void TF_OrdemRecebimentoImportarProdutoDetalhe::insereItem(const std::vector<std::pair<std::string, Variant>>& valores) {
+void TF_OrdemRecebimentoImportarProdutoDetalhe::insereItem(const std::vector<std::pair<const char*, Variant>>& valores) {
   auto mesmasColunas = [&valores](const std::vector<std::string>& colunas) {
     if (colunas.size() != valores.size()) return false;
     for (size_t i = 0; i < colunas.size(); ++i)
@@ -740,8 +740,8 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::insereItem(const std::vector<std
   if (!q) {
     std::string colunas, parametros;
     for (const auto& [coluna, valor] : valores) {
-      colunas += (colunas.empty() ? "" : ", ") + coluna;
-      parametros += (parametros.empty() ? ":" : ", :") + coluna;
+      colunas.append(colunas.empty() ? "" : ", ").append(coluna);
+      parametros.append(parametros.empty() ? ":" : ", :").append(coluna);
     }
     q = &instrucao("INSERT INTO ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM\r\n  (" + colunas + ")\r\nVALUES\r\n  (" +
                        parametros + ")",

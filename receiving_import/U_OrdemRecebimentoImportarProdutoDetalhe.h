@@ -155,7 +155,7 @@ class TF_OrdemRecebimentoImportarProdutoDetalhe : public TF_DetailGrid5 {
                         const std::string& arquivo);
   // Inserts one row into ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM with every value bound by its type
   // (DateTime as a date, numbers as numbers, Null as a typed null).
-  void insereItem(const std::vector<std::pair<std::string, Variant>>& valores);
+  void insereItem(const std::vector<std::pair<const char*, Variant>>& valores);
   // A field text converted by its layout type and written as the row set keeps it.
   std::string valorConvertido(const std::string& campo, const std::string& tipo,
                               const std::string& mascara);

@@ -137,7 +137,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::importaTxtPadrao(const std::stri
       const Variant produto = ProdutoDoItem(*this, codigo, i + 1);
       double interna = Milesimos(FatiaLimpa(linha, 91, 6));
       double externa = Milesimos(FatiaLimpa(linha, 97, 6));
-      std::vector<std::pair<std::string, Variant>> v = {
+      std::vector<std::pair<const char*, Variant>> v = {
           {"ID_IMPORTACAO_PRODUTO_ITEM", NumeroVar(ProximaSequencia("ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM"))},
           {"ID_IMPORTACAO_PRODUTO_ARQUIVO", NumeroVar(idArquivo)},
           {"SERIE", NumeroVar(Numero(FatiaLimpa(linha, 4, 3)))},
