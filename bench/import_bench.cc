@@ -243,13 +243,12 @@ double ImportaShell(const fs::path& base, const fs::path& pasta, long n) {
   return m.segundos;
 }
 
-
 // The floor under any build of these screens: per line, only the statements the import and
-// the processing must run, bound and stepped straight on the sqlite3 C API in this process, on
-// a copy of the same database. The import: the file row with its text, then per line the box
-// look-up and the item insert. The processing: the item list read, then per item the
-// consistency insert and the item's update. Nothing else is paid for: no file parsing (the
-// values are made up front), sequences are a counter, no screens, no process start-up.
+// the processing must run, bound and stepped straight on the sqlite3 C API, on a copy of the
+// same database. The import: the file row with its text, then per line the box look-up and
+// the item insert. The processing: the item list read, then per item the consistency insert
+// and the item's update. Nothing else is paid for: no file parsing (the values are made up
+// front), sequences are a counter, no screens.
 class Piso {
  public:
   explicit Piso(const fs::path& banco) {
