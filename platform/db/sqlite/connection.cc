@@ -419,10 +419,8 @@ const BindSlot kFreeSlot;  // of a parameter no rule applies to
 
 // A parameter's name as the caller spelled it and as the text does: most often the very same.
 inline bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return strcasecmp(a.c_str(), b.c_str()) == 0;
-  return true;
+  return a.size() == b.size() &&
+         (std::memcmp(a.data(), b.data(), a.size()) == 0 || strcasecmp(a.c_str(), b.c_str()) == 0);
 }
 
 struct Stmt {
