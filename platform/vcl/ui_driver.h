@@ -49,6 +49,7 @@ class TUiDriver : public IModalDriver {
     std::string FormClass;
     bool Handled = false;
     TModalResult Result = mrNone;
+    std::string Text;  // an unhandled form's memo texts, for the report of who failed to drive it
   };
   const std::vector<TModalRecord>& ModalLog() const { return modalLog_; }
   // Sets the active modal form's ModalResult and lets it close (its OnClose may refuse).
