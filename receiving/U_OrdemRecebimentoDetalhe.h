@@ -316,6 +316,11 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   bool HeaderEmEdicao() const;
   void TravaFormaEntrada(bool travada);
 
+  // After a refusal: the screen shows the order as stored, with the buttons it offers now.
+  void MostraOrdemAtual();
+  // The expected boxes of the order's own import (its manifest), for the document and series.
+  void AbreCaixasEsperadas(const Variant& importacao);
+
   double FformaRecepcaoFornecedor = -1;
   bool logoCarregado_ = false;
   // While the form or a sheet is being shown: the traceability set-up configures the controls and
