@@ -138,6 +138,12 @@ TEST_F(Readme, EveryCommandBlockRunsAsWritten) {
       EXPECT_NE(s.out.find("close order 1010 from the supplier's file: ok"), std::string::npos) << s.out;
       EXPECT_NE(s.out.find("demo: all steps passed"), std::string::npos) << s.out;
     }
+    if (b.texto.find("--printer matricial") != std::string::npos) {
+      EXPECT_NE(s.out.find("print ex_impressao_certificado_sanitario_marvek for order 5030 on matricial: ok"),
+                std::string::npos)
+          << s.out;
+      EXPECT_NE(s.out.find("sent to matricial (job "), std::string::npos) << s.out;
+    }
     if (b.texto.find("build/bin/pix-example") != std::string::npos) {
       EXPECT_NE(s.out.find("charge created\n"), std::string::npos) << s.out;
       EXPECT_NE(s.out.find("charge reused (still active at the bank)\n"), std::string::npos) << s.out;
