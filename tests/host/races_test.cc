@@ -119,6 +119,41 @@ TEST_F(Corridas, UmaDesfazOEncerramentoEnquantoAOutraEncerra) {
   std::printf("the undo came first in %d of %d runs\n", desfeitaPrimeiro, Vezes());
 }
 
+// One workstation closes the order while the other saves an edit of it from a screen opened
+// before: the save never writes the order back open over the close.
+TEST_F(Corridas, UmaEncerraEnquantoAOutraGravaOCabecalho) {
+  int gravadaPrimeiro = 0;
+  for (int vez = 1; vez <= Vezes(); ++vez) {
+    SCOPED_TRACE("run " + std::to_string(vez));
+    const std::string db = Demo();
+    const fs::path marca = dir_ / ("encontro" + std::to_string(vez));
+    const std::string encerra = Tela(4, 1002, Encontro(marca) + Encerra());
+    const std::string grava = "open modal\n"
+                              "  row View_OrdemRecebimento 4\n"
+                              "  when F_OrdemRecebimentoDetalhe\n"
+                              "    select PageControl1 tsOutrasInformacoes\n"
+                              "    type DBMemo_Observacao Doca 7\n" +
+                              Encontro(marca) + Pausa(vez) +
+                              "    click B_Grava\n"
+                              "  end\n"
+                              "  click B_Altera\n"
+                              "  click B_Sair\n"
+                              "end\n";
+    const std::vector<int> c = Juntos(db, {encerra, grava});
+    ASSERT_EQ(c[0], 0) << Erro("a");
+    if (c[1] == 0) {
+      ++gravadaPrimeiro;
+    } else {
+      ASSERT_EQ(c[1], 1) << Erro("b");
+      EXPECT_TRUE(Contem(Erro("b"), "Atenção! A Ordem de Recebimento 1002 foi alterada em outra estação e encontra-se "
+                                    "Encerrada. Abra a ordem novamente para alterá-la."))
+          << Erro("b");
+    }
+    ASSERT_EQ(Estado1002(db), Fechada(1));
+  }
+  std::printf("the save came first in %d of %d runs\n", gravadaPrimeiro, Vezes());
+}
+
 // One workstation imports and processes order 1001's supplier file and saves the order while the
 // other, whose screen was opened before, releases it (the supplier's mode needs the file). The
 // release never succeeds from a screen that does not know the import, and never unlinks it.
