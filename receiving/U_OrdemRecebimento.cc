@@ -742,15 +742,6 @@ void TF_OrdemRecebimento::MainTableBeforePost(TDataSet*) {
   const auto aviso = TMsgDlgType::mtWarning;
 
   StatusQuery = q->State();
-  if (q->State() == dsEdit) {
-    // Saving writes the whole row back (and, by the type, keeps or deletes the devolution lot):
-    // only over the order as this screen read it, locked until the save commits.
-    const EstadoOrdem e = TravaOrdem();
-    if (!TelaAtual(e))
-      throw EOrdemAlterada("Atenção! A Ordem de Recebimento " + campo("ID_RECEPCAO_PRODUTO")->AsString() +
-                           " foi alterada em outra estação e encontra-se " + e.situacao +
-                           ". Abra a ordem novamente para alterá-la. Por favor, verifique!");
-  }
   const std::string tipo = campo("TIPO_RECEPCAO")->AsString();
   if (tipo == "D" && Q_DevolucaoFisica->Active()) {
     campo("DATA_RECEPCAO")->SetValue(Q_DevolucaoFisica->FieldByName("DATA")->Value());
@@ -863,6 +854,16 @@ void TF_OrdemRecebimento::MainTableBeforePost(TDataSet*) {
     campo("ID_MODELO_PALLET")->Clear();
   }
   if (d && d->VerificaPaletizacaoObrigatoria) d->VerificaPaletizacaoObrigatoria();
+  if (q->State() == dsEdit) {
+    // Saving writes the whole row back (and, by the type, keeps or deletes the devolution lot):
+    // only over the order as this screen read it. Last, once no message can wait for the user:
+    // the lock is held until the save commits.
+    const EstadoOrdem e = TravaOrdem();
+    if (!TelaAtual(e))
+      throw EOrdemAlterada("Atenção! A Ordem de Recebimento " + campo("ID_RECEPCAO_PRODUTO")->AsString() +
+                           " foi alterada em outra estação e encontra-se " + e.situacao +
+                           ". Abra a ordem novamente para alterá-la. Por favor, verifique!");
+  }
 }
 
 void TF_OrdemRecebimento::ValidarNotaEntrada() {

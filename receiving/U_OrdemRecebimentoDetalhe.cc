@@ -1483,14 +1483,18 @@ std::string TF_OrdemRecebimentoDetalhe::SituacaoEncerramento(const Variant& idRe
   return q->IsEmpty() ? "E" : "D";
 }
 
-void TF_OrdemRecebimentoDetalhe::VerificaArquivoImportado(const Variant& entidade, const Variant& idRecepcao) {
+bool TF_OrdemRecebimentoDetalhe::ArquivoImportado(const Variant& idRecepcao) {
   auto q = Consulta(
       "SELECT NVL(IP.STATUS, 'P') STATUS\n"
       "  FROM ORVAN_VEN.RECEPCAO_PRODUTO RP\n"
       "  JOIN ORVAN_VEN.IMPORTACAO_PRODUTO IP ON IP.ID_IMPORTACAO_PRODUTO = RP.ID_IMPORTACAO_PRODUTO\n"
       " WHERE RP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO",
       {{"ID_RECEPCAO_PRODUTO", idRecepcao}});
-  if (!q->IsEmpty() && q->FieldByName("STATUS")->AsString() == "I") return;
+  return !q->IsEmpty() && q->FieldByName("STATUS")->AsString() == "I";
+}
+
+void TF_OrdemRecebimentoDetalhe::VerificaArquivoImportado(const Variant& entidade, const Variant& idRecepcao) {
+  if (ArquivoImportado(idRecepcao)) return;
   Recusa("O fornecedor " + entidade.AsString() +
          " está configurado para Recepcionar Materiais/Produtos pela Etiqueta " +
          " do Fornecedor usando dados do arquivo, e o arquivo não foi importado! Para prosseguir, realize a "
@@ -1612,12 +1616,14 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick(TComponent*) {
     throw Exception(e.Message());
   };
   if (HeaderEmEdicao()) {
-    // Saving writes the screen's row back whole: only while the order is as this screen read it
-    // (the save's commit ends the lock).
+    // Saving writes the screen's row back whole, which the save itself refuses over another
+    // workstation's release or close; a stale screen is shown the order as it is first. The
+    // lock ends here: the save's checks may show messages.
     try {
       if (!db->InTransaction()) db->StartTransaction();
       const TF_OrdemRecebimento::EstadoOrdem e = Lista()->TravaOrdem();
       if (!Lista()->TelaAtual(e)) throw EOrdemAlterada(TF_OrdemRecebimento::MensagemOrdemAlterada(id, e.situacao));
+      db->Rollback();
     } catch (const EOrdemAlterada& e) {
       recusada(e);
     } catch (...) {
@@ -1659,16 +1665,19 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick(TComponent*) {
       MainTable->FieldByName("DATA_LIBERACAO_RECEPCAO")->SetAsDateTime(DataHoraServidor());
       MainTable->FieldByName("USUARIO_LIBERACAO_RECEPCAO")->SetAsString(UsuarioBanco());
       MainTable->FieldByName("LIBERADA_RECEPCAO")->SetAsInteger(1);
+      struct SemArquivo {};
       try {
         GravaCabecalho(MainTable, [&] {
           const TF_OrdemRecebimento::EstadoOrdem e = Lista()->TravaOrdem();
           if (e.liberada || e.encerrada || !Lista()->TelaAtual(e))
             throw EOrdemAlterada(TF_OrdemRecebimento::MensagemOrdemAlterada(id, e.situacao));
           // Again on what is stored now: the file's import may have been undone meanwhile.
-          if (exigeArquivo) VerificaArquivoImportado(entidade, id);
+          if (exigeArquivo && !ArquivoImportado(id)) throw SemArquivo{};
         });
       } catch (const EOrdemAlterada& e) {
         recusada(e);
+      } catch (const SemArquivo&) {
+        VerificaArquivoImportado(entidade, id);  // its message, shown with nothing locked
       }
       B_LiberarRecepcao->SetCaption(kCaptionDesativar);
       DBChk_Paletizar->SetEnabled(false);

@@ -237,6 +237,7 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   bool VerificaFormaRecepcaoFornecedor();
   void ValidarConsistenciaEntradaCompra();
   void VerificaArquivoImportado(const Variant& entidade, const Variant& idRecepcao);
+  bool ArquivoImportado(const Variant& idRecepcao);  // the order's import is in status 'I'
   std::string SituacaoEncerramento(const Variant& idRecepcao);
   void GravaLogLeituraEtiqueta(const std::string& chave, const std::string& codbar,
                                const std::string& processo, const std::string& terminal);
