@@ -185,10 +185,12 @@ ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedid
   ResultadoImpressao r;
   r.impressora = impressora->Name();
   if (!pedido.fila.empty()) {
-    // An unknown queue is refused before anything is printed or marked.
-    const auto& filas = Printer()->Printers().Lines();
-    if (std::find(filas.begin(), filas.end(), pedido.fila) == filas.end())
-      throw Falha("printer \"" + pedido.fila + "\" is not installed");
+    // A printer that cannot take the job is refused before anything is printed or marked.
+    try {
+      VerificaImpressora(pedido.fila);
+    } catch (const EPrinter& e) {
+      throw Falha(e.Message());
+    }
   }
   // Errors reported before this job (a component's earlier use) are not this job's.
   std::vector<size_t> errosAntes;
@@ -369,6 +371,15 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   }
   PreencheCamposDoHost(*form);
   const int linhas = form->Q_Relatorio->RecordCount();
+  if (linhas == 0) {
+    // No invoice of the orders is generated or issued: the certificate screen prints nothing
+    // for them, whatever the edition would make of an empty report (a blank official form).
+    ResultadoImpressao r;
+    r.linhas = 0;
+    r.recusada = true;
+    r.mensagem = "Não há produtos para imprimir!";
+    return r;
+  }
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
   ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
   r.linhas = linhas;
