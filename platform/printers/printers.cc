@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/core/text.h"
 
@@ -48,15 +48,15 @@ void DestinosCups(TStrings& nomes, int& padrao) {
   }
 }
 
-// Whether the CUPS server the environment names answers; `motivo` gets why not.
-bool ServidorCupsResponde(std::string& motivo) {
+// Raises EPrinter when the CUPS server the environment names does not answer.
+void VerificaServidorCups() {
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
   if (!http) {
-    motivo = cupsLastErrorString() ? cupsLastErrorString() : "no answer";
-    return false;
+    const char* motivo = cupsLastErrorString();
+    throw EPrinter(std::string("No print server reachable (CUPS at ") + cupsServer() + ": " +
+                   (motivo ? motivo : "no answer") + ")");
   }
   httpClose(http);
-  return true;
 }
 
 // For a CUPS queue that refuses jobs, why (its state message, which may be empty); nullopt when
@@ -176,20 +176,15 @@ std::vector<TDocumentoImpresso>& DocumentosImpressos() {
 void VerificaImpressora(const std::string& impressora) {
   TPrinter& p = *Printer();
   const auto& nomes = p.Printers().Lines();
+  // A stopped server lists no printer at all: it is named rather than the queue.
+  if (p.Cups()) VerificaServidorCups();
   if (std::find(nomes.begin(), nomes.end(), impressora) != nomes.end()) {
     if (!p.Cups()) return;
-    std::string motivo;
-    if (!ServidorCupsResponde(motivo))
-      throw EPrinter(std::string("No print server reachable (CUPS at ") + cupsServer() + ": " + motivo + ")");
     if (auto recusa = RecusaTrabalhos(impressora))
       throw EPrinter("Printer \"" + impressora + "\" is not accepting jobs" +
                      (recusa->empty() ? "" : " (" + *recusa + ")"));
     return;
   }
-  // A stopped server lists no printer at all: name it rather than the queue.
-  std::string motivo;
-  if (p.Cups() && !ServidorCupsResponde(motivo))
-    throw EPrinter(std::string("No print server reachable (CUPS at ") + cupsServer() + ": " + motivo + ")");
   std::string lista;
   for (const auto& nome : nomes) lista += (lista.empty() ? "" : ", ") + nome;
   throw EPrinter("Printer \"" + impressora + "\" is not installed; installed printers: " +
