@@ -362,9 +362,21 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
 
   std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
       CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
+  // Only orders with product lines in the report (an invoice generated or issued) are printed:
+  // the others leave key 0, so no edition checks, counts or marks them.
+  std::set<int64_t> comLinhas;
+  TQuery& relatorio = *form->Q_Relatorio;
+  for (relatorio.First(); !relatorio.Eof(); relatorio.Next())
+    comLinhas.insert(relatorio.FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+  std::vector<int64_t> imprimiveis, deixados;
+  for (int64_t p : pedido.pedidos) (comLinhas.count(p) ? imprimiveis : deixados).push_back(p);
+  if (!deixados.empty() && !imprimiveis.empty()) {
+    form.reset();
+    form.reset(CriaFormCertificadoHost(nullptr, empresa, romaneio, imprimiveis));
+  }
   TRDprint* impressora = PreparaImpressora(*form, pedido.exportacao);
   // The user marks the chosen orders in the load's grid; editions that read the grid see them.
-  for (int64_t p : pedido.pedidos) {
+  for (int64_t p : imprimiveis) {
     if (form->Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", Variant(p))) {
       form->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
     }
@@ -383,7 +395,8 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
   ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
   r.linhas = linhas;
-  if (!r.recusada) r.motivoLotes = MotivoLotes(conn, pedido.exportacao, pedido.pedidos, r.lotes);
+  r.deixados = deixados;
+  if (!r.recusada) r.motivoLotes = MotivoLotes(conn, pedido.exportacao, imprimiveis, r.lotes);
   return r;
 }
 

@@ -59,4 +59,32 @@ TEST_F(RefhostTest, AnOrderWithoutAnIssuedInvoiceIsRefusedByEveryEdition) {
   EXPECT_EQ(Sql(db, lotes), antes);
 }
 
+// Printed with an issued one, such an order is left out of the print: the certificate is the
+// issued order's alone, and only its lots carry the document.
+TEST_F(RefhostTest, AnOrderWithoutAnIssuedInvoiceIsLeftOutOfTheOthersPrint) {
+  const std::string db = Demo();
+  ASSERT_EQ(Sql(db, "UPDATE ORVAN_MAT.NOTA_SAIDA SET SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 5001;\n"), "");
+  const std::string lotes =
+      "SELECT IP.SEQUENCIAL_PEDIDO, COUNT(*) FROM ORVAN_VEN.ITEM_PEDIDO IP, ORVAN_VEN.ITEM_PEDIDO_LOTE IPL, "
+      "ORVAN_PCP.LOTE_ENTRADA LE WHERE IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO "
+      "AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE AND LE.NUMERO_DOCUMENTO = 77 "
+      "GROUP BY IP.SEQUENCIAL_PEDIDO ORDER BY 1;\n";
+  // Editions that check and mark the orders of key 0 as a set, and one that marks line by line.
+  for (const char* exportacao : {"ex_impressao_certificado_sanitario_bolvane", "ex_impressao_certificado_sanitario_quintor"}) {
+    SCOPED_TRACE(exportacao);
+    ASSERT_EQ(Sql(db, "UPDATE ORVAN_PCP.LOTE_ENTRADA SET NUMERO_DOCUMENTO = NULL, TIPO_DOCUMENTO = NULL;\n"), "");
+    const fs::path saida = dir_ / "out";
+    Saida s = Executa("print " + db + " " + exportacao + " --orders 5001,5002 --set NumeroDocumento=77 --out " +
+                      saida.string());
+    ASSERT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.err, std::string(exportacao) + ": order 5001 left out: no invoice of it (ORVAN_MAT.NOTA_SAIDA) in "
+                     "situation 'G' or 'I' with items\n");
+    const std::string texto = Le(saida / (std::string(exportacao) + ".txt"));
+    EXPECT_NE(texto.find("Distribuidora de Alimentos Litoral Sul Ltda"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("DIVERSOS"), std::string::npos) << texto;
+    EXPECT_EQ(Sql(db, lotes).rfind("SEQUENCIAL_PEDIDO|COUNT(*)\n5002|", 0), 0u) << Sql(db, lotes);
+    EXPECT_EQ(Sql(db, lotes).find("5001|"), std::string::npos) << Sql(db, lotes);
+  }
+}
+
 }  // namespace
