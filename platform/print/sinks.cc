@@ -100,8 +100,10 @@ std::string CodigosTamanho(int tamanho) {
   }
 }
 
-// A character's width at a size, in the 1/360 inch units of the stream's positions.
-long UnidadesPorCaractere(int tamanho) { return std::lround(360.0 / estilo::Cpi(tamanho)); }
+// A column's left edge in the 1/60 inch units of ESC $, the one unit every ESC/P printer takes
+// (9-pin ones included). Taken from the exact pitch per column, so rounding never accumulates:
+// condensed 17.14 cpi is 3.5 units a column, each position within a seventh of a column.
+long PosicaoDaColuna(long coluna, int tamanho) { return std::lround((coluna - 1) * 60.0 / estilo::Cpi(tamanho)); }
 
 }  // namespace
 
@@ -228,8 +230,6 @@ void WritePdfFile(const std::string& path, const TextPages& pages) { WriteStyled
 
 std::string EscpDocument(const StyledPages& pages) {
   std::string out = {ESC, '@'};
-  // Positions in 1/360 inch: every pitch's column is a whole number of units (condensed 21).
-  out += {ESC, '(', 'U', '\x01', '\x00', '\x0a'};
   // Character table 1 holds PC850 and is the one in use, so °, º and ª print as themselves.
   out += {ESC, '(', 't', '\x03', '\x00', '\x01', '\x03', '\x00', ESC, 't', '\x01'};
   int tamanho = estilo::kPica;  // the printer's state after the reset
@@ -245,7 +245,7 @@ std::string EscpDocument(const StyledPages& pages) {
       linhas = page.lines;
       out += {ESC, 'C', static_cast<char>(linhas)};
     }
-    const long porColuna = UnidadesPorCaractere(TamanhoDe(page.style, page));
+    const int pitchDaPagina = TamanhoDe(page.style, page);
     size_t ultima = page.rows.size();
     while (ultima > 0 && page.rows[ultima - 1].empty()) --ultima;
     for (size_t r = 0; r < ultima; ++r) {
@@ -253,7 +253,7 @@ std::string EscpDocument(const StyledPages& pages) {
       for (const auto& run : page.rows[r]) {
         const int set = TamanhoDe(run.style, page);
         // Absolute horizontal position from the left margin.
-        const long unidades = (run.column - 1) * porColuna;
+        const long unidades = PosicaoDaColuna(run.column, pitchDaPagina);
         out += {ESC, '$', static_cast<char>(unidades % 256), static_cast<char>(unidades / 256)};
         if (estilo::Tamanho(set) != tamanho) {
           tamanho = estilo::Tamanho(set);

@@ -102,8 +102,10 @@ Paginas LeEscp(const std::string& s, double cpi, std::vector<std::string>& falha
         case '$': {
           const double unidades = byte(i + 1) + 256.0 * byte(i + 2);
           i += 2;
+          // 1/60" cannot hold every condensed column exactly: a position must round to its
+          // column, never drift toward the next one.
           const double col = unidades / unidadesPorPolegada * cpi;
-          if (std::fabs(col - std::round(col)) > 1e-6)
+          if (std::fabs(col - std::round(col)) > 0.25)
             falhas.push_back("position " + std::to_string(static_cast<int>(unidades)) + " falls between columns");
           coluna = static_cast<size_t>(std::lround(col));
           break;

@@ -549,11 +549,11 @@ TEST_F(RefhostTest, PrintSendsTheJobToThePrinterInItsModelsLanguage) {
       << epson.out;
   const std::string escp = Le(fila / "matricial-1.prn");
   const std::string E = "\x1b";
-  // Reset, 1/360" units, the PC850 table, 44 lines at 1/6".
-  EXPECT_EQ(escp.rfind(E + "@" + E + "(U" + std::string("\x01\x00\x0a", 3) + E + "(t" +
+  // Reset, the PC850 table, 44 lines at 1/6".
+  EXPECT_EQ(escp.rfind(E + "@" + E + "(t" +
                            std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01" + E + "2" + E + "C,", 0), 0u);
-  // Body condensed at column 6 (5 x 21/360"), the date line in pica, one page ended by a form feed.
-  EXPECT_NE(escp.find(E + "$" + std::string("\x69\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + "CARNE BOVINA"),
+  // Body condensed at column 6 (5 x 3.5/60", rounded), the date line in pica, one page ended by a form feed.
+  EXPECT_NE(escp.find(E + "$" + std::string("\x12\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + "CARNE BOVINA"),
             std::string::npos);
   EXPECT_NE(escp.find(E + "P\x12" + E + "W" + std::string(1, '\0') + "Lajeado"), std::string::npos);
   EXPECT_EQ(escp.substr(escp.size() - 2), "\r\f");
@@ -621,7 +621,7 @@ TEST_F(RefhostCupsTest, CertificateLabelAndReportReachTheirQueues) {
                           "ORVAN_PRINTERS=matricial ORVAN_PRINT_DIR='" + local.string() + "'");
   ASSERT_EQ(offline.codigo, 0) << offline.err;
   EXPECT_EQ(chegou, Le(local / "matricial-1.prn"));
-  EXPECT_EQ(chegou.rfind("\x1b@\x1b(U", 0), 0u);
+  EXPECT_EQ(chegou.rfind("\x1b@\x1b(t", 0), 0u);
   EXPECT_NE(chegou.find("\x1bP\x0f\x1bW" + std::string(1, '\0') + "CARNE BOVINA"), std::string::npos);
 
   // The HP's job goes as a PDF.

@@ -112,7 +112,7 @@ TEST_F(Sinks, EmptyPdfStillOpens) {
   EXPECT_EQ(std::system(("pdftotext '" + pdf.string() + "' /dev/null 2>/dev/null").c_str()), 0);
 }
 
-// The stream an Epson matrix printer gets: reset, positions in 1/360 inch, the PC850 table,
+// The stream an Epson matrix printer gets: reset, the PC850 table,
 // line spacing, the form's page length, each run placed at its column with the codes of its size
 // and attributes, CR LF between lines, a form feed per page.
 TEST_F(Sinks, EscpCarriesPositionsStylesAndFormFeeds) {
@@ -129,16 +129,15 @@ TEST_F(Sinks, EscpCarriesPositionsStylesAndFormFeeds) {
   const std::string E = "\x1b";
   const std::string condensado = E + "P\x0f" + E + "W" + std::string(1, '\0');
   const std::string esperado =
-      E + "@" + E + "(U" + std::string("\x01\x00\x0a", 3) +                    // 1/360"
-      E + "(t" + std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01" +           // table 1: PC850
+      E + "@" + E + "(t" + std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01" +           // table 1: PC850
       E + "2" + E + "C" + "\x2c" +                                              // 1/6", 44 lines
-      E + "$" + std::string("\x69\x00", 2) + condensado + "CARNE" +              // col 6: 5 x 21/360"
-      E + "$" + std::string("\x65\x01", 2) + E + "P\x12" + E + "W" + std::string(1, '\0') + "15" +  // col 18
+      E + "$" + std::string("\x12\x00", 2) + condensado + "CARNE" +              // col 6: 5 x 3.5/60" = 17.5, rounded
+      E + "$" + std::string("\x3c\x00", 2) + E + "P\x12" + E + "W" + std::string(1, '\0') + "15" +  // col 18
       "\r\n\r\n" +
       E + "$" + std::string("\x00\x00", 2) + condensado + E + "E" + "OBS" +
       "\r\f" +
       "\r\n" + E + "$" + std::string("\x00\x00", 2) + E + "P\x12" + E + "W\x01" + E + "F" + "C" +
-      "\r\n" + E + "$" + std::string("\xaa\x0a", 2) + condensado + "N\xa7 1\xa6" +  // col 131: 2730 units
+      "\r\n" + E + "$" + std::string("\xc7\x01", 2) + condensado + "N\xa7 1\xa6" +  // col 131: 455/60", no drift
       [] {
         std::string l;
         for (int i = 3; i < 50; ++i) l += "\r\n";
@@ -147,7 +146,7 @@ TEST_F(Sinks, EscpCarriesPositionsStylesAndFormFeeds) {
       E + "$" + std::string("\x00\x00", 2) + "0\xf8" "C - FIM" + "\r\f";
   EXPECT_EQ(EscpDocument(rd.PaginasComEstilo()), esperado);
   EXPECT_EQ(rd.Paginas()[1].Lines()[49], "0°C - FIM");  // the page shows what the paper gets
-  EXPECT_EQ(EscpDocument({}), E + "@" + E + "(U" + std::string("\x01\x00\x0a", 3) + E + "(t" +
+  EXPECT_EQ(EscpDocument({}), E + "@" + E + "(t" +
                                   std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01");
 }
 
