@@ -93,8 +93,12 @@ const char* const kAjudaPrint =
     "--printer QUEUE also prints the job on that printer (a CUPS queue) as its printer model\n"
     "expects it: RDprint1, an Epson matrix printer, gets the raw ESC/P stream (styles, page\n"
     "length, form feeds): give it a raw queue; RDprint2, an HP, gets a PDF.\n"
-    "Exit 1 when the edition refuses (\"Não há produtos para imprimir!\"), when the job printed\n"
-    "nothing or when the printer refuses the job.\n"
+    "Only the orders with an invoice generated or issued (situation 'G' or 'I') are printed: the\n"
+    "others are left out of key 0 (named on stderr), so no edition checks or marks them.\n"
+    "Exit 1 when the edition refuses (\"Não há produtos para imprimir!\"), when no order is left\n"
+    "to print (the same refusal, before any edition runs or marks a lot), when the job printed\n"
+    "nothing, or when the printer cannot take the job (no print server reachable, an unknown\n"
+    "queue, a queue not accepting jobs).\n"
     "The stand-alone editions (..._avulso_norvika) print the host's stand-alone form instead:\n"
     "give its items with --item DESCRIPTION;WEIGHT;QUANTITY;PACKAGE (repeatable) and its edits\n"
     "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
@@ -321,6 +325,9 @@ int Principal(std::vector<std::string> a) {
     p.banco = pos[0];
     p.exportacao = pos[1];
     ResultadoImpressao r = Imprime(p);
+    for (int64_t d : r.deixados)
+      std::cerr << p.exportacao << ": order " << d << " left out: no invoice of it (ORVAN_MAT.NOTA_SAIDA) in "
+                << "situation 'G' or 'I' with items\n";
     if (r.recusada) {
       std::cerr << p.exportacao << ": " << (r.mensagem.empty() ? "refused" : r.mensagem) << "\n";
       if (r.linhas == 0)

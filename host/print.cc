@@ -185,10 +185,12 @@ ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedid
   ResultadoImpressao r;
   r.impressora = impressora->Name();
   if (!pedido.fila.empty()) {
-    // An unknown queue is refused before anything is printed or marked.
-    const auto& filas = Printer()->Printers().Lines();
-    if (std::find(filas.begin(), filas.end(), pedido.fila) == filas.end())
-      throw Falha("printer \"" + pedido.fila + "\" is not installed");
+    // A printer that cannot take the job is refused before anything is printed or marked.
+    try {
+      VerificaImpressora(pedido.fila);
+    } catch (const EPrinter& e) {
+      throw Falha(e.Message());
+    }
   }
   // Errors reported before this job (a component's earlier use) are not this job's.
   std::vector<size_t> errosAntes;
@@ -360,19 +362,41 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
 
   std::unique_ptr<TF_CertificadoInspecao, LiberaForm> form(
       CriaFormCertificadoHost(nullptr, empresa, romaneio, pedido.pedidos));
+  // Only orders with product lines in the report (an invoice generated or issued) are printed:
+  // the others leave key 0, so no edition checks, counts or marks them.
+  std::set<int64_t> comLinhas;
+  TQuery& relatorio = *form->Q_Relatorio;
+  for (relatorio.First(); !relatorio.Eof(); relatorio.Next())
+    comLinhas.insert(relatorio.FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+  std::vector<int64_t> imprimiveis, deixados;
+  for (int64_t p : pedido.pedidos) (comLinhas.count(p) ? imprimiveis : deixados).push_back(p);
+  if (!deixados.empty() && !imprimiveis.empty()) {
+    form.reset();
+    form.reset(CriaFormCertificadoHost(nullptr, empresa, romaneio, imprimiveis));
+  }
   TRDprint* impressora = PreparaImpressora(*form, pedido.exportacao);
   // The user marks the chosen orders in the load's grid; editions that read the grid see them.
-  for (int64_t p : pedido.pedidos) {
+  for (int64_t p : imprimiveis) {
     if (form->Q_Pedidos->Locate("SEQUENCIAL_PEDIDO", Variant(p))) {
       form->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
     }
   }
   PreencheCamposDoHost(*form);
   const int linhas = form->Q_Relatorio->RecordCount();
+  if (linhas == 0) {
+    // No invoice of the orders is generated or issued: the certificate screen prints nothing
+    // for them, whatever the edition would make of an empty report (a blank official form).
+    ResultadoImpressao r;
+    r.linhas = 0;
+    r.recusada = true;
+    r.mensagem = "Não há produtos para imprimir!";
+    return r;
+  }
   for (const auto& [nome, valor] : pedido.ajustes) Ajusta(*form, nome, valor);
   ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
   r.linhas = linhas;
-  if (!r.recusada) r.motivoLotes = MotivoLotes(conn, pedido.exportacao, pedido.pedidos, r.lotes);
+  r.deixados = deixados;
+  if (!r.recusada) r.motivoLotes = MotivoLotes(conn, pedido.exportacao, imprimiveis, r.lotes);
   return r;
 }
 

@@ -37,6 +37,7 @@ struct ResultadoImpressao {
   int lotes = 0;    // entry lots whose document was written
   std::string motivoLotes;  // why those and no others ("" when every lot of the orders was)
   int linhas = -1;  // rows of the report query when the host opened it (-1: stand-alone form)
+  std::vector<int64_t> deixados;  // orders left out: no product line (no invoice 'G' or 'I')
   bool recusada = false;  // the edition refused to print (its message is in `mensagem`)
   bool vazia = false;     // the job received nothing: no page was printed or sent
   std::string impressora;  // the component the job was opened on

@@ -21,17 +21,17 @@ const char* const kSqlHostPedidos =
     " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\r\n"
     " ORDER BY P.NUMERO_PEDIDO\r\n";
 
-// One row per product of each order of key 0, over the invoices generated or issued. NOTAS
-// covers the whole print; consignee and destination read "DIVERSOS" when the row's invoices
-// differ.
+// One row per product of each order of key 0, over the invoices generated or issued. NOTAS,
+// consignee and destination cover the whole print: consignee and destination read "DIVERSOS"
+// when the printed orders' invoices differ in them, on every row.
 const char* const kSqlHostRelatorio =
     "SELECT NVL(PROD.DESCRICAO_CERTIFICADO, NVL(PROD.DESCRICAO_FATURAMENTO, PROD.DESCRICAO)) DESCRICAO\r\n"
     "     , SUM(ITEM.PESO) PESO\r\n"
     "     , SUM(ITEM.QUANTIDADE) QUANTIDADE\r\n"
     "     , PROD.ESPECIE_VOLUME NATUREZA_VOLUME\r\n"
     "     , NF.NOTAS\r\n"
-    "     , DECODE(MIN(CLIENTE.RAZAO_SOCIAL), MAX(CLIENTE.RAZAO_SOCIAL), MIN(CLIENTE.RAZAO_SOCIAL), 'DIVERSOS') CONSIGNATARIO\r\n"
-    "     , DECODE(MIN(CLIENTE.CIDADE||' - '||CLIENTE.UF), MAX(CLIENTE.CIDADE||' - '||CLIENTE.UF), MIN(CLIENTE.CIDADE||' - '||CLIENTE.UF), 'DIVERSOS') DESTINO\r\n"
+    "     , NF.CONSIGNATARIO\r\n"
+    "     , NF.DESTINO\r\n"
     "     , EMPRESA.RAZAO_SOCIAL REMETENTE\r\n"
     "     , EMPRESA.RAZAO_SOCIAL EMBARCADOR\r\n"
     "     , EMPRESA.CIDADE||' - '||EMPRESA.UF PONTO_EMBARQUE\r\n"
@@ -64,8 +64,12 @@ const char* const kSqlHostRelatorio =
     "     , ORVAN_VEN.PEDIDO PED\r\n"
     "     , (SELECT DECODE(MIN(N.NOTA_SAIDA), MAX(N.NOTA_SAIDA), TO_CHAR(MIN(N.NOTA_SAIDA)),"
     " MIN(N.NOTA_SAIDA)||' a '||MAX(N.NOTA_SAIDA)) NOTAS\r\n"
+    "             , DECODE(MIN(C.RAZAO_SOCIAL), MAX(C.RAZAO_SOCIAL), MIN(C.RAZAO_SOCIAL), 'DIVERSOS') CONSIGNATARIO\r\n"
+    "             , DECODE(MIN(C.CIDADE||' - '||C.UF), MAX(C.CIDADE||' - '||C.UF), MIN(C.CIDADE||' - '||C.UF), 'DIVERSOS') DESTINO\r\n"
     "          FROM ORVAN_MAT.NOTA_SAIDA N\r\n"
-    "         WHERE N.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE=0)\r\n"
+    "             , ORVAN_FIN.CLIENTE C\r\n"
+    "         WHERE N.CODIGO_CLIENTE = C.CODIGO_CLIENTE\r\n"
+    "           AND N.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE=0)\r\n"
     "           AND (N.SITUACAO = 'G' OR N.SITUACAO = 'I')) NF\r\n"
     " WHERE NOTA.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE\r\n"
     "   AND NOTA.CODIGO_EMPRESA = EMPRESA.CODIGO_EMPRESA\r\n"
@@ -82,6 +86,8 @@ const char* const kSqlHostRelatorio =
     "        , PROD.SIF\r\n"
     "        , PROD.SEQUENCIAL_PRODUTO\r\n"
     "        , NF.NOTAS\r\n"
+    "        , NF.CONSIGNATARIO\r\n"
+    "        , NF.DESTINO\r\n"
     "        , EMPRESA.RAZAO_SOCIAL\r\n"
     "        , EMPRESA.CIDADE\r\n"
     "        , EMPRESA.UF\r\n"

@@ -463,6 +463,74 @@ std::string DecodeSupplierText(std::string_view raw) {
   return Cp1252ToUtf8(raw);
 }
 
+std::string PlainLookAlike(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (const char b = BaseLetter(c)) return std::string(1, b);
+  if (const char* sym = SymbolLookAlike(c)) return sym;
+  return "";
+}
+
+int Cp850Byte(char32_t c) {
+  // Code points of bytes 0x80 to 0xFF.
+  static constexpr char16_t kAlta[128] = {
+      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+      0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+      0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+      0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 98
+      0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+      0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+      0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // B0
+      0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // B8
+      0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // C0
+      0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // C8
+      0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // D0
+      0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // D8
+      0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // E0
+      0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // E8
+      0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // F0
+      0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
+  };
+  if (c < 0x80) return static_cast<int>(c);
+  for (int i = 0; i < 128; ++i)
+    if (kAlta[i] == c) return 0x80 + i;
+  return -1;
+}
+
+namespace {
+
+// Calls `emit` with each character of `s` as the PC850 table prints it: the character itself,
+// or its nearest plain form.
+template <typename F>
+void ParaCp850(std::string_view s, F emit) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const char32_t c = DecodeAt(s, i);
+    if (Cp850Byte(c) >= 0) {
+      emit(c);
+      continue;
+    }
+    const std::string plano = PlainLookAlike(c);
+    if (plano.empty()) emit(U' ');
+    for (char p : plano) emit(static_cast<char32_t>(p));
+  }
+}
+
+}  // namespace
+
+std::string Utf8ToCp850(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  ParaCp850(s, [&](char32_t c) { out += static_cast<char>(Cp850Byte(c)); });
+  return out;
+}
+
+std::string FoldToCp850(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  ParaCp850(s, [&](char32_t c) { AppendUtf8(out, c); });
+  return out;
+}
+
 std::string RemoveAccents(std::string_view s) {
   return MapChars(s, [](char32_t c) -> char32_t {
     const char b = BaseLetter(c);

@@ -57,3 +57,15 @@ std::string DecodeSupplierText(std::string_view raw);
 // to ASCII look-alikes ("º" -> "o", "ª" -> "a", "°" -> "o", "«" -> "<<").
 std::string RemoveAccents(std::string_view s);
 std::string Transliterate(std::string_view s);
+
+// The nearest plain (ASCII) form of a character: an accented letter's base letter, a sign's
+// look-alike ("–" -> "-", "°" -> "o", "…" -> "..."); empty when there is none.
+std::string PlainLookAlike(char32_t c);
+// Code page 850, the character table a matrix printer selects for Portuguese (it holds °, º, ª
+// and the accented letters): the byte of `c`, or -1 when the table lacks it.
+int Cp850Byte(char32_t c);
+// The text as a PC850 printer prints it: every character the table lacks becomes its nearest
+// plain form, or a blank when it has none (never '?'). Utf8ToCp850 gives the table's bytes,
+// FoldToCp850 the same text in UTF-8.
+std::string Utf8ToCp850(std::string_view s);
+std::string FoldToCp850(std::string_view s);

@@ -76,7 +76,8 @@ StyledPage PrintPage::ComEstilo() const {
   page.style = style_;
   page.lpi = lpi_;
   page.columns = Columns();
-  page.lines = Rows();
+  // The page length is the form's, even when a row below it was printed.
+  page.lines = lines_;
   page.rows.resize(grid_.size());
   for (size_t r = 0; r < grid_.size(); ++r) {
     const std::u32string& chars = grid_[r];
@@ -172,8 +173,10 @@ bool TRDprint::Imprime(int linha, int coluna, const std::string& texto, int esti
   PrintPage& page = paginas_.back();
   page.calls_.push_back(PrintCall{page.number_, linha, coluna, texto, estilo, cor, styled});
 
+  // Without accents the page keeps the signs the matrix printer's table holds (°, º, ª) and
+  // reduces the others to their plain forms, so the page shows what reaches the paper.
   std::u32string chars = ToU32(acentuacao_ == TAcentuacao::Transliterate ? Transliterate(texto)
-                                                                          : RemoveAccents(texto));
+                                                                          : FoldToCp850(RemoveAccents(texto)));
   // One character per cell: a CR, LF or FF inside a text would otherwise break the page.
   for (char32_t& c : chars) {
     if (c < U' ' || c == U'\x7f') c = U' ';

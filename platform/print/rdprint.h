@@ -12,6 +12,8 @@
 // whole: the grid line grows beyond the width (the component shrinks such a page to fit rather
 // than cut a text), and Columns() reports the widest line.
 //
+// Without accents (SemAcento) the grid keeps the signs of the matrix printer's character table
+// (PC850: °, º, ª) and holds the nearest plain form of any other character ('–' -> '-').
 // A finished job prints as the printer model expects it: an Epson matrix printer reads the
 // ESC/P stream of the pages, a graphic (HP) printer a PDF (EscpDocument, StyledPdfDocument of sinks.h
 // over PaginasComEstilo()).

@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kMargin = 36.0;  // half an inch
 constexpr double kPontosPorPolegada = 72.0;
+constexpr double kA4Largura = 595.276, kA4Altura = 841.890;  // 210 x 297 mm
 
 // The line's characters with control characters blanked; `width` gets its full length.
 std::u32string PlainLine(std::string_view line, size_t* width = nullptr) {
@@ -99,6 +100,11 @@ std::string CodigosTamanho(int tamanho) {
   }
 }
 
+// A column's left edge in the 1/60 inch units of ESC $, the one unit every ESC/P printer takes
+// (9-pin ones included). Taken from the exact pitch per column, so rounding never accumulates:
+// condensed 17.14 cpi is 3.5 units a column, each position within a seventh of a column.
+long PosicaoDaColuna(long coluna, int tamanho) { return std::lround((coluna - 1) * 60.0 / estilo::Cpi(tamanho)); }
+
 }  // namespace
 
 std::string TextDocument(const TextPages& pages) {
@@ -118,8 +124,8 @@ void WriteTextFile(const std::string& path, const TextPages& pages) {
 }
 
 std::string StyledPdfDocument(const StyledPages& pages) {
-  // Every page gets the size of the largest: its width from the page's columns and from the
-  // runs that reach past them.
+  // The content of every page at its real size: its width from the page's columns and from the
+  // runs that reach past them, its height from its lines.
   double width = 1, height = 1;
   for (const auto& page : pages) {
     const double coluna = kPontosPorPolegada / estilo::Cpi(TamanhoDe(page.style, page));
@@ -132,8 +138,9 @@ std::string StyledPdfDocument(const StyledPages& pages) {
     const int lines = std::max(page.lines, static_cast<int>(page.rows.size()));
     height = std::max(height, lines * kPontosPorPolegada / page.lpi);
   }
-  width += 2 * kMargin;
-  height += 2 * kMargin;
+  // A portrait A4 sheet; content larger than its printable area is reduced to fit, never
+  // enlarged, and every page is reduced alike.
+  const double escala = std::min({1.0, (kA4Largura - 2 * kMargin) / width, (kA4Altura - 2 * kMargin) / height});
 
   PdfErrors errors;
   std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, PdfDocFree> doc(HPDF_New(OnPdfError, &errors));
@@ -156,8 +163,13 @@ std::string StyledPdfDocument(const StyledPages& pages) {
   for (const auto& page : pages.empty() ? vazio : pages) {
     HPDF_Page pdf = HPDF_AddPage(doc.get());
     check("página");
-    HPDF_Page_SetWidth(pdf, static_cast<HPDF_REAL>(width));
-    HPDF_Page_SetHeight(pdf, static_cast<HPDF_REAL>(height));
+    HPDF_Page_SetWidth(pdf, static_cast<HPDF_REAL>(kA4Largura));
+    HPDF_Page_SetHeight(pdf, static_cast<HPDF_REAL>(kA4Altura));
+    // Content coordinates from here on: the content's bottom left at the origin, in points of
+    // its real size, placed at the sheet's top left margin.
+    HPDF_Page_Concat(pdf, static_cast<HPDF_REAL>(escala), 0, 0, static_cast<HPDF_REAL>(escala),
+                     static_cast<HPDF_REAL>(kMargin),
+                     static_cast<HPDF_REAL>(kA4Altura - kMargin - escala * height));
     const double entrelinha = kPontosPorPolegada / page.lpi;
     const double corpo = entrelinha * 10 / 12;  // the font size: 10 pt on 12 pt lines
     const double coluna = kPontosPorPolegada / estilo::Cpi(TamanhoDe(page.style, page));
@@ -167,14 +179,14 @@ std::string StyledPdfDocument(const StyledPages& pages) {
     std::vector<Traco> tracos;
     HPDF_Page_BeginText(pdf);
     for (size_t r = 0; r < page.rows.size(); ++r) {
-      const double y = height - kMargin - static_cast<double>(r + 1) * entrelinha + (entrelinha - corpo);
+      const double y = height - static_cast<double>(r + 1) * entrelinha + (entrelinha - corpo);
       for (const auto& run : page.rows[r]) {
         const int set = TamanhoDe(run.style, page);
         const std::string texto = Utf8ToCp1252(FromU32(PlainLine(run.text)));
         if (texto.empty()) continue;
         const double avanco = kPontosPorPolegada / estilo::Cpi(set);
         const int fonte = (estilo::Negrito(set) ? 1 : 0) + (estilo::Italico(set) ? 2 : 0);
-        const double x = kMargin + (run.column - 1) * coluna;
+        const double x = (run.column - 1) * coluna;
         HPDF_Page_SetFontAndSize(pdf, fonts[fonte], static_cast<HPDF_REAL>(corpo));
         // Courier advances 0.6 of its size; the scaling gives the run its pitch.
         HPDF_Page_SetHorizontalScalling(pdf, static_cast<HPDF_REAL>(100 * avanco / (0.6 * corpo)));
@@ -218,6 +230,8 @@ void WritePdfFile(const std::string& path, const TextPages& pages) { WriteStyled
 
 std::string EscpDocument(const StyledPages& pages) {
   std::string out = {ESC, '@'};
+  // Character table 1 holds PC850 and is the one in use, so °, º and ª print as themselves.
+  out += {ESC, '(', 't', '\x03', '\x00', '\x01', '\x03', '\x00', ESC, 't', '\x01'};
   int tamanho = estilo::kPica;  // the printer's state after the reset
   int atributos = 0;
   double lpi = 0;
@@ -231,15 +245,15 @@ std::string EscpDocument(const StyledPages& pages) {
       linhas = page.lines;
       out += {ESC, 'C', static_cast<char>(linhas)};
     }
-    const double cpi = estilo::Cpi(TamanhoDe(page.style, page));
+    const int pitchDaPagina = TamanhoDe(page.style, page);
     size_t ultima = page.rows.size();
     while (ultima > 0 && page.rows[ultima - 1].empty()) --ultima;
     for (size_t r = 0; r < ultima; ++r) {
       if (r > 0) out += "\r\n";
       for (const auto& run : page.rows[r]) {
         const int set = TamanhoDe(run.style, page);
-        // Absolute horizontal position, in 1/60 inch from the left margin.
-        const long unidades = std::lround((run.column - 1) * 60.0 / cpi);
+        // Absolute horizontal position from the left margin.
+        const long unidades = PosicaoDaColuna(run.column, pitchDaPagina);
         out += {ESC, '$', static_cast<char>(unidades % 256), static_cast<char>(unidades / 256)};
         if (estilo::Tamanho(set) != tamanho) {
           tamanho = estilo::Tamanho(set);
@@ -254,7 +268,7 @@ std::string EscpDocument(const StyledPages& pages) {
         alterna(estilo::kDuplaPassada, {ESC, 'G'}, {ESC, 'H'});
         alterna(estilo::kNegrito, {ESC, 'E'}, {ESC, 'F'});
         atributos = novos;
-        for (char32_t c : PlainLine(run.text)) out += c < 0x80 ? static_cast<char>(c) : '?';
+        out += Utf8ToCp850(FromU32(PlainLine(run.text)));
       }
     }
     out += "\r\f";

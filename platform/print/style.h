@@ -2,7 +2,7 @@
 //
 // A set is a number whose bits are the component's character attributes. Bits 16 to 256 choose
 // the character size, in characters per inch; the lowest one wins when a set holds several:
-//   16 pica (10 cpi), 32 elite (12 cpi), 64 condensed (17 cpi), 128 condensed elite (20 cpi),
+//   16 pica (10 cpi), 32 elite (12 cpi), 64 condensed (17.14 cpi), 128 condensed elite (20 cpi),
 //   256 expanded (5 cpi: double-width pica).
 // A set holding none of them prints at the component's default size. Bits 1 to 8 add
 // attributes: 1 italic, 2 underlined, 4 double-strike, 8 bold.
@@ -36,7 +36,7 @@ constexpr double Cpi(int set) {
   switch (Tamanho(set)) {
     case kPica: return 10;
     case kElite: return 12;
-    case kCondensado: return 17;
+    case kCondensado: return 120.0 / 7;  // 17.14: pica's characters at 7/12 of their width
     case kCondensadoElite: return 20;
     case kExpandido: return 5;
     default: return 10;

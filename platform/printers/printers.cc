@@ -2,10 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/core/text.h"
 
@@ -44,6 +46,36 @@ void DestinosCups(TStrings& nomes, int& padrao) {
     const int k = nomes.Add(dests[i].name);
     if (dests[i].is_default) padrao = k;
   }
+}
+
+// Raises EPrinter when the CUPS server the environment names does not answer.
+void VerificaServidorCups() {
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (!http) {
+    const char* motivo = cupsLastErrorString();
+    throw EPrinter(std::string("No print server reachable (CUPS at ") + cupsServer() + ": " +
+                   (motivo ? motivo : "no answer") + ")");
+  }
+  httpClose(http);
+}
+
+// For a CUPS queue that refuses jobs, why (its state message, which may be empty); nullopt when
+// it accepts them or does not answer.
+std::optional<std::string> RecusaTrabalhos(const std::string& fila) {
+  ipp_t* pedido = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   fila.c_str());
+  ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kAtributos[] = {"printer-is-accepting-jobs", "printer-state-message"};
+  ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAtributos);
+  std::unique_ptr<ipp_t, decltype(&ippDelete)> resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/"), ippDelete);
+  if (!resposta) return std::nullopt;
+  ipp_attribute_t* aceita = ippFindAttribute(resposta.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  if (!aceita || ippGetBoolean(aceita, 0)) return std::nullopt;
+  ipp_attribute_t* mensagem = ippFindAttribute(resposta.get(), "printer-state-message", IPP_TAG_TEXT);
+  const char* texto = mensagem ? ippGetString(mensagem, 0, nullptr) : nullptr;
+  return std::string(texto ? texto : "");
 }
 
 // Submits one document as a CUPS job on the default connection; returns the job id.
@@ -141,12 +173,28 @@ std::vector<TDocumentoImpresso>& DocumentosImpressos() {
   return docs;
 }
 
+void VerificaImpressora(const std::string& impressora) {
+  TPrinter& p = *Printer();
+  const auto& nomes = p.Printers().Lines();
+  // A stopped server lists no printer at all: it is named rather than the queue.
+  if (p.Cups()) VerificaServidorCups();
+  if (std::find(nomes.begin(), nomes.end(), impressora) != nomes.end()) {
+    if (!p.Cups()) return;
+    if (auto recusa = RecusaTrabalhos(impressora))
+      throw EPrinter("Printer \"" + impressora + "\" is not accepting jobs" +
+                     (recusa->empty() ? "" : " (" + *recusa + ")"));
+    return;
+  }
+  std::string lista;
+  for (const auto& nome : nomes) lista += (lista.empty() ? "" : ", ") + nome;
+  throw EPrinter("Printer \"" + impressora + "\" is not installed; installed printers: " +
+                 (lista.empty() ? "none" : lista));
+}
+
 int ImprimeDocumento(const std::string& impressora, const std::string& titulo,
                      const std::string& formato, const std::string& dados) {
   TPrinter& p = *Printer();
-  bool instalada = false;
-  for (const auto& nome : p.Printers().Lines()) instalada = instalada || nome == impressora;
-  if (!instalada) throw EPrinter("Printer \"" + impressora + "\" is not installed");
+  VerificaImpressora(impressora);
 
   const int trabalho = p.Cups() ? EnviaCups(impressora, titulo, formato, dados) : 0;
   // A long session keeps only the recent documents.

@@ -69,9 +69,15 @@ struct TDocumentoImpresso {
 // The documents printed in this process, oldest first (the last few hundred).
 std::vector<TDocumentoImpresso>& DocumentosImpressos();
 
+// Raises EPrinter naming why `impressora` cannot take a job now: "No print server reachable
+// (...)" when the CUPS server does not answer, "Printer "X" is not installed; installed printers:
+// A, B" for an unknown name, "Printer "X" is not accepting jobs (reason)" for a CUPS queue that
+// rejects jobs. Returns when it can print.
+void VerificaImpressora(const std::string& impressora);
+
 // Prints one document on the installed printer `impressora`; returns the CUPS job id (0 for a
-// fixed-list printer). Raises EPrinter when no such printer is installed or CUPS refuses the job
-// (with CUPS's reason), and Exception when ORVAN_PRINT_DIR cannot be written.
+// fixed-list printer). Raises EPrinter with VerificaImpressora's cause, or when CUPS refuses the
+// job (with CUPS's reason), and Exception when ORVAN_PRINT_DIR cannot be written.
 int ImprimeDocumento(const std::string& impressora, const std::string& titulo,
                      const std::string& formato, const std::string& dados);
 

@@ -52,6 +52,8 @@ class TUiDriver : public IModalDriver {
     std::string Text;  // an unhandled form's memo texts, for the report of who failed to drive it
   };
   const std::vector<TModalRecord>& ModalLog() const { return modalLog_; }
+  // Forgets the modal shows logged so far (a long-running host keeps only what it still reads).
+  void ClearModalLog() { std::vector<TModalRecord>().swap(modalLog_); }
   // Sets the active modal form's ModalResult and lets it close (its OnClose may refuse).
   void CloseModal(TModalResult result = mrCancel);
   // The user closes the form with the window's close button.

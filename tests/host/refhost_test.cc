@@ -549,8 +549,10 @@ TEST_F(RefhostTest, PrintSendsTheJobToThePrinterInItsModelsLanguage) {
       << epson.out;
   const std::string escp = Le(fila / "matricial-1.prn");
   const std::string E = "\x1b";
-  EXPECT_EQ(escp.rfind(E + "@" + E + "2" + E + "C,", 0), 0u);  // 44 lines at 1/6"
-  // Body condensed at column 6, the date line in pica, one page ended by a form feed.
+  // Reset, the PC850 table, 44 lines at 1/6".
+  EXPECT_EQ(escp.rfind(E + "@" + E + "(t" +
+                           std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01" + E + "2" + E + "C,", 0), 0u);
+  // Body condensed at column 6 (5 x 3.5/60", rounded), the date line in pica, one page ended by a form feed.
   EXPECT_NE(escp.find(E + "$" + std::string("\x12\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + "CARNE BOVINA"),
             std::string::npos);
   EXPECT_NE(escp.find(E + "P\x12" + E + "W" + std::string(1, '\0') + "Lajeado"), std::string::npos);
@@ -565,7 +567,8 @@ TEST_F(RefhostTest, PrintSendsTheJobToThePrinterInItsModelsLanguage) {
   Saida nenhuma = Executa("print " + db + " ex_impressao_certificado_sanitario_ferdal --orders 5001"
                           " --printer zebra --out " + (dir_ / "out").string(), fs::temp_directory_path(), ambiente);
   EXPECT_EQ(nenhuma.codigo, 1);
-  EXPECT_NE(nenhuma.err.find("printer \"zebra\" is not installed"), std::string::npos) << nenhuma.err;
+  EXPECT_NE(nenhuma.err.find("Printer \"zebra\" is not installed; installed printers: matricial, laser\n"),
+            std::string::npos) << nenhuma.err;
 }
 
 // The workstation's printers through CUPS: a private daemon (scripts/cupsd-private, started by
@@ -618,7 +621,7 @@ TEST_F(RefhostCupsTest, CertificateLabelAndReportReachTheirQueues) {
                           "ORVAN_PRINTERS=matricial ORVAN_PRINT_DIR='" + local.string() + "'");
   ASSERT_EQ(offline.codigo, 0) << offline.err;
   EXPECT_EQ(chegou, Le(local / "matricial-1.prn"));
-  EXPECT_EQ(chegou.rfind("\x1b@\x1b" "2\x1b" "C,", 0), 0u);
+  EXPECT_EQ(chegou.rfind("\x1b@\x1b(t", 0), 0u);
   EXPECT_NE(chegou.find("\x1bP\x0f\x1bW" + std::string(1, '\0') + "CARNE BOVINA"), std::string::npos);
 
   // The HP's job goes as a PDF.

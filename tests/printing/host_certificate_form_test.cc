@@ -68,8 +68,9 @@ TEST_F(HostFormTest, ReportHasOneRowPerProductOfTheOrdersOfKeyZero) {
       {"QUANTIDADE", "5", "1"},
       {"NATUREZA_VOLUME", "", "CAIXAS"},
       {"NOTAS", "1001 a 1003", "1001 a 1003"},
-      {"CONSIGNATARIO", "DIVERSOS", "CLIENTE DOIS"},
-      {"DESTINO", "DIVERSOS", "GOIANIA - GO"},
+      // Over the print's invoices, not the row's: COSTELA was billed to one customer only.
+      {"CONSIGNATARIO", "DIVERSOS", "DIVERSOS"},
+      {"DESTINO", "DIVERSOS", "DIVERSOS"},
       {"REMETENTE", "FRIGORIFICO BOLVANE LTDA", "FRIGORIFICO BOLVANE LTDA"},
       {"EMBARCADOR", "FRIGORIFICO BOLVANE LTDA", "FRIGORIFICO BOLVANE LTDA"},
       {"PONTO_EMBARQUE", "CAMPO VERDE - MT", "CAMPO VERDE - MT"},

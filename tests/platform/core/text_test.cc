@@ -131,4 +131,27 @@ TEST(Accents, RemoveAndTransliterate) {
   EXPECT_EQ(Transliterate("Æß€日"), "AEssEUR?");
 }
 
+// The matrix printer's PC850 table: what it holds goes as its byte, the rest as the nearest
+// plain text, or a blank when there is none; never '?' for a character it cannot print.
+TEST(Accents, Pc850KeepsItsSignsAndReducesTheRest) {
+  struct Caso {
+    const char* texto;
+    const char* dobrado;
+    std::string bytes;
+  };
+  const Caso casos[] = {
+      {"0°C Nº 5 1ª", "0°C Nº 5 1ª", "0\xF8" "C N\xA7 5 1\xA6"},
+      {"Ação É", "Ação É", "A\x87\xC6o \x90"},
+      {"a – b — c “d” …", "a - b - c \"d\" ...", "a - b - c \"d\" ..."},
+      {"€5 日", "EUR5  ", "EUR5  "},
+      {"plain", "plain", "plain"},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(FoldToCp850(c.texto), c.dobrado) << c.texto;
+    EXPECT_EQ(Utf8ToCp850(c.texto), c.bytes) << c.texto;
+  }
+  EXPECT_EQ(Cp850Byte(U'°'), 0xF8);
+  EXPECT_EQ(Cp850Byte(U'–'), -1);
+}
+
 }  // namespace

@@ -97,10 +97,10 @@ TEST_F(Sinks, PdfGivesTheTextBackThroughPdfToText) {
   EXPECT_NE(perPage[0].find("1.234,500"), std::string::npos);
   EXPECT_NE(perPage[1].find("CONTINUA..."), std::string::npos);
   EXPECT_NE(perPage[2].find("Inspeção à saída: € 10"), std::string::npos);
-  // The page follows the grid: 136 columns of 6 pt and 44 rows of 12 pt, within 36 pt margins.
+  // Portrait A4 sheets; the 136 elite columns (816 pt) are reduced to fit, not the sheet widened.
   const std::string info = Run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
   if (!info.empty()) {
-    EXPECT_NE(info.find("Page size:       888 x 600 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info;
   }
 }
 
@@ -112,8 +112,9 @@ TEST_F(Sinks, EmptyPdfStillOpens) {
   EXPECT_EQ(std::system(("pdftotext '" + pdf.string() + "' /dev/null 2>/dev/null").c_str()), 0);
 }
 
-// The stream an Epson matrix printer gets: reset, line spacing, page length, each run placed at
-// its column with the codes of its size and attributes, CR LF between lines, a form feed per page.
+// The stream an Epson matrix printer gets: reset, the PC850 table,
+// line spacing, the form's page length, each run placed at its column with the codes of its size
+// and attributes, CR LF between lines, a form feed per page.
 TEST_F(Sinks, EscpCarriesPositionsStylesAndFormFeeds) {
   TRDprint rd;  // RDprint1: 44 lines, condensed by default
   rd.Abrir();
@@ -122,18 +123,31 @@ TEST_F(Sinks, EscpCarriesPositionsStylesAndFormFeeds) {
   rd.ImpF(3, 1, "OBS", 8, clNone);
   rd.NovaPagina();
   rd.ImpF(2, 1, "Ç", 256, clNone);  // accents removed before the printer sees them
+  rd.ImpF(3, 131, "Nº 1ª", 64, clNone);  // the last columns of the 136
+  rd.ImpF(50, 1, "0°C – FIM", 64, clNone);  // a row past the form's 44 lines
   rd.Fechar();
   const std::string E = "\x1b";
+  const std::string condensado = E + "P\x0f" + E + "W" + std::string(1, '\0');
   const std::string esperado =
-      E + "@" + E + "2" + E + "C" + "\x2c" +                       // reset, 1/6", 44 lines
-      E + "$" + std::string("\x12\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + "CARNE" +  // col 6: 5/17" = 18/60"
-      E + "$" + std::string("\x3c\x00", 2) + E + "P\x12" + E + "W" + std::string(1, '\0') + "15" +     // col 18 in pica
+      E + "@" + E + "(t" + std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01" +           // table 1: PC850
+      E + "2" + E + "C" + "\x2c" +                                              // 1/6", 44 lines
+      E + "$" + std::string("\x12\x00", 2) + condensado + "CARNE" +              // col 6: 5 x 3.5/60" = 17.5, rounded
+      E + "$" + std::string("\x3c\x00", 2) + E + "P\x12" + E + "W" + std::string(1, '\0') + "15" +  // col 18
       "\r\n\r\n" +
-      E + "$" + std::string("\x00\x00", 2) + E + "P\x0f" + E + "W" + std::string(1, '\0') + E + "E" + "OBS" +
+      E + "$" + std::string("\x00\x00", 2) + condensado + E + "E" + "OBS" +
       "\r\f" +
-      "\r\n" + E + "$" + std::string("\x00\x00", 2) + E + "P\x12" + E + "W\x01" + E + "F" + "C" + "\r\f";
+      "\r\n" + E + "$" + std::string("\x00\x00", 2) + E + "P\x12" + E + "W\x01" + E + "F" + "C" +
+      "\r\n" + E + "$" + std::string("\xc7\x01", 2) + condensado + "N\xa7 1\xa6" +  // col 131: 455/60", no drift
+      [] {
+        std::string l;
+        for (int i = 3; i < 50; ++i) l += "\r\n";
+        return l;
+      }() +
+      E + "$" + std::string("\x00\x00", 2) + "0\xf8" "C - FIM" + "\r\f";
   EXPECT_EQ(EscpDocument(rd.PaginasComEstilo()), esperado);
-  EXPECT_EQ(EscpDocument({}), E + "@");
+  EXPECT_EQ(rd.Paginas()[1].Lines()[49], "0°C - FIM");  // the page shows what the paper gets
+  EXPECT_EQ(EscpDocument({}), E + "@" + E + "(t" +
+                                  std::string("\x03\x00\x01\x03\x00", 5) + E + "t\x01");
 }
 
 // The PDF draws each run at its own pitch: the same characters print narrower condensed than
@@ -150,12 +164,14 @@ TEST_F(Sinks, StyledPdfDrawsEachRunAtItsPitch) {
   rd.Fechar();
   const fs::path pdf = dir / "estilos.pdf";
   WriteStyledPdfFile(pdf.string(), rd.PaginasComEstilo());
-  // 136 condensed columns of 72/17 pt and 44 lines of 12 pt, within half-inch margins.
-  EXPECT_NE(Run("pdfinfo '" + pdf.string() + "'").find("Page size:       648 x 600 pts"), std::string::npos);
+  // 136 condensed columns of 4.2 pt (571 pt) and 44 lines of 12 pt, on a portrait A4 sheet.
+  EXPECT_NE(Run("pdfinfo '" + pdf.string() + "'").find("Page size:       595.276 x 841.89 pts (A4)"),
+            std::string::npos);
   const std::string fontes = Run("pdffonts '" + pdf.string() + "'");
   for (const char* f : {"Courier ", "Courier-Bold ", "Courier-Oblique "})
     EXPECT_NE(fontes.find(f), std::string::npos) << f << "\n" << fontes;
-  // Word boxes: the pica run is 17/10 as wide as the condensed one.
+  // Word boxes: the pica run is 12/7 as wide as the condensed one (17.14 cpi); both reduced alike
+  // so that the 571 pt of the page fit the sheet's 523 pt between its margins.
   const std::string caixas = Run("pdftotext -bbox '" + pdf.string() + "' -");
   auto largura = [&](const std::string& palavra) {
     const size_t at = caixas.find(">" + palavra + "<");
@@ -166,8 +182,9 @@ TEST_F(Sinks, StyledPdfDrawsEachRunAtItsPitch) {
     return xmax - xmin;
   };
   const double condensado = largura("CCCCCCCCCC"), pica = largura("PPPPPPPPPP");
-  EXPECT_NEAR(condensado, 10 * 72.0 / 17, 1.0);
-  EXPECT_NEAR(pica, 10 * 72.0 / 10, 1.0);
+  const double reducao = (595.276 - 72) / (136 * 72.0 * 7 / 120);
+  EXPECT_NEAR(condensado, 10 * 72.0 * 7 / 120 * reducao, 1.0);
+  EXPECT_NEAR(pica, 10 * 72.0 / 10 * reducao, 1.0);
 }
 
 }  // namespace

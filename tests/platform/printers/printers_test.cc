@@ -99,7 +99,7 @@ TEST_F(PrintersTest, AnUnknownPrinterRefusesTheDocument) {
     ImprimeDocumento("Matricial", "Certificado", kFormatoBruto, "x");
     FAIL() << "printed on a printer that is not installed";
   } catch (const EPrinter& e) {
-    EXPECT_EQ(e.Message(), "Printer \"Matricial\" is not installed");
+    EXPECT_EQ(e.Message(), "Printer \"Matricial\" is not installed; installed printers: Zebra ZT230, Laser");
   }
   EXPECT_TRUE(DocumentosImpressos().empty());
   Printer()->Define({});
@@ -118,7 +118,7 @@ TEST(PrintersCups, TheListAndTheDefaultAreCupsDestinations) {
   ::setenv("CUPS_SERVER", (std::string(dir) + "/cups.sock").c_str(), 1);
   TPrinter p;
   EXPECT_TRUE(p.Cups());
-  EXPECT_EQ(p.Printers().Lines(), (std::vector<std::string>{"escritorio", "etiquetas", "matricial"}));
+  EXPECT_EQ(p.Printers().Lines(), (std::vector<std::string>{"escritorio", "etiquetas", "matricial", "parada"}));
   EXPECT_EQ(p.DefaultName(), "escritorio");
   EXPECT_EQ(p.CurrentName(), "escritorio");
   ::unsetenv("CUPS_SERVER");
