@@ -93,7 +93,9 @@ const char* const kAjudaPrint =
     "expects it: RDprint1, an Epson matrix printer, gets the raw ESC/P stream (styles, page\n"
     "length, form feeds): give it a raw queue; RDprint2, an HP, gets a PDF.\n"
     "Exit 1 when the edition refuses (\"Não há produtos para imprimir!\"), when the job printed\n"
-    "nothing or when the printer refuses the job.\n"
+    "nothing, when its files cannot be written or when the printer refuses the job: the lots\n"
+    "the edition marked are then rolled back (the summary says how many); they are committed\n"
+    "only with the document produced.\n"
     "The stand-alone editions (..._avulso_norvika) print the host's stand-alone form instead:\n"
     "give its items with --item DESCRIPTION;WEIGHT;QUANTITY;PACKAGE (repeatable) and its edits\n"
     "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
@@ -329,6 +331,10 @@ int Principal(std::vector<std::string> a) {
       return kFalhou;
     }
     std::cout << p.exportacao << ": " << Resumo(r) << "\n";
+    if (!r.naoProduzido.empty()) {
+      std::cerr << p.exportacao << ": " << r.naoProduzido << "\n";
+      return kFalhou;
+    }
     return kOk;
   }
   if (cmd == "demo") {

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -270,6 +272,83 @@ TEST_F(EsperasTest, AWriteBehindAnotherSessionsLockFailsAfterTheBoundWithNothing
   Saida s = Roteiro(db, roteiro(false));
   EXPECT_EQ(s.codigo, 0) << s.err;
   EXPECT_EQ(Sql(db, placa), "PLACA_VEICULO\nXYZ9A87\n");
+}
+
+// --- a print whose document is not produced ---------------------------------------------------
+
+// The Bolvane certificate of orders 5001 and 5002 marks four entry lots with document 7. Its
+// marks are committed only with the document produced: its text and PDF written and, with a
+// printer, the job accepted by CUPS (a stopped queue accepts and holds it). Otherwise the run
+// fails, the summary says the marks were rolled back, and no lot carries the document.
+TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
+  const char* cupsDir = std::getenv("ORVAN_TEST_CUPS");
+  const std::string cups = cupsDir && *cupsDir ? (fs::path(cupsDir) / "cups.sock").string() : "";
+  const std::string fila = "orvan-teste-" + std::to_string(getpid()) + (NoServidor() ? "-pg" : "");
+  auto lp = [&](const std::string& comando) {
+    return std::system((comando + " -h '" + cups + "' " + fila + " >/dev/null 2>&1").c_str()) == 0;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<std::string(const fs::path&)> destino;  // the arguments that say where it goes
+    const char* fila;  // a command of CUPS the case's queue gets first ("": no queue)
+    bool produz;
+  };
+  const std::string exportacao = "ex_impressao_certificado_sanitario_bolvane";
+  const Caso casos[] = {
+      // Not even root may make a folder in the kernel's own.
+      {"a folder the user may not write", [](const fs::path&) { return std::string("--out /sys/orvan-out"); }, "", false},
+      {"a folder path through a file",
+       [](const fs::path& d) {
+         Escreve(d / "arquivo", "x");
+         return "--out " + (d / "arquivo" / "out").string();
+       },
+       "", false},
+      {"the PDF's name taken by a folder",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "out" / (exportacao + ".pdf"));
+         return "--out " + (d / "out").string();
+       },
+       "", false},
+      {"a queue that rejects jobs", [&](const fs::path& d) { return "--out " + (d / "out").string() + " --printer " + fila; },
+       "cupsreject", false},
+      {"a stopped queue, which accepts the job and holds it",
+       [&](const fs::path& d) { return "--out " + (d / "out").string() + " --printer " + fila; }, "cupsdisable", true},
+  };
+  const std::string marcas = "SELECT COUNT(*) N FROM ORVAN_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 7;\n";
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (*c.fila && cups.empty()) {
+      std::cout << "[ note ] skipped \"" << c.nome << "\": no private CUPS daemon (ORVAN_TEST_CUPS)\n";
+      continue;
+    }
+    const std::string db = Banco();
+    const fs::path pasta = dir_ / ("caso" + std::to_string(++n));
+    fs::create_directories(pasta);
+    std::string ambiente;
+    if (*c.fila) {
+      lp("lpadmin -x");  // a queue a former run left
+      ASSERT_TRUE(std::system(("lpadmin -h '" + cups + "' -p " + fila + " -E -v capture:/dev/null -m raw >/dev/null 2>&1")
+                                  .c_str()) == 0);
+      ASSERT_TRUE(lp(c.fila));
+      ambiente = "ORVAN_PRINTERS= CUPS_SERVER='" + cups + "'";
+    }
+    Saida s = Executa("print " + db + " " + exportacao + " --orders 5001,5002 --set NumeroDocumento=7 " +
+                          c.destino(pasta),
+                      fs::temp_directory_path(), ambiente);
+    if (*c.fila) lp("lpadmin -x");
+    if (c.produz) {
+      EXPECT_EQ(s.codigo, 0) << s.err;
+      EXPECT_NE(s.out.find(": 1 page(s), 0 refused position(s), 4 lot(s) marked"), std::string::npos) << s.out;
+      EXPECT_EQ(Sql(db, marcas), "N\n4\n");
+    } else {
+      EXPECT_EQ(s.codigo, 1) << s.out;
+      EXPECT_EQ(s.out, exportacao + ": 1 page(s), 0 refused position(s), 0 lot(s) marked (the document was not "
+                                    "produced: 4 lot mark(s) rolled back)\n") << s.err;
+      EXPECT_NE(s.err, "");
+      EXPECT_EQ(Sql(db, marcas), "N\n0\n");
+    }
+  }
 }
 
 }  // namespace
