@@ -351,4 +351,47 @@ TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
   }
 }
 
+// --- a database file removed or replaced under a run ---------------------------------------------
+
+// A supplier file imported into order 1001 while the database file is removed, or replaced by
+// a copy taken before, once the run has it open: the run's commit refuses (its work would go to a
+// file nobody opens again), the run fails, and a replacing file holds nothing of it.
+TEST_F(EsperasTest, ARunWhoseDatabaseFileIsRemovedOrReplacedFailsAtCommit) {
+  if (NoServidor()) GTEST_SKIP() << "a database file";
+  constexpr int kCaixas = 3000;
+  EscreveCaixas1001(dir_ / "caixas.txt", kCaixas, 1);
+  Escreve(dir_ / "importa.script", ImportaNa1001((dir_ / "caixas.txt").string(), kCaixas));
+  for (const bool substitui : {false, true}) {
+    SCOPED_TRACE(substitui ? "replaced" : "removed");
+    const std::string db = Banco();
+    const fs::path copia = dir_ / "copia.db";
+    fs::copy_file(db, copia, fs::copy_options::overwrite_existing);
+    Processo p = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
+    // Once the run holds the file open.
+    const std::string alvo = fs::absolute(db).string();
+    bool aberto = false;
+    for (int i = 0; i < 6000 && !aberto; ++i) {
+      std::error_code ec;
+      for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(p.pid) + "/fd", ec))
+        if (fs::read_symlink(fd.path(), ec) == alvo) aberto = true;
+      if (!aberto) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(aberto) << "the run never opened " << alvo;
+    if (substitui) {
+      fs::copy_file(copia, db + ".novo", fs::copy_options::overwrite_existing);
+      fs::rename(db + ".novo", db);
+    } else {
+      fs::remove(db);
+    }
+    const Saida s = Espera(p);
+    EXPECT_EQ(s.codigo, 1) << s.out << s.err;
+    EXPECT_NE(s.err.find("was removed or replaced while this session had it open; nothing was committed"),
+              std::string::npos) << s.err;
+    if (substitui) {
+      EXPECT_EQ(Sql(db, "SELECT COUNT(*) N FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO WHERE NOME_ARQUIVO = 'caixas.txt';\n"),
+                "N\n0\n");
+    }
+  }
+}
+
 }  // namespace
