@@ -166,6 +166,61 @@ TEST_F(EsperasTest, TwoImportsIntoTwoOrdersAtOnceBothLand) {
   }
 }
 
+// The values of a query's one column, one a line after the heading, as `refhost sql` prints them.
+std::vector<long long> Valores(const std::string& saida) {
+  std::vector<long long> v;
+  std::istringstream in(saida);
+  std::string linha;
+  std::getline(in, linha);
+  while (std::getline(in, linha))
+    if (!linha.empty()) v.push_back(std::stoll(linha));
+  return v;
+}
+
+// One workstation imports a supplier file while another session draws the same sequence (the
+// import's item keys) in blocks that each hold the write lock a while: the import waits for
+// each block instead of failing, and no value comes to both.
+TEST_F(EsperasTest, AnImportAndAnotherSessionDrawingTheSameSequenceAtOnce) {
+  // Short blocks one after the other, for about as long as the import runs (on the server a
+  // block's rows go one by one: fewer of them).
+  constexpr int kCaixas = 200;
+  const int kBlocos = NoServidor() ? 15 : 120;
+  const int kSorteios = kBlocos * 29 * 29;  // the demo's 29 entry lots, crossed
+  const fs::path arquivo = dir_ / "a.txt";
+  EscreveCaixas1001(arquivo, kCaixas, 1);
+  Escreve(dir_ / "a.script", Importa(5, 1001, arquivo.string(), kCaixas));
+  std::string sorteio;
+  for (int i = 0; i < kBlocos; ++i)
+    sorteio +=
+        "BEGIN\n"
+        "  FOR R IN (SELECT A.ID_LOTE_ENTRADA FROM ORVAN_PCP.LOTE_ENTRADA A, ORVAN_PCP.LOTE_ENTRADA B) LOOP\n"
+        "    INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, ORVAN_VEN.SQ_IMPORTACAO_PRODUTO_ITEM.NEXTVAL);\n"
+        "  END LOOP;\n"
+        "END;\n"
+        "/\n";
+  sorteio += "SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 5;\n";
+  Escreve(dir_ / "sorteio.sql", sorteio);
+  const std::string itens =
+      "SELECT T.ID_IMPORTACAO_PRODUTO_ITEM FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM T, ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO A\n"
+      " WHERE T.ID_IMPORTACAO_PRODUTO_ARQUIVO = A.ID_IMPORTACAO_PRODUTO_ARQUIVO AND A.NOME_ARQUIVO = 'a.txt';\n";
+  for (int vez = 1; vez <= Repeticoes(); ++vez) {
+    SCOPED_TRACE("race " + std::to_string(vez));
+    const std::string db = Banco();
+    Processo pa = Lanca("a", "run " + db + " " + (dir_ / "a.script").string());
+    Processo pb = Lanca("b", "sql " + db + " " + (dir_ / "sorteio.sql").string());
+    const Saida sa = Espera(pa), sb = Espera(pb);
+    ASSERT_EQ(sa.codigo, 0) << sa.err;
+    ASSERT_EQ(sb.codigo, 0) << sb.err;
+    std::vector<long long> todos = Valores(sb.out);
+    ASSERT_EQ(todos.size(), static_cast<size_t>(kSorteios));
+    const std::vector<long long> importados = Valores(Sql(db, itens));
+    ASSERT_EQ(importados.size(), static_cast<size_t>(kCaixas));
+    todos.insert(todos.end(), importados.begin(), importados.end());
+    const std::set<long long> distintos(todos.begin(), todos.end());
+    EXPECT_EQ(distintos.size(), todos.size()) << "a value handed out twice";
+  }
+}
+
 // --- a bounded wait ----------------------------------------------------------------------------
 
 // Another workstation's session holding a write on order 1001's row until released, or until
