@@ -331,24 +331,44 @@ TEST_F(EsperasTest, AWriteBehindAnotherSessionsLockFailsAfterTheBoundWithNothing
 
 // --- a print whose document is not produced ---------------------------------------------------
 
+// The private CUPS daemon's label queue, rejecting or holding jobs for a while: its jobs held
+// meanwhile are cancelled and it is back as it was when this goes.
+class FilaParada {
+ public:
+  FilaParada(std::string socket, const char* como) : socket_(std::move(socket)), ok_(Lp(como)) {}
+  ~FilaParada() {
+    Lp("cancel -a");
+    Lp("cupsaccept");
+    Lp("cupsenable");
+  }
+  bool Ok() const { return ok_; }
+  static constexpr const char* kFila = "etiquetas";
+
+ private:
+  bool Lp(const std::string& comando) const {
+    return std::system((comando + " -h '" + socket_ + "' " + kFila + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  std::string socket_;
+  bool ok_ = false;
+};
+
 // The Bolvane certificate of orders 5001 and 5002 marks four entry lots with document 7. Its
 // marks are committed only with the document produced: its text and PDF written and, with a
 // printer, the job accepted by CUPS (a stopped queue accepts and holds it). Otherwise the run
 // fails, the summary says the marks were rolled back, and no lot carries the document.
 TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
+  // The daemon's queues are one set for every suite running at once: only the embedded
+  // engine's suite stops one (as only it prints on them).
   const char* cupsDir = std::getenv("ORVAN_TEST_CUPS");
-  const std::string cups = cupsDir && *cupsDir ? (fs::path(cupsDir) / "cups.sock").string() : "";
-  const std::string fila = "orvan-teste-" + std::to_string(getpid()) + (NoServidor() ? "-pg" : "");
-  auto lp = [&](const std::string& comando) {
-    return std::system((comando + " -h '" + cups + "' " + fila + " >/dev/null 2>&1").c_str()) == 0;
-  };
+  const std::string cups = cupsDir && *cupsDir && !NoServidor() ? (fs::path(cupsDir) / "cups.sock").string() : "";
   struct Caso {
     const char* nome;
     std::function<std::string(const fs::path&)> destino;  // the arguments that say where it goes
-    const char* fila;  // a command of CUPS the case's queue gets first ("": no queue)
+    const char* fila;  // what CUPS does to the label queue first ("": no printer)
     bool produz;
   };
   const std::string exportacao = "ex_impressao_certificado_sanitario_bolvane";
+  const std::string impressora = std::string(" --printer ") + FilaParada::kFila;
   const Caso casos[] = {
       // Not even root may make a folder in the kernel's own.
       {"a folder the user may not write", [](const fs::path&) { return std::string("--out /sys/orvan-out"); }, "", false},
@@ -364,34 +384,35 @@ TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
          return "--out " + (d / "out").string();
        },
        "", false},
-      {"a queue that rejects jobs", [&](const fs::path& d) { return "--out " + (d / "out").string() + " --printer " + fila; },
+      {"a queue that rejects jobs", [&](const fs::path& d) { return "--out " + (d / "out").string() + impressora; },
        "cupsreject", false},
       {"a stopped queue, which accepts the job and holds it",
-       [&](const fs::path& d) { return "--out " + (d / "out").string() + " --printer " + fila; }, "cupsdisable", true},
+       [&](const fs::path& d) { return "--out " + (d / "out").string() + impressora; }, "cupsdisable", true},
   };
   const std::string marcas = "SELECT COUNT(*) N FROM ORVAN_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 7;\n";
   int n = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     if (*c.fila && cups.empty()) {
-      std::cout << "[ note ] skipped \"" << c.nome << "\": no private CUPS daemon (ORVAN_TEST_CUPS)\n";
+      std::cout << "[ note ] skipped \"" << c.nome << "\": "
+                << (NoServidor() ? "the embedded suite stops the queue" : "no private CUPS daemon (ORVAN_TEST_CUPS)")
+                << "\n";
       continue;
     }
     const std::string db = Banco();
     const fs::path pasta = dir_ / ("caso" + std::to_string(++n));
     fs::create_directories(pasta);
+    std::unique_ptr<FilaParada> parada;
     std::string ambiente;
     if (*c.fila) {
-      lp("lpadmin -x");  // a queue a former run left
-      ASSERT_TRUE(std::system(("lpadmin -h '" + cups + "' -p " + fila + " -E -v capture:/dev/null -m raw >/dev/null 2>&1")
-                                  .c_str()) == 0);
-      ASSERT_TRUE(lp(c.fila));
+      parada = std::make_unique<FilaParada>(cups, c.fila);
+      ASSERT_TRUE(parada->Ok()) << "CUPS did not " << c.fila << " " << FilaParada::kFila;
       ambiente = "ORVAN_PRINTERS= CUPS_SERVER='" + cups + "'";
     }
     Saida s = Executa("print " + db + " " + exportacao + " --orders 5001,5002 --set NumeroDocumento=7 " +
                           c.destino(pasta),
                       fs::temp_directory_path(), ambiente);
-    if (*c.fila) lp("lpadmin -x");
+    parada.reset();
     if (c.produz) {
       EXPECT_EQ(s.codigo, 0) << s.err;
       EXPECT_NE(s.out.find(": 1 page(s), 0 refused position(s), 4 lot(s) marked"), std::string::npos) << s.out;
