@@ -1392,7 +1392,10 @@ class SqliteConnection final : public Connection {
       b.verify = false;
     }
     if (b.left == 0) {
-      if (CanTakeWriteLock()) TakeWriteLock();
+      if (CanTakeWriteLock()) {
+        DetachCursors();  // the lock is taken by starting the transaction again
+        TakeWriteLock();
+      }
       Reserve(name, b);
     }
     const int64_t v = b.next;

@@ -529,9 +529,13 @@ TEST(EngineFileTest, ASequenceReservationWaitsForTheLockLikeAnyWrite) {
       try {
         auto b = db::OpenSqlite(file.path);
         b->StartTransaction();
-        b->Execute("SELECT COUNT(*) FROM ORVAN.T");  // reads first, as an import does
+        // Reads first, as an import does; a cursor still open keeps its rows.
+        auto cursor = b->Open("SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT COUNT(*) FROM ORVAN.T");
+        std::vector<Variant> row;
+        cursor->Fetch(row);
         drawn = std::string(how) == "call" ? b->NextSequenceValue("ORVAN.SQ_T")
                                            : b->Execute("SELECT ORVAN.SQ_T.NEXTVAL S FROM DUAL").rows[0][0].AsInteger();
+        if (!cursor->Fetch(row)) error = "the open cursor lost its rows";
         b->Commit();
       } catch (const std::exception& e) {
         error = e.what();
