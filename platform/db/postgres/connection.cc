@@ -333,6 +333,10 @@ std::string HostError(const PGresult* r, const std::string& fallback) {
     ora = "ORA-00955: name is already used by an existing object";
   } else if (state == "40P01") {
     ora = "ORA-00060: deadlock detected while waiting for resource";
+  } else if (state == "55P03" && primary.find("lock timeout") != std::string::npos) {
+    // Waited lock_timeout for another session, as the embedded engine waits its busy time-out.
+    return "ORA-30006: resource busy; acquire with WAIT timeout expired (another session holds the lock; nothing "
+           "was written, try again): " + primary;
   } else if (state == "55P03" || state == "57014") {
     ora = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
   } else if (state == "55000" && primary.find("currval") != std::string::npos) {
@@ -431,7 +435,8 @@ class PgCursor;
 
 class PgConnection final : public Connection {
  public:
-  PgConnection(const std::string& uri, const Options& opt) : texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
+  PgConnection(const std::string& uri, const Options& opt)
+      : lockTimeoutMs_(opt.lockTimeoutMs), texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
     pg_ = PQconnectdb(uri.c_str());
     if (!pg_ || PQstatus(pg_) != CONNECTION_OK) {
       std::string msg = pg_ ? PQerrorMessage(pg_) : "out of memory";
@@ -728,6 +733,8 @@ class PgConnection final : public Connection {
            "SET client_encoding = 'UTF8'; SET intervalstyle = 'postgres'; "
            // Outer joins are written as JOINs: let the planner order a few more of them.
            "SET join_collapse_limit = 12; SET from_collapse_limit = 12; "
+           // Every wait for another session's lock is bounded, as on the embedded engine.
+           "SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; "
            "CREATE TEMP TABLE clausula_in (chave numeric, numero numeric, data timestamp(0), caracter varchar(4000))");
     r = PQexec(pg_, "SELECT pg_catalog.upper(SESSION_USER::text)");
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) user_ = PQgetvalue(r, 0, 0);
@@ -1018,6 +1025,7 @@ class PgConnection final : public Connection {
   }
 
   PGconn* pg_ = nullptr;
+  int lockTimeoutMs_;
   bool inTx_ = false;
   TransactionMarkPtr tx_;
   const TransactionMarkPtr committed_ = std::make_shared<TransactionMark>(TransactionMark::State::Committed);
