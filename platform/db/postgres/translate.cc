@@ -497,6 +497,17 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
     }
     return "COALESCE(" + Emit(args) + ")";
   }
+  if (u == "GREATEST" || u == "LEAST") {
+    // The others take the first's type, as in NVL.
+    auto a = SplitArgs(args);
+    if (a.size() > 1 && !IsStringLiteral(a[0])) {
+      const std::string first = Emit(a[0]);
+      std::string out = spelled + "(" + first;
+      for (size_t k = 1; k < a.size(); ++k)
+        out += ", " + (IsStringLiteral(a[k]) ? "oracle_compat.like_type(" + first + ", " + Emit(a[k]) + ")" : Emit(a[k]));
+      return out + ")";
+    }
+  }
   if (u == "NVL2") {
     auto a = SplitArgs(args);
     if (a.size() != 3) Fail("NVL2 without three arguments");
