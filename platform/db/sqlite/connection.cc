@@ -685,7 +685,10 @@ class SqliteConnection final : public Connection {
     }
     StmtPtr stmt = Statement(ct, sql);
     if (!ct.sequences.empty() || !stmt->readonly) DetachCursors();
-    if (!ct.sequences.empty()) ReserveAhead(ct.sequences);
+    if (!ct.sequences.empty()) {
+      ReserveAhead(ct.sequences);
+      LockForReservations(ct.sequences);
+    }
     const bool ddl = ct.ddl;
     RunBound(*stmt, sql, params, rs);
     // Texts translated before may have typed their values by the old columns.
@@ -1384,7 +1387,10 @@ class SqliteConnection final : public Connection {
         throw EDatabaseError("ORA-02289: sequence does not exist: " + name);
       b.verify = false;
     }
-    if (b.left == 0) Reserve(name, b);
+    if (b.left == 0) {
+      if (CanTakeWriteLock()) TakeWriteLock();
+      Reserve(name, b);
+    }
     const int64_t v = b.next;
     b.next += b.increment;
     --b.left;
@@ -1422,6 +1428,18 @@ class SqliteConnection final : public Connection {
       auto it = blocks_.find(n);
       if (it == blocks_.end()) it = blocks_.emplace(n, SequenceBlock{}).first;
       if (it->second.left == 0 && !it->second.verify) Reserve(n, it->second);
+    }
+  }
+
+  // A reservation is a write. Inside a transaction that has only read, the engine refuses the
+  // upgrade at once when another session holds the lock (it never waits holding a read), so the
+  // statement about to draw takes the lock first, waiting the busy time-out as any write does.
+  bool CanTakeWriteLock() const { return deferred_ && running_ == 0 && blockOwnsTx_.empty(); }
+  void LockForReservations(const std::vector<std::string>& names) {
+    if (!CanTakeWriteLock()) return;
+    for (const std::string& n : names) {
+      auto it = blocks_.find(n);
+      if (it == blocks_.end() || it->second.left == 0) return TakeWriteLock();
     }
   }
 

@@ -481,6 +481,62 @@ TEST(EngineFileTest, ASecondWriterWaitsInsteadOfFailing) {
   EXPECT_EQ(a->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 2);
 }
 
+// A draw that must reserve a new block is a write: inside a transaction that has only read so
+// far it waits for another session's lock like any write, and past the busy time-out fails with
+// the host's ORA-30006, the transaction's work kept for the caller to roll back.
+TEST(EngineFileTest, ASequenceReservationWaitsForTheLockLikeAnyWrite) {
+  TempDbFile file;
+  {
+    auto setup = db::OpenSqlite(file.path);
+    setup->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+    setup->Execute("CREATE SEQUENCE ORVAN.SQ_T START WITH 1");
+  }
+  auto holder = db::OpenSqlite(file.path);
+  for (const char* how : {"statement", "call"}) {
+    SCOPED_TRACE(how);
+    holder->StartTransaction();
+    holder->Execute("INSERT INTO ORVAN.T (ID) VALUES (1)");
+    std::atomic<bool> done{false};
+    std::string error;
+    int64_t drawn = 0;
+    std::thread drawer([&] {
+      try {
+        auto b = db::OpenSqlite(file.path);
+        b->StartTransaction();
+        b->Execute("SELECT COUNT(*) FROM ORVAN.T");  // reads first, as an import does
+        drawn = std::string(how) == "call" ? b->NextSequenceValue("ORVAN.SQ_T")
+                                           : b->Execute("SELECT ORVAN.SQ_T.NEXTVAL S FROM DUAL").rows[0][0].AsInteger();
+        b->Commit();
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    holder->Commit();
+    drawer.join();
+    EXPECT_EQ(error, "");
+    EXPECT_GT(drawn, 0);
+  }
+  // Past the time-out: ORA-30006, and the session goes on once it rolls back.
+  holder->StartTransaction();
+  holder->Execute("INSERT INTO ORVAN.T (ID) VALUES (2)");
+  db::sqlite::Options quick;
+  quick.busyTimeoutMs = 200;
+  auto c = db::sqlite::Open(file.path, quick);
+  c->StartTransaction();
+  c->Execute("SELECT COUNT(*) FROM ORVAN.T");
+  try {
+    c->Execute("SELECT ORVAN.SQ_T.NEXTVAL S FROM DUAL");
+    FAIL() << "reserved past another session's lock";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ORA-30006"), std::string::npos) << e.what();
+  }
+  c->Rollback();
+  holder->Commit();
+  EXPECT_GT(c->Execute("SELECT ORVAN.SQ_T.NEXTVAL S FROM DUAL").rows[0][0].AsInteger(), 0);
+}
+
 }  // namespace
 
 namespace {
