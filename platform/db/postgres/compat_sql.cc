@@ -453,6 +453,32 @@ $$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_date(b) $$;
 CREATE FUNCTION oracle_compat.decode_match(a text, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT a OPERATOR(pg_catalog.=) b $$;
 
+-- A text compared with a date is read as a date under the session's NLS (Oracle converts the text side).
+CREATE FUNCTION oracle_compat.td_eq(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.=) b $$;
+CREATE FUNCTION oracle_compat.td_ne(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.<>) b $$;
+CREATE FUNCTION oracle_compat.td_lt(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.<) b $$;
+CREATE FUNCTION oracle_compat.td_le(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.<=) b $$;
+CREATE FUNCTION oracle_compat.td_gt(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.>) b $$;
+CREATE FUNCTION oracle_compat.td_ge(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.>=) b $$;
+CREATE FUNCTION oracle_compat.dt_eq(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_ne(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<>) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_lt(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_le(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<=) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_gt(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_ge(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>=) oracle_compat.to_date(b) $$;
+CREATE OPERATOR oracle_compat.=  (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_eq);
+CREATE OPERATOR oracle_compat.<> (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_ne);
+CREATE OPERATOR oracle_compat.<  (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_lt);
+CREATE OPERATOR oracle_compat.<= (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_le);
+CREATE OPERATOR oracle_compat.>  (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_gt);
+CREATE OPERATOR oracle_compat.>= (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_ge);
+CREATE OPERATOR oracle_compat.=  (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_eq);
+CREATE OPERATOR oracle_compat.<> (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_ne);
+CREATE OPERATOR oracle_compat.<  (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_lt);
+CREATE OPERATOR oracle_compat.<= (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_le);
+CREATE OPERATOR oracle_compat.>  (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_gt);
+CREATE OPERATOR oracle_compat.>= (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_ge);
+
 -- Values written into typed columns keep the column's limits, with Oracle's errors naming it.
 CREATE FUNCTION oracle_compat.store_number(v numeric, p integer, s integer, name text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$

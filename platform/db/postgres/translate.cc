@@ -282,6 +282,20 @@ std::string PgTranslator::Emit(Nodes l) {
     const size_t p = PrevSig(l, i);
     if ((p < i && arithmetic(p)) || arithmetic(NextSig(l, i + 1))) textNumber.insert(i);
   }
+  // A text compared with an expression is a text: the server's operators read it as a number or
+  // a date under the session's NLS when the other side is one (PostgreSQL would parse it as the
+  // other side's type). Texts compared with typed columns were converted already (ApplyTypes).
+  auto comparison = [&](size_t k) {
+    return k < l.size() && l[k].kind == T::Op &&
+           (l[k].text == "=" || l[k].text == "<>" || l[k].text == "!=" || l[k].text == "^=" || l[k].text == "<" ||
+            l[k].text == ">" || l[k].text == "<=" || l[k].text == ">=");
+  };
+  std::set<size_t> textCompared;
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].kind != T::String || l[i].text == "''" || textNumber.count(i)) continue;
+    const size_t p = PrevSig(l, i);
+    if ((p < i && comparison(p)) || comparison(NextSig(l, i + 1))) textCompared.insert(i);
+  }
   std::string out;
   std::string lastWord;
   for (size_t i = 0; i < l.size(); ++i) {
@@ -293,6 +307,7 @@ std::string PgTranslator::Emit(Nodes l) {
         break;
       case T::String:
         if (textNumber.count(i)) out += "oracle_compat.to_number(" + n.text + ")";
+        else if (textCompared.count(i)) out += n.text + "::text";
         else out += n.text == "''" ? "NULL" : n.text;  // Oracle: '' is NULL
         break;
       case T::Number:
