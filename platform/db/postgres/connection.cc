@@ -343,6 +343,9 @@ std::string HostError(const PGresult* r, const std::string& fallback) {
     ora = "ORA-00942: table or view does not exist";
   } else if (state == "42703") {
     ora = "ORA-00904: invalid identifier";
+  } else if (state == "42883" && primary.rfind("operator does not exist", 0) == 0) {
+    // No operator for the two types (a DATE compared with a number): Oracle's type mismatch.
+    ora = "ORA-00932: inconsistent datatypes";
   } else if (state == "42883") {
     ora = "ORA-00904: invalid identifier";
   } else if (state == "42P07" || state == "42710") {
