@@ -97,20 +97,6 @@ BEGIN
   RETURN s::numeric;
 END $$;
 
--- A text where a number is expected in arithmetic (a text column, a text variable of a block).
-CREATE FUNCTION oracle_compat.tn_add(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.+) b $$;
-CREATE FUNCTION oracle_compat.nt_add(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.+) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.tn_sub(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.-) b $$;
-CREATE FUNCTION oracle_compat.nt_sub(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.-) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.tn_mul(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.*) b $$;
-CREATE FUNCTION oracle_compat.nt_mul(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.*) oracle_compat.to_number(b) $$;
-CREATE OPERATOR oracle_compat.+ (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_add);
-CREATE OPERATOR oracle_compat.+ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_add);
-CREATE OPERATOR oracle_compat.- (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_sub);
-CREATE OPERATOR oracle_compat.- (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_sub);
-CREATE OPERATOR oracle_compat.* (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_mul);
-CREATE OPERATOR oracle_compat.* (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_mul);
-
 -- || skips NULLs and gives NULL for an empty result; numbers read as Oracle writes them.
 CREATE FUNCTION oracle_compat.cat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
 $$ SELECT NULLIF(pg_catalog.concat(a, b), '') $$;
@@ -161,6 +147,32 @@ CREATE OPERATOR oracle_compat./ (LEFTARG = bigint, RIGHTARG = integer, FUNCTION 
 CREATE FUNCTION oracle_compat.div(a integer, b bigint) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT oracle_compat.div(a::numeric, b::numeric) $$;
 CREATE OPERATOR oracle_compat./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = oracle_compat.div);
+
+-- A text where a number is expected in arithmetic (a text column, a text variable of a block).
+CREATE FUNCTION oracle_compat.tn_add(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.+) b $$;
+CREATE FUNCTION oracle_compat.nt_add(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.+) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tt_add(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.+) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_sub(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.-) b $$;
+CREATE FUNCTION oracle_compat.nt_sub(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.-) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tt_sub(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.-) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_mul(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.*) b $$;
+CREATE FUNCTION oracle_compat.nt_mul(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.*) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tt_mul(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.*) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_div(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.div(oracle_compat.to_number(a), b) $$;
+CREATE FUNCTION oracle_compat.nt_div(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.div(a, oracle_compat.to_number(b)) $$;
+CREATE FUNCTION oracle_compat.tt_div(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.div(oracle_compat.to_number(a), oracle_compat.to_number(b)) $$;
+CREATE OPERATOR oracle_compat.+ (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_add);
+CREATE OPERATOR oracle_compat.+ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_add);
+CREATE OPERATOR oracle_compat.+ (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_add);
+CREATE OPERATOR oracle_compat.- (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_sub);
+CREATE OPERATOR oracle_compat.- (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_sub);
+CREATE OPERATOR oracle_compat.- (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_sub);
+CREATE OPERATOR oracle_compat.* (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_mul);
+CREATE OPERATOR oracle_compat.* (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_mul);
+CREATE OPERATOR oracle_compat.* (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_mul);
+CREATE OPERATOR oracle_compat./ (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_div);
+CREATE OPERATOR oracle_compat./ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_div);
+CREATE OPERATOR oracle_compat./ (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_div);
 
 -- DATE arithmetic counts days, to the second.
 CREATE FUNCTION oracle_compat.date_add(a timestamp, b numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS

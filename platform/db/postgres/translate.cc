@@ -562,7 +562,9 @@ std::string PgTranslator::EmitDecode(const Nodes& args) {
     }
     return result(r);
   };
-  const std::string e = Emit(a[0]);
+  // A text compared is a text: with a number searched for, the server's operators read it as a
+  // number under the session's NLS (PostgreSQL would parse it as a number of its own).
+  const std::string e = Emit(a[0]) + (IsStringLiteral(a[0]) ? "::text" : "");
   std::string out = "(CASE";
   size_t k = 1;
   for (; k + 1 < a.size(); k += 2) {
