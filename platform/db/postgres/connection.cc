@@ -5,6 +5,7 @@
 #include <libpq/libpq-fs.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -213,7 +214,16 @@ Variant ReadValue(const PGresult* r, int row, int col, Oid type, FieldType ft) {
     case kInt8:
     case kOid:
       return IntVariant(std::strtoll(s, nullptr, 10));
-    case kNumeric:
+    case kNumeric: {
+      // A whole number beyond a double's 53 bits stays whole (a NUMBER(20) key).
+      const double d = std::strtod(s, nullptr);
+      if (std::fabs(d) >= 9007199254740992.0 && std::strpbrk(s, ".eE") == nullptr) {
+        errno = 0;
+        const long long whole = std::strtoll(s, nullptr, 10);
+        if (errno != ERANGE) return Variant(static_cast<int64_t>(whole));
+      }
+      return Variant(d);
+    }
     case kFloat4:
     case kFloat8:
       return Variant(std::strtod(s, nullptr));
