@@ -16,7 +16,9 @@ int ExecutaSql(const std::string& banco, const std::string& arquivo, std::ostrea
 void ExecutaRoteiroArquivo(const std::string& banco, const std::string& arquivo, std::ostream& saida,
                            int idioma = 1);
 // demo: the built-in scenario in `pasta` (on the database `banco` when given, a PostgreSQL URI;
-// else `pasta`/demo.db); reports each step on `out`; true when all passed.
-bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string& banco = "");
+// else `pasta`/demo.db); reports each step on `out`; true when all passed. The day's certificate
+// and guide are also printed on the printer `fila` when one is given.
+bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string& banco = "",
+                 const std::string& fila = "");
 
 }  // namespace refhost

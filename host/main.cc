@@ -44,7 +44,8 @@ const char* const kAjudaGeral =
     "  print --list            the editions, their printers and the --set names each reads\n"
     "                          print a certificate or guide through the library's export\n"
     "                          (stand-alone editions: --item D;W;Q;P... instead of --orders)\n"
-    "  demo [DIR] [--db URI]   the built-in scenario on a fresh demo database\n"
+    "  demo [DIR] [--db URI] [--printer QUEUE]\n"
+    "                          the built-in scenario on a fresh demo database\n"
     "DB is a database file, or the URI of a PostgreSQL database (postgresql://USER@HOST:PORT/NAME)\n"
     "that several workstations share.\n"
     "'refhost COMMAND --help' describes each command.\n";
@@ -99,12 +100,16 @@ const char* const kAjudaPrint =
     "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
 
 const char* const kAjudaDemo =
-    "usage: refhost demo [DIR] [--db URI]\n"
+    "usage: refhost demo [DIR] [--db URI] [--printer QUEUE]\n"
     "Creates a fresh demo database in DIR (default ./demo-out), or in the empty PostgreSQL\n"
     "database URI, and runs the built-in scenario:\n"
-    "the receiving-order list opened modeless and modal through UI scripts, and every\n"
-    "certificate and guide the library exports (the Bolvane certificate among them) printed to\n"
-    "text and PDF in DIR/out. Reports each step; exit 1 when one fails.\n";
+    "the receiving-order list opened modeless and modal through UI scripts; a day of receiving\n"
+    "(the morning's order 1010 registered, its supplier's file imported and processed on the\n"
+    "screens, the reading consistency shown, the order closed from the file, the afternoon's\n"
+    "sale 5030 billed, and its certificate and transit guide printed to DIR/day/out, also on\n"
+    "the printer QUEUE when given); and every certificate and guide the library exports (the\n"
+    "Bolvane certificate among them) printed to text and PDF in DIR/out. The day's SQL, UI\n"
+    "scripts and supplier file stay in DIR/day. Reports each step; exit 1 when one fails.\n";
 
 bool PedeAjuda(const std::vector<std::string>& a) {
   for (const auto& s : a)
@@ -333,20 +338,23 @@ int Principal(std::vector<std::string> a) {
   }
   if (cmd == "demo") {
     if (PedeAjuda(a)) return std::cout << kAjudaDemo, kOk;
-    std::string banco;
+    std::string banco, fila;
     std::vector<std::string> pos;
     for (size_t i = 0; i < a.size(); ++i) {
       if (a[i] == "--db") {
         if (i + 1 >= a.size() || !db::postgres::IsUri(a[i + 1])) throw ErroDeUso("demo --db needs a postgresql:// URI");
         banco = a[++i];
+      } else if (a[i] == "--printer") {
+        if (i + 1 >= a.size()) throw ErroDeUso("demo --printer needs a queue");
+        fila = a[++i];
       } else if (a[i].rfind("--", 0) == 0) {
         throw ErroDeUso("demo: unknown option " + a[i]);
       } else {
         pos.push_back(a[i]);
       }
     }
-    if (pos.size() > 1) throw ErroDeUso("demo [DIR] [--db URI]");
-    return ExecutaDemo(pos.empty() ? "demo-out" : pos[0], std::cout, banco) ? kOk : kFalhou;
+    if (pos.size() > 1) throw ErroDeUso("demo [DIR] [--db URI] [--printer QUEUE]");
+    return ExecutaDemo(pos.empty() ? "demo-out" : pos[0], std::cout, banco, fila) ? kOk : kFalhou;
   }
   throw ErroDeUso("unknown command '" + cmd + "'");
 }

@@ -278,6 +278,11 @@ class Executor {
       : sessao_(s), linhas_(std::move(linhas)), saida_(saida) {}
 
   void Executa(size_t de, size_t ate) {
+    ++nivel_;
+    struct Sai {
+      int& nivel;
+      ~Sai() { --nivel; }
+    } sai{nivel_};
     for (size_t i = de; i < ate; ++i) {
       const Linha& l = linhas_[i];
       std::string resto = l.texto;
@@ -335,6 +340,9 @@ class Executor {
       } catch (const std::exception& e) {
         throw Falha(Prefixo(l) + e.what() + MensagensNaoEsperadas());
       }
+      // A line of the script's top level is done with its modal forms: the driver's record of
+      // them goes, or a host running all day would keep one per form ever shown.
+      if (nivel_ == 1) D().ClearModalLog();
     }
   }
 
@@ -620,6 +628,7 @@ class Executor {
   std::vector<Linha> linhas_;
   std::ostream& saida_;
   size_t vistas_ = 0;
+  int nivel_ = 0;  // nesting of Executa: 1 is the script's top level
   std::vector<std::shared_ptr<Armado>> armados_;  // for the next action, in script order
 };
 

@@ -417,7 +417,16 @@ TF_OrdemRecebimento::TF_OrdemRecebimento(TComponent* owner) : TF_EntryGrid5(owne
 }
 
 TF_OrdemRecebimento::~TF_OrdemRecebimento() {
-  if (F_OrdemRecebimento == this) F_OrdemRecebimento = nullptr;
+  if (F_OrdemRecebimento != this) return;
+  // Another list still open (modeless lists may be several) becomes the one the receiving
+  // screens read their parameters from: the one created last.
+  F_OrdemRecebimento = nullptr;
+  const TScreen& tela = Application().Screen();
+  for (int i = tela.FormCount() - 1; i >= 0; --i)
+    if (auto* lista = dynamic_cast<TF_OrdemRecebimento*>(tela.Forms(i)); lista && lista != this) {
+      F_OrdemRecebimento = lista;
+      break;
+    }
 }
 
 void TF_OrdemRecebimento::FormShow(TComponent* Sender) {

@@ -95,6 +95,12 @@ void ExibeOrdemRecebimento(TF_OrdemRecebimento* Form, bool Modal) {
   const TDateTime servidor = DataHoraServidor();
   const TDateTime local = Now();
   if (!Modal) {
+    // The host holds no reference to a modeless list, so nobody could show a hidden one again:
+    // closed, it is freed, or every opening would leave a whole list (grid, datasets) behind.
+    Form->OnClose = [fecha = Form->OnClose](TComponent* Sender, TCloseAction& Action) {
+      if (fecha) fecha(Sender, Action);
+      if (Action == TCloseAction::caHide) Action = TCloseAction::caFree;
+    };
     Form->Show();
     return;
   }

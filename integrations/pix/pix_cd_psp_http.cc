@@ -204,7 +204,8 @@ bool TPixCDPSP::AcessarEndPoint(const std::string& method0, const std::string& e
   bool ok = TransmitirHttp(method, url, resposta, code);
   ChamarEventoQuandoReceberRespostaEndPoint(endPoint, url, method, resposta, code);
   RegistrarLog("  ResultCode:" + std::to_string(code), 2);
-  RegistrarLog("  RespostaHttp: " + resposta, 3);
+  // A body may be tens of megabytes: no copy of it for a line the level leaves out.
+  if (NivelLogAtual() >= 3) RegistrarLog("  RespostaHttp: " + resposta, 3);
   return ok;
 }
 
@@ -260,10 +261,12 @@ bool TPixCDPSP::TransmitirHttp(const std::string& method0, const std::string& ur
       resposta.clear();
     }
   } else {
+    // A body past the client's cap was dropped as it arrived: no answer, as for a broken transfer.
+    if (fHttpSend->BodyTooLarge) RegistrarLog("    " + fHttpSend->LastErrorDesc, 3);
     resposta = fHttpSend->OutputStream;
   }
   code = fHttpSend->ResultCode;
-  RegistrarLog(std::string("Resp.Body:") + kCRLF + resposta, 3);
+  if (NivelLogAtual() >= 3) RegistrarLog(std::string("Resp.Body:") + kCRLF + resposta, 3);
   ChamarEventoQuandoReceberRespostaHttp(url, method, resposta, code);
   return ok;
 }

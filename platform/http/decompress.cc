@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/http/http_send.h"
+
 namespace {
 
-// Never trust a size an answer announces: cap what one body may expand to.
-constexpr size_t kMaxExpanded = 64u * 1024u * 1024u;
+// Never trust a size an answer announces: cap what one body may expand to, as a plain one is.
+constexpr size_t kMaxExpanded = THTTPSend::kMaxBodyPadrao;
 
 std::string Inflate(const unsigned char* data, size_t size, int windowBits) {
   z_stream zs{};

@@ -17,13 +17,37 @@ struct CurlInit {
 
 struct Exchange {
   THTTPSend* http;
+  CURL* curl;
   std::vector<std::string> headers;
   std::string reason;
+  bool tooLarge = false;
+  bool noMemory = false;
 };
 
+// Returning less than was given ends the transfer with an error: that is how an answer past
+// the cap, or one there is no memory for, is dropped. Nothing may be thrown through libcurl.
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
-  static_cast<Exchange*>(user)->http->OutputStream.append(data, size * n);
-  return size * n;
+  auto* ex = static_cast<Exchange*>(user);
+  std::string& out = ex->http->OutputStream;
+  const size_t len = size * n;
+  if (out.size() > ex->http->MaxBody || len > ex->http->MaxBody - out.size()) {
+    ex->tooLarge = true;
+    return 0;
+  }
+  try {
+    if (out.empty()) {
+      // An announced length (within the cap) is taken at once, instead of doubling up to it.
+      curl_off_t announced = -1;
+      if (curl_easy_getinfo(ex->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+          announced > 0 && static_cast<uint64_t>(announced) <= ex->http->MaxBody)
+        out.reserve(static_cast<size_t>(announced));
+    }
+    out.append(data, len);
+  } catch (const std::bad_alloc&) {
+    ex->noMemory = true;
+    return 0;
+  }
+  return len;
 }
 
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
@@ -133,23 +157,25 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
 
 void THTTPSend::Clear() {
   Headers.clear();
-  Document.clear();
-  OutputStream.clear();
+  std::string().swap(Document);
+  std::string().swap(OutputStream);
   MimeType = "text/html";
 }
 
 bool THTTPSend::HTTPMethod(const std::string& method, const std::string& url) {
   static CurlInit init;
-  OutputStream.clear();
+  // Released, not just emptied: the last answer's memory does not outlive its exchange.
+  std::string().swap(OutputStream);
   ResultCode = 500;
   ResultString.clear();
   LastError = 0;
   LastErrorDesc.clear();
+  BodyTooLarge = false;
 
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) return false;
   CURL* c = curl.get();
-  Exchange ex{this, {}, {}};
+  Exchange ex{this, c, {}, {}};
   char errbuf[CURL_ERROR_SIZE] = {0};
 
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -166,6 +192,8 @@ bool THTTPSend::HTTPMethod(const std::string& method, const std::string& url) {
   curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &ex);
+  // An announced length past the cap is refused before any of the body is read.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBody));
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &ex);
   const long prazo = Timeout > 0 ? Timeout : kTimeoutPadrao;
@@ -209,8 +237,18 @@ bool THTTPSend::HTTPMethod(const std::string& method, const std::string& url) {
   curl_slist_free_all(list);
   LastError = static_cast<int>(rc);
   if (rc != CURLE_OK) {
-    LastErrorDesc = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-    OutputStream.clear();
+    BodyTooLarge = ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+    if (BodyTooLarge) {
+      rc = CURLE_FILESIZE_EXCEEDED;
+      LastErrorDesc = "Resposta grande demais (mais de " + std::to_string(MaxBody) + " bytes)";
+    } else if (ex.noMemory) {
+      rc = CURLE_OUT_OF_MEMORY;
+      LastErrorDesc = "Memória insuficiente para a resposta";
+    } else {
+      LastErrorDesc = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    }
+    LastError = static_cast<int>(rc);
+    std::string().swap(OutputStream);
     ResultCode = 500;
     ResultString.clear();
     return false;

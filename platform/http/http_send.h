@@ -2,8 +2,9 @@
 // The server certificate is always verified (system store, or CAFile when set). Client TLS
 // material is given as PKCS#12 data or file, or as certificate + private key (DER data or
 // files); KeyPassword opens the PFX or the key. Redirects are not followed here: the caller
-// decides. HTTPMethod returns false when no answer arrived (connection, TLS, time-out or a
-// truncated body); ResultCode is then 500. Not thread-safe: one thread per client.
+// decides. HTTPMethod returns false when no answer arrived (connection, TLS, time-out, a
+// truncated body, or a body longer than MaxBody); ResultCode is then 500. Not thread-safe: one
+// thread per client.
 #pragma once
 #include <string>
 #include <vector>
@@ -36,11 +37,16 @@ class THTTPSend {
   static constexpr int kTimeoutPadrao = 90000;
   int Timeout = kTimeoutPadrao;  // milliseconds for the whole operation; 0 or less: the default
   THttpSSL SSL;
+  // The most an answer's body may hold, as received (and, for a compressed one, once unpacked):
+  // a longer answer is refused as it arrives, or before its body when its Content-Length says so.
+  static constexpr size_t kMaxBodyPadrao = 64u * 1024u * 1024u;
+  size_t MaxBody = kMaxBodyPadrao;
 
   int ResultCode = 0;
   std::string ResultString;  // reason phrase
   int LastError = 0;         // libcurl's error code of the last exchange
   std::string LastErrorDesc;
+  bool BodyTooLarge = false;  // the last exchange's answer was refused for its length
   std::string OutputStream;  // the answer's body as received
 
   // Headers, document, output and the content type go back to their defaults;

@@ -69,9 +69,10 @@ void TXSDateTime::XSToNative(std::string_view text) {
     fail();
   int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2), ms = 0;
   size_t p = 19;
+  bool fraction = false;  // a non-zero digit anywhere in the fraction, kept or not
   if (p < text.size() && text[p] == '.') {
     size_t start = ++p;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') fraction |= text[p++] != '0';
     if (p == start) fail();
     std::string frac(text.substr(start, std::min<size_t>(p - start, 3)));
     while (frac.size() < 3) frac += '0';
@@ -84,15 +85,24 @@ void TXSDateTime::XSToNative(std::string_view text) {
     if (text[p] == 'Z' && p + 1 == text.size()) {
       offset = 0;
     } else if ((text[p] == '+' || text[p] == '-') && p + 6 == text.size() && text[p + 3] == ':') {
-      offset = num(p + 1, 2) * 60 + num(p + 4, 2);
+      const int oh = num(p + 1, 2), om = num(p + 4, 2);
+      // Zones run from -14:00 to +14:00.
+      if (om > 59 || oh * 60 + om > 14 * 60) fail();
+      offset = oh * 60 + om;
       if (text[p] == '-') offset = -offset;
     } else {
       fail();
     }
   }
   TDateTime date, time;
-  if (h == 24 && mi == 0 && s == 0 && ms == 0) h = 0;  // 24:00:00 is midnight
-  if (!TryEncodeDate(y, mo, d, date) || !TryEncodeTime(h, mi, s, ms, time)) fail();
+  // 24:00:00 is the first instant of the next day, not of the day written.
+  const bool endOfDay = h == 24 && mi == 0 && s == 0 && !fraction;
+  if (!TryEncodeDate(y, mo, d, date) || !TryEncodeTime(endOfDay ? 0 : h, mi, s, ms, time)) fail();
+  if (endOfDay) {
+    uint16_t ny, nm, nd;
+    DecodeDate(date + 1, ny, nm, nd);
+    if (!TryEncodeDate(ny, nm, nd, date)) fail();  // past the last day a date can hold
+  }
   value_ = date + (date < 0 ? -time : time);
   has_offset_ = has_offset;
   offset_ = offset;

@@ -51,6 +51,8 @@ class TUiDriver : public IModalDriver {
     TModalResult Result = mrNone;
   };
   const std::vector<TModalRecord>& ModalLog() const { return modalLog_; }
+  // Forgets the modal shows logged so far (a long-running host keeps only what it still reads).
+  void ClearModalLog() { std::vector<TModalRecord>().swap(modalLog_); }
   // Sets the active modal form's ModalResult and lets it close (its OnClose may refuse).
   void CloseModal(TModalResult result = mrCancel);
   // The user closes the form with the window's close button.

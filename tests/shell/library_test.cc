@@ -197,10 +197,22 @@ TEST_F(ShellTest, ModelessListsStayOpenAndEachCallCreatesANewOne) {
   TF_OrdemRecebimento* primeira = F_OrdemRecebimento;
   EXPECT_TRUE(primeira->Visible());
   Ex_F_OrdemRecebimento(nullptr, 0);
-  EXPECT_NE(F_OrdemRecebimento, primeira);
-  ui_->Click(*primeira, "B_Sair");  // closing only hides it
-  EXPECT_FALSE(primeira->Visible());
-  EXPECT_TRUE(Application().Screen().IsAlive(primeira));
+  TF_OrdemRecebimento* segunda = F_OrdemRecebimento;
+  EXPECT_NE(segunda, primeira);
+  EXPECT_TRUE(primeira->Visible());
+  // Closed by the user, a modeless list is freed: the host could never show it again.
+  ui_->Click(*primeira, "B_Sair");
+  EXPECT_FALSE(Application().Screen().IsAlive(primeira));
+  EXPECT_EQ(F_OrdemRecebimento, segunda);
+  // The list the receiving screens read is always a live one: the one still open, then none.
+  Ex_F_OrdemRecebimento(nullptr, 0);
+  TF_OrdemRecebimento* terceira = F_OrdemRecebimento;
+  ui_->Click(*terceira, "B_Sair");
+  EXPECT_FALSE(Application().Screen().IsAlive(terceira));
+  EXPECT_EQ(F_OrdemRecebimento, segunda);
+  EXPECT_TRUE(segunda->Visible());
+  ui_->Click(*segunda, "B_Sair");
+  EXPECT_EQ(F_OrdemRecebimento, nullptr);
 }
 
 TEST_F(ShellTest, LibExitFreesWhatTheLoadCreatedAndLeavesLaterForms) {

@@ -108,6 +108,43 @@ TEST(HttpSend, ATruncatedBodyIsNoAnswer) {
   EXPECT_TRUE(http.OutputStream.empty());
 }
 
+// The cap holds to the byte, whether the answer announces its length or only ends with the
+// connection; a body past it is no answer and none of it is kept.
+TEST(HttpSend, AnAnswerPastItsCapIsNoAnswer) {
+  constexpr size_t kCap = 100000;
+  struct Case {
+    size_t size;
+    bool announced;
+    bool ok;
+  } cases[] = {
+      {kCap, true, true},   {kCap, false, true},   {kCap + 1, true, false},
+      {kCap + 1, false, false}, {0, true, true}, {40 * kCap, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.announced ? " announced" : " until the end"));
+    testtls::Server server([&](const testtls::Request&) {
+      testtls::Response r;
+      r.filler = c.size;
+      r.announceLength = c.announced;
+      return r;
+    });
+    THTTPSend http;
+    http.SSL.CAFile = testtls::SharedPKI().caFile;
+    http.MaxBody = kCap;
+    EXPECT_EQ(http.HTTPMethod("GET", server.BaseUrl() + "/loc/1"), c.ok);
+    EXPECT_EQ(http.BodyTooLarge, !c.ok);
+    if (c.ok) {
+      EXPECT_EQ(http.ResultCode, 200);
+      EXPECT_EQ(http.OutputStream, std::string(c.size, ' '));
+    } else {
+      EXPECT_EQ(http.ResultCode, 500);
+      EXPECT_TRUE(http.OutputStream.empty());
+      EXPECT_EQ(http.LastErrorDesc, "Resposta grande demais (mais de 100000 bytes)");
+    }
+  }
+  EXPECT_EQ(THTTPSend().MaxBody, 64u * 1024u * 1024u);
+}
+
 TEST(HttpSend, NothingListeningIsNoAnswer) {
   int port;
   {

@@ -11,6 +11,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -171,6 +173,11 @@ struct Response {
   std::vector<std::string> headers;
   std::string body;
   size_t announcedExtra = 0;  // >0 announces more bytes than are sent (a truncated body)
+  // A long body made as it is sent: `filler` blanks after `body`, written piece by piece until
+  // the client stops reading. Without `announceLength` no Content-Length goes out and the body
+  // ends with the connection.
+  size_t filler = 0;
+  bool announceLength = true;
 };
 
 class Server {
@@ -179,6 +186,8 @@ class Server {
 
   Server(Handler handler, bool requireClientCert = false, int maxRequests = 30, int maxSeconds = 30)
       : handler_(std::move(handler)), maxRequests_(maxRequests) {
+    // A client that hangs up mid-answer must fail the write, not end the process.
+    signal(SIGPIPE, SIG_IGN);
     PKI& pki = SharedPKI();
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(ctx_, pki.server.cert);
@@ -214,6 +223,8 @@ class Server {
     std::lock_guard<std::mutex> l(mu_);
     return requests_;
   }
+  // Bytes of answer bodies the client took (written without error), over all requests.
+  size_t BodyBytesSent() const { return bodyBytesSent_; }
 
  private:
   void Run() {
@@ -275,9 +286,24 @@ class Server {
     Response r = handler_(req);
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + r.reason + "\r\n";
     for (const auto& h : r.headers) out += h + "\r\n";
-    out += "Content-Length: " + std::to_string(r.body.size() + r.announcedExtra) + "\r\nConnection: close\r\n\r\n";
-    out += r.body;
-    SSL_write(ssl, out.data(), static_cast<int>(out.size()));
+    if (r.announceLength)
+      out += "Content-Length: " + std::to_string(r.body.size() + r.filler + r.announcedExtra) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    if (SSL_write(ssl, out.data(), static_cast<int>(out.size())) <= 0) return;
+    if (!Write(ssl, r.body)) return;
+    const std::string piece(64 * 1024, ' ');
+    for (size_t left = r.filler; left > 0;) {
+      const size_t n = std::min(left, piece.size());
+      if (!Write(ssl, std::string_view(piece).substr(0, n))) return;
+      left -= n;
+    }
+  }
+
+  bool Write(SSL* ssl, std::string_view data) {
+    if (data.empty()) return true;
+    if (SSL_write(ssl, data.data(), static_cast<int>(data.size())) <= 0) return false;
+    bodyBytesSent_ += data.size();
+    return true;
   }
 
   Handler handler_;
@@ -290,6 +316,7 @@ class Server {
   std::thread thread_;
   std::mutex mu_;
   std::vector<Request> requests_;
+  std::atomic<size_t> bodyBytesSent_{0};
 };
 
 // A loopback TCP port whose connections the kernel completes and nobody ever answers: a bank

@@ -239,6 +239,45 @@ TEST(SoapValues, DecimalAndDateTimeForms) {
   }
 }
 
+// 24:00:00 ends the day written: it is the next day's midnight. Zones reach 14 hours either way.
+TEST(SoapValues, DateTimeEndOfDayAndZoneLimits) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: refused
+  } cases[] = {
+      {"2026-12-31T24:00:00", "2027-01-01T00:00:00"},
+      {"2024-02-28T24:00:00Z", "2024-02-29T00:00:00Z"},
+      {"2023-02-28T24:00:00-03:00", "2023-03-01T00:00:00-03:00"},
+      {"2026-06-30T24:00:00.000", "2026-07-01T00:00:00"},
+      {"1899-12-29T24:00:00", "1899-12-30T00:00:00"},
+      {"1800-01-01T24:00:00", "1800-01-02T00:00:00"},
+      {"2026-12-31T24:00:01", nullptr},
+      {"2026-12-31T24:01:00", nullptr},
+      {"2026-12-31T24:00:00.5", nullptr},
+      {"2026-12-31T24:00:00.0001", nullptr},
+      {"2026-12-31T25:00:00", nullptr},
+      {"9999-12-31T24:00:00", nullptr},
+      {"2024-03-05T14:30:00+14:00", "2024-03-05T14:30:00+14:00"},
+      {"2024-03-05T14:30:00-14:00", "2024-03-05T14:30:00-14:00"},
+      {"2024-03-05T14:30:00+13:59", "2024-03-05T14:30:00+13:59"},
+      {"2024-03-05T14:30:00-00:00", "2024-03-05T14:30:00Z"},
+      {"2024-03-05T14:30:00+14:01", nullptr},
+      {"2024-03-05T14:30:00-14:30", nullptr},
+      {"2024-03-05T14:30:00+15:00", nullptr},
+      {"2024-03-05T14:30:00-99:00", nullptr},
+      {"2024-03-05T14:30:00+05:60", nullptr},
+  };
+  for (const auto& c : cases) {
+    TXSDateTime d;
+    if (!c.out) {
+      EXPECT_THROW(d.XSToNative(c.in), ESOAPError) << c.in;
+      continue;
+    }
+    EXPECT_NO_THROW(d.XSToNative(c.in)) << c.in;
+    EXPECT_EQ(d.NativeToXS(), c.out) << c.in;
+  }
+}
+
 TEST(SoapSerializer, RoundTripHonoursSpecifiedNilArraysAndEnums) {
   Schema s;
   TSOAPSerializer ser(s.reg);
