@@ -892,16 +892,16 @@ class PgConnection final : public Connection {
       const std::string schema = Quoted(table.substr(0, sep)), name = Quoted(table.substr(sep + 2));
       // A table private to the session is its temporary table, in no schema of the host's.
       const bool session = sessionTables_.count(table.substr(0, sep) + "." + table.substr(sep + 2)) > 0;
-      const char* values[] = {schema.c_str(), name.c_str()};
+      // The schema: the host's, or the session's own temporary one (pg_temp_N) for a table
+      // private to the session.
+      const char* values[] = {schema.c_str(), name.c_str(), session ? "t" : "f"};
       PGresult* r = PQexecParams(pg_,
-                                 session ? "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
-                                           " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
-                                           " WHERE c.relnamespace = pg_catalog.pg_my_temp_schema() AND $1::text IS NOT NULL"
-                                           " AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"
-                                         : "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
-                                           " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                                           " WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                                 2, nullptr, values, nullptr, nullptr, 0);
+                                 "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
+                                 " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                                 " WHERE (CASE WHEN $3::boolean THEN c.relnamespace = pg_catalog.pg_my_temp_schema()"
+                                 " ELSE c.relnamespace = (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = $1) END)"
+                                 " AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                                 3, nullptr, values, nullptr, nullptr, 0);
       if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
         cols = std::make_unique<oracle::TableColumns>();
         for (int i = 0; i < PQntuples(r); ++i) {
