@@ -14,6 +14,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/db/driver.h"
 #include "platform/db/sqlite/connection.h"
+#include "platform/db/postgres/connection.h"
+#include "platform/db/postgres/pg_server.h"
 
 namespace {
 
@@ -732,8 +734,14 @@ TEST_F(NlsTypingTest, TheSessionsNlsSettingsDriveTheConversions) {
 }
 
 // The functions and the implicit conversions inside expressions read the session's settings
-// too, at each run of a statement translated once.
+// too, at each run of a statement translated once; on PostgreSQL too, where the server converts.
 TEST_F(NlsTypingTest, FunctionsAndImplicitConversionsFollowTheSessionsNls) {
+  std::unique_ptr<pgtest::Database> server;
+  std::vector<std::shared_ptr<db::Connection>> engines{conn};
+  if (!pgtest::ServerUri().empty()) {
+    server = std::make_unique<pgtest::Database>("nls");
+    engines.push_back(db::postgres::Open(server->Uri()));
+  }
   auto eval = [&](const std::string& expr) -> std::string {
     try {
       const Variant v = conn->Execute("SELECT " + expr + " FROM DUAL").rows[0][0];
@@ -767,13 +775,17 @@ TEST_F(NlsTypingTest, FunctionsAndImplicitConversionsFollowTheSessionsNls) {
   american.dateFormat = "MM/DD/YYYY";
   american.decimal = '.';
   american.group = ',';
-  for (int round = 0; round < 2; ++round) {  // the second round runs the cached translations again
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.expr);
-      conn->SetNls(db::NlsSettings{});
-      EXPECT_EQ(eval(c.expr), c.brazilian);
-      conn->SetNls(american);
-      EXPECT_EQ(eval(c.expr), c.american);
+  for (const auto& engine : engines) {
+    conn = engine;
+    SCOPED_TRACE(db::postgres::IsPostgres(*conn) ? "postgresql" : "sqlite");
+    for (int round = 0; round < 2; ++round) {  // the second round runs the cached translations again
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.expr);
+        conn->SetNls(db::NlsSettings{});
+        EXPECT_EQ(eval(c.expr), c.brazilian);
+        conn->SetNls(american);
+        EXPECT_EQ(eval(c.expr), c.american);
+      }
     }
   }
 }
