@@ -414,6 +414,7 @@ bool ExecutaDemo(const std::string& pasta, std::ostream& out, const std::string&
       ResultadoImpressao r = Imprime(p);
       if (r.recusada) throw Falha("refused: " + r.mensagem);
       if (r.vazia) throw Falha("the job on " + r.impressora + " printed nothing");
+      if (!r.naoProduzido.empty()) throw Falha(r.naoProduzido);
       for (const std::string& e : r.erros)
         if (e.rfind(r.impressora + ": ", 0) != 0) throw Falha("printed outside its job: " + e);
       return Resumo(r) + " -> " + r.arquivoTexto + ", " + r.arquivoPdf;

@@ -97,8 +97,10 @@ const char* const kAjudaPrint =
     "others are left out of key 0 (named on stderr), so no edition checks or marks them.\n"
     "Exit 1 when the edition refuses (\"Não há produtos para imprimir!\"), when no order is left\n"
     "to print (the same refusal, before any edition runs or marks a lot), when the job printed\n"
-    "nothing, or when the printer cannot take the job (no print server reachable, an unknown\n"
-    "queue, a queue not accepting jobs).\n"
+    "nothing, when its files cannot be written, or when the printer cannot take the job (no print\n"
+    "server reachable, an unknown queue, a queue not accepting jobs, a job refused): the lots the\n"
+    "edition marked are then rolled back (the summary says how many); they are committed only\n"
+    "with the document produced.\n"
     "The stand-alone editions (..._avulso_norvika) print the host's stand-alone form instead:\n"
     "give its items with --item DESCRIPTION;WEIGHT;QUANTITY;PACKAGE (repeatable) and its edits\n"
     "with --set (Edit2=CONSIGNEE, Edit4=DESTINATION, Memo1=TEXT...), no --orders.\n";
@@ -341,6 +343,10 @@ int Principal(std::vector<std::string> a) {
       return kFalhou;
     }
     std::cout << p.exportacao << ": " << Resumo(r) << "\n";
+    if (!r.naoProduzido.empty()) {
+      std::cerr << p.exportacao << ": " << r.naoProduzido << "\n";
+      return kFalhou;
+    }
     return kOk;
   }
   if (cmd == "demo") {

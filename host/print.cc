@@ -170,7 +170,7 @@ int EnviaFila(const TRDprint& impressora, const std::string& fila, const std::st
       return ImprimeDocumento(fila, titulo, kFormatoBruto, EscpDocument(paginas));
     return ImprimeDocumento(fila, titulo, kFormatoPdf, StyledPdfDocument(paginas));
   } catch (const Exception& e) {
-    throw Falha(titulo + ": " + e.Message());
+    throw Falha(e.Message());
   }
 }
 
@@ -198,19 +198,25 @@ ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedid
   impressora->Abrir();
   Form* variavel = form;
   const size_t mensagens = sessao.Driver().Messages().size();
+  // The edition marks the lots inside the host's transaction; they are committed only once the
+  // document exists (its files written and, with a queue, the job accepted).
+  if (!conn.InTransaction()) conn.StartTransaction();
+  auto desfaz = [&] {
+    if (conn.InTransaction()) conn.Rollback();
+  };
   try {
     exportacao(&variavel);
   } catch (const EAbort&) {
     r.recusada = true;
   } catch (const Exception& e) {
     impressora->Fechar();
+    desfaz();
     throw Falha(pedido.exportacao + ": " + e.Message());
   }
   impressora->Fechar();
   const auto& msgs = sessao.Driver().Messages();
   for (size_t i = mensagens; i < msgs.size(); ++i)
     r.mensagem += (r.mensagem.empty() ? "" : "\n") + msgs[i].Text;
-  sessao.Confirma();
 
   r.paginas = impressora->Pagina();
   const std::vector<TRDprint*> impressoras = Impressoras(*form);
@@ -227,7 +233,12 @@ ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedid
     auto it = antes.find(id);
     if (it == antes.end() || it->second != marca) ++r.lotes;
   }
-  if (!r.recusada && !r.vazia) {
+  if (r.recusada || r.vazia) {
+    desfaz();
+    r.lotes = 0;
+    return r;
+  }
+  try {
     std::filesystem::create_directories(pedido.saida);
     r.arquivoTexto = pedido.saida + "/" + pedido.exportacao + ".txt";
     r.arquivoPdf = pedido.saida + "/" + pedido.exportacao + ".pdf";
@@ -237,7 +248,18 @@ ResultadoImpressao ExecutaImpressao(Sessao& sessao, const PedidoImpressao& pedid
       r.fila = pedido.fila;
       r.trabalho = EnviaFila(*impressora, pedido.fila, pedido.exportacao);
     }
+  } catch (const Exception& e) {
+    r.naoProduzido = e.Message();
+  } catch (const std::exception& e) {
+    r.naoProduzido = e.what();
   }
+  if (!r.naoProduzido.empty()) {
+    desfaz();
+    r.desfeitos = r.lotes;
+    r.lotes = 0;
+    return r;
+  }
+  sessao.Confirma();
   return r;
 }
 
@@ -396,13 +418,16 @@ ResultadoImpressao Imprime(const PedidoImpressao& pedido) {
   ResultadoImpressao r = ExecutaImpressao(sessao, pedido, form.get(), impressora, exportacao);
   r.linhas = linhas;
   r.deixados = deixados;
-  if (!r.recusada) r.motivoLotes = MotivoLotes(conn, pedido.exportacao, imprimiveis, r.lotes);
+  if (!r.recusada && r.naoProduzido.empty() && !r.vazia)
+    r.motivoLotes = MotivoLotes(conn, pedido.exportacao, imprimiveis, r.lotes);
   return r;
 }
 
 std::string Resumo(const ResultadoImpressao& r) {
   std::string s = std::to_string(r.paginas) + " page(s), " + std::to_string(r.recusas) +
                   " refused position(s), " + std::to_string(r.lotes) + " lot(s) marked";
+  if (!r.naoProduzido.empty())
+    return s + " (the document was not produced: " + std::to_string(r.desfeitos) + " lot mark(s) rolled back)";
   if (!r.motivoLotes.empty()) s += " (" + r.motivoLotes + ")";
   if (!r.fila.empty()) {
     s += ", sent to " + r.fila;

@@ -34,7 +34,7 @@ struct ResultadoImpressao {
   int paginas = 0;
   int recusas = 0;  // texts and pages the printer components refused
   std::vector<std::string> erros;  // their messages, "RDprintN: message", one per refusal
-  int lotes = 0;    // entry lots whose document was written
+  int lotes = 0;    // entry lots whose document was written (and committed)
   std::string motivoLotes;  // why those and no others ("" when every lot of the orders was)
   int linhas = -1;  // rows of the report query when the host opened it (-1: stand-alone form)
   std::vector<int64_t> deixados;  // orders left out: no product line (no invoice 'G' or 'I')
@@ -45,10 +45,14 @@ struct ResultadoImpressao {
   std::string arquivoTexto, arquivoPdf;
   std::string fila;  // the printer it was sent to
   int trabalho = 0;  // its CUPS job id (0 on a fixed-list printer)
+  // Why the document could not be produced (its files not written, the queue refusing the job);
+  // the lots the edition marked for it were then rolled back: `desfeitos` of them.
+  std::string naoProduzido;
+  int desfeitos = 0;
 };
 
-// Raises Falha on a bad setting, an unknown order, a missing export, a database error or a
-// printer that refuses the job.
+// Raises Falha on a bad setting, an unknown order, a missing export or a database error. Lot
+// marks are committed only with a document produced; else `naoProduzido` says why.
 ResultadoImpressao Imprime(const PedidoImpressao& pedido);
 
 // "N page(s), N refused position(s), N lot(s) marked (why)", and ", sent to QUEUE" when printed.

@@ -13,6 +13,8 @@ INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (100
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1002, 'ORA-02292', 'Registro possui vínculos com outros cadastros. Por favor, verifique!');
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1003, 'ORA-01400', 'Campo obrigatório não informado. Por favor, verifique!');
 INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1004, 'ORA-00054', 'Registro em uso por outro usuário. Tente novamente em instantes.');
+-- A wait for another session's lock that ran out (both engines).
+INSERT INTO ORVAN.MENSAGEM_ERRO (ID_MENSAGEM_ERRO, TRECHO, MENSAGEM) VALUES (1005, 'ORA-30006', 'Registro em uso por outro usuário: a espera pela liberação terminou. Nada foi gravado; tente novamente.');
 
 INSERT INTO ORVAN_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (1, 1, 'Fornecedor');
 INSERT INTO ORVAN_VEN.TIPO_ENTIDADE (ID_TIPO_ENTIDADE, CODIGO_TIPO_ENTIDADE, DESCRICAO) VALUES (2, 2, 'Transportadora');

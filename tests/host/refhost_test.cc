@@ -66,6 +66,37 @@ TEST_F(RefhostTest, SqlPrintsQueriesAndStopsAtTheFailingStatement) {
   EXPECT_NE(r.err.find("r.sql:4: "), std::string::npos) << r.err;
 }
 
+// A host script's block as Oracle runs it, on either engine: texts under the session's NLS in
+// the session's key list, a variable and a record field in arithmetic, a failed statement that
+// goes to the handler without undoing the work before it, and a day's name in Portuguese.
+TEST_F(RefhostTest, SqlRunsAHostBlockAsOracleDoes) {
+  const std::string db = Demo();
+  Escreve(dir_ / "b.sql",
+          "INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO, DATA) VALUES (1, '1,5', '15/06/2026');\n"
+          "DECLARE\n"
+          "  V NUMBER;\n"
+          "BEGIN\n"
+          "  SELECT NUMERO INTO V FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 1;\n"
+          "  INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, V * 3);\n"
+          "  FOR R IN (SELECT NUMERO FROM ORVAN.CLAUSULA_IN WHERE CHAVE = 2) LOOP\n"
+          "    INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, R.NUMERO / 2);\n"
+          "  END LOOP;\n"
+          "  INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, TO_NUMBER('x'));\n"
+          "EXCEPTION WHEN OTHERS THEN\n"
+          "  INSERT INTO ORVAN.CLAUSULA_IN (CHAVE, CARACTER) VALUES (5, TO_CHAR(TO_DATE('15/06/2026', 'DD/MM/YYYY'), 'FMDAY'));\n"
+          "END;\n"
+          "/\n"
+          "SELECT CHAVE, NUMERO, DATA, CARACTER FROM ORVAN.CLAUSULA_IN ORDER BY CHAVE;\n");
+  Saida s = Executa("sql " + db + " " + (dir_ / "b.sql").string());
+  EXPECT_EQ(s.codigo, 0) << s.err;
+  EXPECT_EQ(s.out,
+            "CHAVE|NUMERO|DATA|CARACTER\n"
+            "1|1.5|2026-06-15 00:00:00|\n"
+            "2|4.5||\n"
+            "3|2.25||\n"
+            "5|||SEGUNDA-FEIRA\n");
+}
+
 TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
   const std::string db = Demo();
   Escreve(dir_ / "ok.script",

@@ -39,6 +39,7 @@ struct Env {
     const std::vector<Variant>* row;
   };
   std::map<std::string, Rec> records;
+  int handled = 0;  // blocks with a handler around the statement running
 };
 
 bool SameUpper(const std::string& a, const std::string& upper) {
@@ -63,7 +64,7 @@ Executor::Rows RunSql(const Sql& s, Env& env) {
     }
     throw EDatabaseError("Record " + b.name + " has no field " + b.column);
   };
-  return env.ex.Run(s.st, resolve);
+  return env.handled ? env.ex.RunHandled(s.st, resolve) : env.ex.Run(s.st, resolve);
 }
 
 void Exec(const std::vector<Stmt>& list, Env& env);
@@ -120,10 +121,14 @@ void ExecOne(const Stmt& s, Env& env) {
         break;
       }
       try {
+        ++env.handled;
         Exec(s.body, env);
+        --env.handled;
       } catch (const EAbort&) {
+        --env.handled;
         throw;
       } catch (const Exception&) {
+        --env.handled;
         Exec(s.handler, env);
       }
       break;
@@ -155,7 +160,7 @@ class BlockProgram final : public Program {
     throw EDatabaseError("An anonymous block has no single statement");
   }
   void Run(Executor& ex, const ParamFn& param) const override {
-    Env env{ex, param, {}, {}};
+    Env env{ex, param, {}, {}, 0};
     if (!atomic_) {
       Exec(body_, env);
       return;

@@ -83,6 +83,12 @@ class Executor {
     int64_t rowsAffected = 0;
   };
   virtual Rows Run(const TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) = 0;
+  // The same for a statement inside a block with an exception handler: when it fails, only its
+  // own work goes and the block goes on in its handler. An engine whose failed statement spoils
+  // the whole transaction guards it here.
+  virtual Rows RunHandled(const TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
+    return Run(st, param);
+  }
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
 };

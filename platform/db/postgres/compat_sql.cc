@@ -8,7 +8,7 @@
 
 namespace db::postgres {
 
-const char* const kCompatVersion = "oracle_compat 3";
+const char* const kCompatVersion = "oracle_compat 4";
 
 const char* const kCompatSql = R"SQL(
 CREATE SCHEMA IF NOT EXISTS oracle_compat;
@@ -37,31 +37,64 @@ $$ SELECT CASE WHEN n OPERATOR(pg_catalog.>) -1 AND n OPERATOR(pg_catalog.<) 1 A
                THEN pg_catalog.replace(pg_catalog.trim_scale(n)::text, '0.', '.')
                ELSE pg_catalog.trim_scale(n)::text END $$;
 
--- Text to number as a Brazilian session reads it: ',' is the decimal character; '.' is read as
--- decimal too when there is no ','. Anything else is ORA-01722.
-CREATE FUNCTION oracle_compat.to_number(t text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
-DECLARE s text := pg_catalog.btrim(t, E' \t\r\n');
+-- The session's NLS (Connection::SetNls): decimal and group characters and the date format.
+-- Brazilian until set, as the host's sessions run.
+CREATE FUNCTION oracle_compat.nls_decimal() RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(oracle_compat.setting('nls_decimal'), ',') $$;
+CREATE FUNCTION oracle_compat.nls_group() RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(oracle_compat.setting('nls_group'), '.') $$;
+CREATE FUNCTION oracle_compat.nls_date_format() RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(oracle_compat.setting('nls_date_format'), 'DD/MM/YYYY') $$;
+
+-- Text to number as the session reads it: its decimal character; '.' is read as decimal too
+-- when the text has no decimal character. NULL when the text is no number.
+CREATE FUNCTION oracle_compat.try_number(t text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+SELECT CASE WHEN s OPERATOR(pg_catalog.~) '^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN s::numeric END
+  FROM (SELECT CASE WHEN d OPERATOR(pg_catalog.<>) '.' AND pg_catalog.strpos(b, d) OPERATOR(pg_catalog.>) 0
+                    THEN CASE WHEN pg_catalog.strpos(b, '.') OPERATOR(pg_catalog.>) 0 THEN 'x' ELSE pg_catalog.replace(b, d, '.') END
+                    ELSE b END AS s
+          FROM (SELECT pg_catalog.btrim(t, E' \t\r\n') AS b, oracle_compat.nls_decimal() AS d) y) x $$;
+-- The same, anything else being ORA-01722.
+CREATE FUNCTION oracle_compat.to_number(t text) RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE r numeric := oracle_compat.try_number(t);
 BEGIN
-  IF s OPERATOR(pg_catalog.~) '^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$' THEN
-    RETURN pg_catalog.replace(s, ',', '.')::numeric;
+  IF r IS NULL THEN
+    RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
   END IF;
-  RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
+  RETURN r;
 END $$;
 CREATE FUNCTION oracle_compat.to_number(n numeric) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT n $$;
--- With a mask: its G/D (and ','/'.') tell group and decimal characters apart.
-CREATE FUNCTION oracle_compat.to_number(t text, mask text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+-- With a mask: its G and D are the session's group and decimal characters, a ',' and a '.'
+-- written in it are themselves. Group characters count only where the mask has them: in the
+-- integer part.
+CREATE FUNCTION oracle_compat.to_number(t text, mask text) RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
 DECLARE
   m text := pg_catalog.upper(mask);
-  dec text := ',';
-  grp text := '.';
+  marks boolean := pg_catalog.strpos(m, 'D') OPERATOR(pg_catalog.>) 0 OR pg_catalog.strpos(m, 'G') OPERATOR(pg_catalog.>) 0;
+  dec text := CASE WHEN marks THEN oracle_compat.nls_decimal() ELSE '.' END;
+  grp text := CASE WHEN marks THEN oracle_compat.nls_group() ELSE ',' END;
+  grouped boolean := pg_catalog.strpos(m, CASE WHEN marks THEN 'G' ELSE ',' END) OPERATOR(pg_catalog.>) 0;
+  fraction boolean := false;
+  s text := '';
+  c text;
 BEGIN
-  IF pg_catalog.strpos(m, 'D') OPERATOR(pg_catalog.=) 0 AND pg_catalog.strpos(m, '.') OPERATOR(pg_catalog.>) 0 THEN
-    dec := '.';
-    grp := ',';
+  FOREACH c IN ARRAY pg_catalog.regexp_split_to_array(t, '') LOOP
+    IF c OPERATOR(pg_catalog.=) dec AND NOT fraction THEN
+      fraction := true;
+      s := s OPERATOR(pg_catalog.||) '.';
+    ELSIF c OPERATOR(pg_catalog.=) grp AND grouped AND NOT fraction THEN
+      CONTINUE;
+    ELSIF c OPERATOR(pg_catalog.=) ANY (ARRAY['.', ',']) THEN
+      RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
+    ELSE
+      s := s OPERATOR(pg_catalog.||) c;
+    END IF;
+  END LOOP;
+  s := pg_catalog.btrim(s, E' \t\r\n');
+  IF s OPERATOR(pg_catalog.!~) '^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
+    RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
   END IF;
-  RETURN oracle_compat.to_number(pg_catalog.replace(pg_catalog.replace(t, grp, ''), dec, ','));
-EXCEPTION WHEN invalid_text_representation THEN
-  RAISE EXCEPTION 'ORA-01722: invalid number (''%'')', t USING ERRCODE = '22P02';
+  RETURN s::numeric;
 END $$;
 
 -- || skips NULLs and gives NULL for an empty result; numbers read as Oracle writes them.
@@ -115,6 +148,32 @@ CREATE FUNCTION oracle_compat.div(a integer, b bigint) RETURNS numeric LANGUAGE 
 $$ SELECT oracle_compat.div(a::numeric, b::numeric) $$;
 CREATE OPERATOR oracle_compat./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = oracle_compat.div);
 
+-- A text where a number is expected in arithmetic (a text column, a text variable of a block).
+CREATE FUNCTION oracle_compat.tn_add(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.+) b $$;
+CREATE FUNCTION oracle_compat.nt_add(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.+) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tt_add(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.+) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_sub(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.-) b $$;
+CREATE FUNCTION oracle_compat.nt_sub(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.-) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tt_sub(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.-) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_mul(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.*) b $$;
+CREATE FUNCTION oracle_compat.nt_mul(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.*) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tt_mul(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.*) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_div(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.div(oracle_compat.to_number(a), b) $$;
+CREATE FUNCTION oracle_compat.nt_div(a numeric, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.div(a, oracle_compat.to_number(b)) $$;
+CREATE FUNCTION oracle_compat.tt_div(a text, b text) RETURNS numeric LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.div(oracle_compat.to_number(a), oracle_compat.to_number(b)) $$;
+CREATE OPERATOR oracle_compat.+ (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_add);
+CREATE OPERATOR oracle_compat.+ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_add);
+CREATE OPERATOR oracle_compat.+ (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_add);
+CREATE OPERATOR oracle_compat.- (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_sub);
+CREATE OPERATOR oracle_compat.- (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_sub);
+CREATE OPERATOR oracle_compat.- (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_sub);
+CREATE OPERATOR oracle_compat.* (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_mul);
+CREATE OPERATOR oracle_compat.* (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_mul);
+CREATE OPERATOR oracle_compat.* (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_mul);
+CREATE OPERATOR oracle_compat./ (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_div);
+CREATE OPERATOR oracle_compat./ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle_compat.nt_div);
+CREATE OPERATOR oracle_compat./ (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle_compat.tt_div);
+
 -- DATE arithmetic counts days, to the second.
 CREATE FUNCTION oracle_compat.date_add(a timestamp, b numeric) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT pg_catalog.timestamp_pl_interval(a, pg_catalog.make_interval(secs => pg_catalog.round(b OPERATOR(pg_catalog.*) 86400)::float8)) $$;
@@ -130,18 +189,18 @@ CREATE OPERATOR oracle_compat.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTI
 CREATE OPERATOR oracle_compat.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = oracle_compat.date_diff);
 
 -- A text compared with a number is read as a number (Oracle converts the text side).
-CREATE FUNCTION oracle_compat.tn_eq(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.=) b $$;
-CREATE FUNCTION oracle_compat.tn_ne(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<>) b $$;
-CREATE FUNCTION oracle_compat.tn_lt(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<) b $$;
-CREATE FUNCTION oracle_compat.tn_le(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<=) b $$;
-CREATE FUNCTION oracle_compat.tn_gt(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.>) b $$;
-CREATE FUNCTION oracle_compat.tn_ge(a text, b numeric) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.>=) b $$;
-CREATE FUNCTION oracle_compat.nt_eq(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.nt_ne(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<>) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.nt_lt(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.nt_le(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<=) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.nt_gt(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>) oracle_compat.to_number(b) $$;
-CREATE FUNCTION oracle_compat.nt_ge(a numeric, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>=) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.tn_eq(a text, b numeric) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.=) b $$;
+CREATE FUNCTION oracle_compat.tn_ne(a text, b numeric) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<>) b $$;
+CREATE FUNCTION oracle_compat.tn_lt(a text, b numeric) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<) b $$;
+CREATE FUNCTION oracle_compat.tn_le(a text, b numeric) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.<=) b $$;
+CREATE FUNCTION oracle_compat.tn_gt(a text, b numeric) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.>) b $$;
+CREATE FUNCTION oracle_compat.tn_ge(a text, b numeric) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_number(a) OPERATOR(pg_catalog.>=) b $$;
+CREATE FUNCTION oracle_compat.nt_eq(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_ne(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<>) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_lt(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_le(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<=) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_gt(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>) oracle_compat.to_number(b) $$;
+CREATE FUNCTION oracle_compat.nt_ge(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>=) oracle_compat.to_number(b) $$;
 CREATE OPERATOR oracle_compat.=  (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_eq);
 CREATE OPERATOR oracle_compat.<> (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_ne);
 CREATE OPERATOR oracle_compat.<  (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle_compat.tn_lt);
@@ -170,20 +229,84 @@ SELECT CASE WHEN pg_catalog.starts_with(m, 'FM')
             THEN pg_catalog.regexp_replace(pg_catalog.substr(m, 3), '(YYYY|MONTH|HH24|HH12|MON|DAY|DDD|YY|MM|DD|HH|MI|SS)', 'FM\1', 'g')
             ELSE m END
   FROM (SELECT pg_catalog.replace(pg_catalog.replace(pg_catalog.upper(mask), 'RRRR', 'YYYY'), 'RR', 'YY') AS m) x $$;
+-- A mask with day or month names, for one date: the names in Portuguese, as the host's sessions
+-- write them (upper case, padded to the longest name unless FM), written into the mask as
+-- quoted text; FM toggles as Oracle's does.
+CREATE FUNCTION oracle_compat.named_date_mask(d timestamp, mask text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  u text := pg_catalog.upper(mask);
+  n integer := pg_catalog.length(mask);
+  i integer := 1;
+  fm boolean := false;
+  r text := '';
+  q integer;
+  name text;
+  width integer;
+  el text;
+  found text;
+  days text[] := ARRAY['DOMINGO','SEGUNDA-FEIRA','TERÇA-FEIRA','QUARTA-FEIRA','QUINTA-FEIRA','SEXTA-FEIRA','SÁBADO'];
+  months text[] := ARRAY['JANEIRO','FEVEREIRO','MARÇO','ABRIL','MAIO','JUNHO','JULHO','AGOSTO','SETEMBRO','OUTUBRO','NOVEMBRO','DEZEMBRO'];
+  dow integer := pg_catalog.date_part('dow', d)::integer OPERATOR(pg_catalog.+) 1;
+  mon integer := pg_catalog.date_part('month', d)::integer;
+BEGIN
+  WHILE i OPERATOR(pg_catalog.<=) n LOOP
+    name := NULL;
+    width := 0;
+    IF pg_catalog.substr(u, i, 1) OPERATOR(pg_catalog.=) '"' THEN
+      q := pg_catalog.strpos(pg_catalog.substr(mask, i OPERATOR(pg_catalog.+) 1), '"');
+      IF q OPERATOR(pg_catalog.=) 0 THEN q := n OPERATOR(pg_catalog.-) i; END IF;
+      r := r OPERATOR(pg_catalog.||) pg_catalog.substr(mask, i, q OPERATOR(pg_catalog.+) 1);
+      i := i OPERATOR(pg_catalog.+) q OPERATOR(pg_catalog.+) 1;
+      CONTINUE;
+    ELSIF pg_catalog.substr(u, i, 2) OPERATOR(pg_catalog.=) 'FM' THEN
+      fm := NOT fm;
+      i := i OPERATOR(pg_catalog.+) 2;
+      CONTINUE;
+    ELSIF pg_catalog.substr(u, i, 5) OPERATOR(pg_catalog.=) 'MONTH' THEN
+      name := months[mon]; width := 9; i := i OPERATOR(pg_catalog.+) 5;
+    ELSIF pg_catalog.substr(u, i, 3) OPERATOR(pg_catalog.=) 'MON' THEN
+      name := pg_catalog.left(months[mon], 3); i := i OPERATOR(pg_catalog.+) 3;
+    ELSIF pg_catalog.substr(u, i, 3) OPERATOR(pg_catalog.=) 'DAY' THEN
+      name := days[dow]; width := 13; i := i OPERATOR(pg_catalog.+) 3;
+    ELSIF pg_catalog.substr(u, i, 2) OPERATOR(pg_catalog.=) 'DY' THEN
+      name := pg_catalog.left(days[dow], 3); i := i OPERATOR(pg_catalog.+) 2;
+    END IF;
+    IF name IS NOT NULL THEN
+      IF NOT fm AND width OPERATOR(pg_catalog.>) 0 THEN name := pg_catalog.rpad(name, width); END IF;
+      r := r OPERATOR(pg_catalog.||) '"' OPERATOR(pg_catalog.||) name OPERATOR(pg_catalog.||) '"';
+      CONTINUE;
+    END IF;
+    found := NULL;
+    FOREACH el IN ARRAY ARRAY['YYYY','RRRR','HH24','HH12','DDD','YY','RR','MM','DD','HH','MI','SS'] LOOP
+      IF pg_catalog.substr(u, i, pg_catalog.length(el)) OPERATOR(pg_catalog.=) el THEN found := el; EXIT; END IF;
+    END LOOP;
+    IF found IS NOT NULL THEN
+      r := r OPERATOR(pg_catalog.||) CASE WHEN fm THEN 'FM' ELSE '' END OPERATOR(pg_catalog.||) pg_catalog.replace(found, 'RR', 'YY');
+      i := i OPERATOR(pg_catalog.+) pg_catalog.length(found);
+    ELSE
+      r := r OPERATOR(pg_catalog.||) pg_catalog.substr(u, i, 1);
+      i := i OPERATOR(pg_catalog.+) 1;
+    END IF;
+  END LOOP;
+  RETURN r;
+END $$;
 CREATE FUNCTION oracle_compat.to_char(d timestamp, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
-$$ SELECT NULLIF(pg_catalog.to_char(d, oracle_compat.date_mask(mask)), '') $$;
-CREATE FUNCTION oracle_compat.to_char(d timestamp) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
-$$ SELECT pg_catalog.to_char(d, 'DD/MM/YYYY') $$;
-CREATE FUNCTION oracle_compat.to_char(n numeric, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+$$ SELECT NULLIF(pg_catalog.to_char(d, CASE WHEN pg_catalog.upper(mask) OPERATOR(pg_catalog.~) '(DAY|DY|MON)'
+                                            THEN oracle_compat.named_date_mask(d, mask)
+                                            ELSE oracle_compat.date_mask(mask) END), '') $$;
+CREATE FUNCTION oracle_compat.to_char(d timestamp) RETURNS text LANGUAGE sql STABLE STRICT AS
+$$ SELECT oracle_compat.to_char(d, oracle_compat.nls_date_format()) $$;
+CREATE FUNCTION oracle_compat.to_char(n numeric, mask text) RETURNS text LANGUAGE sql STABLE STRICT AS $$
 SELECT NULLIF(CASE WHEN pg_catalog.strpos(r, '#') OPERATOR(pg_catalog.>) 0 THEN pg_catalog.repeat('#', pg_catalog.length(r)) ELSE r END, '')
   FROM (SELECT CASE WHEN pg_catalog.upper(mask) OPERATOR(pg_catalog.~) '[GD]'
-                    THEN pg_catalog.translate(pg_catalog.to_char(n, pg_catalog.translate(pg_catalog.upper(mask), 'GD', ',.')), ',.', '.,')
+                    THEN pg_catalog.translate(pg_catalog.to_char(n, pg_catalog.translate(pg_catalog.upper(mask), 'GD', ',.')), ',.',
+                                              oracle_compat.nls_group() OPERATOR(pg_catalog.||) oracle_compat.nls_decimal())
                     ELSE pg_catalog.to_char(n, mask) END AS r) x $$;
-CREATE FUNCTION oracle_compat.to_char(n integer, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+CREATE FUNCTION oracle_compat.to_char(n integer, mask text) RETURNS text LANGUAGE sql STABLE STRICT AS
 $$ SELECT oracle_compat.to_char(n::numeric, mask) $$;
-CREATE FUNCTION oracle_compat.to_char(n bigint, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+CREATE FUNCTION oracle_compat.to_char(n bigint, mask text) RETURNS text LANGUAGE sql STABLE STRICT AS
 $$ SELECT oracle_compat.to_char(n::numeric, mask) $$;
-CREATE FUNCTION oracle_compat.to_char(n double precision, mask text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
+CREATE FUNCTION oracle_compat.to_char(n double precision, mask text) RETURNS text LANGUAGE sql STABLE STRICT AS
 $$ SELECT oracle_compat.to_char(n::numeric, mask) $$;
 CREATE FUNCTION oracle_compat.to_char(n numeric) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS
 $$ SELECT oracle_compat.num_text(n) $$;
@@ -320,10 +443,53 @@ BEGIN
   IF txt OPERATOR(pg_catalog.~) '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}(:\d{2})?)?$' THEN
     RETURN txt::timestamp(0);
   END IF;
-  RETURN oracle_compat.to_date(txt, 'DD/MM/RRRR HH24:MI:SS');
+  RETURN oracle_compat.to_date(txt, pg_catalog.replace(pg_catalog.upper(oracle_compat.nls_date_format()), 'YYYY', 'RRRR')
+                                    OPERATOR(pg_catalog.||) ' HH24:MI:SS');
 END $$;
 CREATE FUNCTION oracle_compat.to_date(d timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
 CREATE FUNCTION oracle_compat.to_date(d timestamp, fmt text) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT d $$;
+
+-- A value of the type of `model` from a text, as Oracle converts the other operands of NVL and
+-- DECODE to the type of the first: a number or a date read under the session's NLS.
+CREATE FUNCTION oracle_compat.like_type(model numeric, v text) RETURNS numeric LANGUAGE sql STABLE AS
+$$ SELECT oracle_compat.to_number(v) $$;
+CREATE FUNCTION oracle_compat.like_type(model timestamp, v text) RETURNS timestamp(0) LANGUAGE sql STABLE AS
+$$ SELECT oracle_compat.to_date(v) $$;
+CREATE FUNCTION oracle_compat.like_type(model text, v text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+-- DECODE's match of a value with a text it searches for: a number with the text read as a
+-- number (no match when it is none), a date with the text read as a date, texts as texts.
+CREATE FUNCTION oracle_compat.decode_match(a numeric, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS
+$$ SELECT COALESCE(a OPERATOR(pg_catalog.=) oracle_compat.try_number(b), false) $$;
+CREATE FUNCTION oracle_compat.decode_match(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS
+$$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.decode_match(a text, b text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS
+$$ SELECT a OPERATOR(pg_catalog.=) b $$;
+
+-- A text compared with a date is read as a date under the session's NLS (Oracle converts the text side).
+CREATE FUNCTION oracle_compat.td_eq(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.=) b $$;
+CREATE FUNCTION oracle_compat.td_ne(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.<>) b $$;
+CREATE FUNCTION oracle_compat.td_lt(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.<) b $$;
+CREATE FUNCTION oracle_compat.td_le(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.<=) b $$;
+CREATE FUNCTION oracle_compat.td_gt(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.>) b $$;
+CREATE FUNCTION oracle_compat.td_ge(a text, b timestamp) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT oracle_compat.to_date(a) OPERATOR(pg_catalog.>=) b $$;
+CREATE FUNCTION oracle_compat.dt_eq(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.=) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_ne(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<>) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_lt(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_le(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.<=) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_gt(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>) oracle_compat.to_date(b) $$;
+CREATE FUNCTION oracle_compat.dt_ge(a timestamp, b text) RETURNS boolean LANGUAGE sql STABLE STRICT AS $$ SELECT a OPERATOR(pg_catalog.>=) oracle_compat.to_date(b) $$;
+CREATE OPERATOR oracle_compat.=  (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_eq);
+CREATE OPERATOR oracle_compat.<> (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_ne);
+CREATE OPERATOR oracle_compat.<  (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_lt);
+CREATE OPERATOR oracle_compat.<= (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_le);
+CREATE OPERATOR oracle_compat.>  (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_gt);
+CREATE OPERATOR oracle_compat.>= (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle_compat.td_ge);
+CREATE OPERATOR oracle_compat.=  (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_eq);
+CREATE OPERATOR oracle_compat.<> (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_ne);
+CREATE OPERATOR oracle_compat.<  (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_lt);
+CREATE OPERATOR oracle_compat.<= (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_le);
+CREATE OPERATOR oracle_compat.>  (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_gt);
+CREATE OPERATOR oracle_compat.>= (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle_compat.dt_ge);
 
 -- Values written into typed columns keep the column's limits, with Oracle's errors naming it.
 CREATE FUNCTION oracle_compat.store_number(v numeric, p integer, s integer, name text) RETURNS numeric
@@ -339,7 +505,7 @@ BEGIN
   RETURN r;
 END $$;
 CREATE FUNCTION oracle_compat.store_number(v text, p integer, s integer, name text) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$ SELECT oracle_compat.store_number(oracle_compat.to_number(v), p, s, name) $$;
+LANGUAGE sql STABLE AS $$ SELECT oracle_compat.store_number(oracle_compat.to_number(v), p, s, name) $$;
 CREATE FUNCTION oracle_compat.store_text(v text, len integer, name text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   IF len OPERATOR(pg_catalog.>) 0 AND pg_catalog.length(v) OPERATOR(pg_catalog.>) len THEN

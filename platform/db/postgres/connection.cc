@@ -5,6 +5,7 @@
 #include <libpq/libpq-fs.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,22 @@ bool IsNumericOid(Oid t) {
   return t == kNumeric || t == kInt2 || t == kInt4 || t == kInt8 || t == kFloat4 || t == kFloat8 || t == kOid;
 }
 bool IsDateOid(Oid t) { return t == kTimestamp || t == kDate || t == kTimestamptz; }
+
+// The server's type of a value a block holds (0: none that helps, the server infers it).
+Oid ValueType(const Variant& v) {
+  switch (v.VarType()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Int64:
+    case Variant::Type::Double:
+      return kNumeric;
+    case Variant::Type::DateTime:
+      return kTimestamp;
+    case Variant::Type::String:
+      return kText;
+    default:
+      return 0;
+  }
+}
 
 // One value as libpq sends it: text (or bytes for bytea), or NULL.
 struct Wire {
@@ -197,7 +214,16 @@ Variant ReadValue(const PGresult* r, int row, int col, Oid type, FieldType ft) {
     case kInt8:
     case kOid:
       return IntVariant(std::strtoll(s, nullptr, 10));
-    case kNumeric:
+    case kNumeric: {
+      // A whole number beyond a double's 53 bits stays whole (a NUMBER(20) key).
+      const double d = std::strtod(s, nullptr);
+      if (std::fabs(d) >= 9007199254740992.0 && std::strpbrk(s, ".eE") == nullptr) {
+        errno = 0;
+        const long long whole = std::strtoll(s, nullptr, 10);
+        if (errno != ERANGE) return Variant(static_cast<int64_t>(whole));
+      }
+      return Variant(d);
+    }
     case kFloat4:
     case kFloat8:
       return Variant(std::strtod(s, nullptr));
@@ -327,12 +353,19 @@ std::string HostError(const PGresult* r, const std::string& fallback) {
     ora = "ORA-00942: table or view does not exist";
   } else if (state == "42703") {
     ora = "ORA-00904: invalid identifier";
+  } else if (state == "42883" && primary.rfind("operator does not exist", 0) == 0) {
+    // No operator for the two types (a DATE compared with a number): Oracle's type mismatch.
+    ora = "ORA-00932: inconsistent datatypes";
   } else if (state == "42883") {
     ora = "ORA-00904: invalid identifier";
   } else if (state == "42P07" || state == "42710") {
     ora = "ORA-00955: name is already used by an existing object";
   } else if (state == "40P01") {
     ora = "ORA-00060: deadlock detected while waiting for resource";
+  } else if (state == "55P03" && primary.find("lock timeout") != std::string::npos) {
+    // Waited lock_timeout for another session, as the embedded engine waits its busy time-out.
+    return "ORA-30006: resource busy; acquire with WAIT timeout expired (another session holds the lock; nothing "
+           "was written, try again): " + primary;
   } else if (state == "55P03" || state == "57014") {
     ora = "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
   } else if (state == "55000" && primary.find("currval") != std::string::npos) {
@@ -384,6 +417,7 @@ struct Prepared {
   std::vector<Oid> paramTypes;
   std::vector<ColumnInfo> columns;
   std::vector<Oid> columnTypes;
+  std::vector<Oid> givenTypes;  // by parameter (0: the server infers it); empty: all inferred
   bool described = false;
 };
 using PreparedPtr = std::shared_ptr<Prepared>;
@@ -431,7 +465,8 @@ class PgCursor;
 
 class PgConnection final : public Connection {
  public:
-  PgConnection(const std::string& uri, const Options& opt) : texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
+  PgConnection(const std::string& uri, const Options& opt)
+      : lockTimeoutMs_(opt.lockTimeoutMs), texts_(opt.statementCacheSize), stmts_(opt.statementCacheSize) {
     pg_ = PQconnectdb(uri.c_str());
     if (!pg_ || PQstatus(pg_) != CONNECTION_OK) {
       std::string msg = pg_ ? PQerrorMessage(pg_) : "out of memory";
@@ -594,9 +629,22 @@ class PgConnection final : public Connection {
   }
 
   std::string User() const override { return user_; }
-  // Kept for the session; the conversions under them are the SQLite driver's for now.
+  // Values bound here convert under them; the server's conversions read them from the session's
+  // settings.
   const NlsSettings& Nls() const override { return nls_; }
-  void SetNls(const NlsSettings& nls) override { nls_ = nls; }
+  void SetNls(const NlsSettings& nls) override {
+    Quiesce();
+    const std::string decimal(1, nls.decimal), group(1, nls.group);
+    const char* values[] = {decimal.c_str(), group.c_str(), nls.dateFormat.c_str()};
+    PGresult* r = PQexecParams(pg_,
+                               "SELECT pg_catalog.set_config('oracle_compat.nls_decimal', $1, false),"
+                               " pg_catalog.set_config('oracle_compat.nls_group', $2, false),"
+                               " pg_catalog.set_config('oracle_compat.nls_date_format', $3, false)",
+                               3, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) Fail(r, "set NLS");
+    PQclear(r);
+    nls_ = nls;
+  }
   void SetUser(const std::string& user) override {
     ResultSet rs;
     auto p = MakePrepared(Text("SELECT set_config('oracle_compat.user', $1, false)", {"1"}));
@@ -652,6 +700,20 @@ class PgConnection final : public Connection {
     Rows Run(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
       return c_.RunInBlock(st, param);
     }
+    // A failed statement spoils the server's transaction: under a handler it runs under a
+    // savepoint, so only its own work goes and the handler's statements run.
+    Rows RunHandled(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
+      c_.Simple("SAVEPOINT oracle_statement");
+      try {
+        Rows rows = c_.RunInBlock(st, param);
+        c_.Simple("RELEASE SAVEPOINT oracle_statement");
+        return rows;
+      } catch (...) {
+        if (PQtransactionStatus(c_.pg_) != PQTRANS_IDLE)
+          c_.SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement");
+        throw;
+      }
+    }
     void Commit() override { c_.EndInBlock(true); }
     void Rollback() override { c_.EndInBlock(false); }
 
@@ -660,12 +722,27 @@ class PgConnection final : public Connection {
   };
 
   oracle::Executor::Rows RunInBlock(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
+    // The block's variables and record fields are typed by what they hold, as Oracle's are by
+    // their declarations: a number is a number wherever it stands (the server would take an
+    // untyped one in "V * 2" for an integer). One prepared statement per set of types.
+    std::vector<Oid> types;
+    std::string key = st.sql;
+    for (size_t i = 0; i < st.params.size(); ++i) {
+      if (!IsBlockValue(st.params[i])) continue;
+      const Oid t = ValueType(param(st.params[i]));
+      if (t == 0) continue;
+      types.resize(st.params.size(), 0);
+      types[i] = t;
+      key += "\x1f" + std::to_string(i) + ":" + std::to_string(t);
+    }
     PreparedPtr p;
-    if (PreparedPtr* cached = stmts_.Find(st.sql)) {
+    if (PreparedPtr* cached = stmts_.Find(key)) {
       p = *cached;
     } else {
       std::vector<PreparedPtr> evicted;
-      p = stmts_.Put(st.sql, MakePrepared(st), evicted);
+      PreparedPtr made = MakePrepared(st);
+      made->givenTypes = std::move(types);
+      p = stmts_.Put(key, std::move(made), evicted);
       for (auto& e : evicted) Deallocate(*e);
     }
     ResultSet rs;
@@ -728,6 +805,8 @@ class PgConnection final : public Connection {
            "SET client_encoding = 'UTF8'; SET intervalstyle = 'postgres'; "
            // Outer joins are written as JOINs: let the planner order a few more of them.
            "SET join_collapse_limit = 12; SET from_collapse_limit = 12; "
+           // Every wait for another session's lock is bounded, as on the embedded engine.
+           "SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; "
            "CREATE TEMP TABLE clausula_in (chave numeric, numero numeric, data timestamp(0), caracter varchar(4000))");
     r = PQexec(pg_, "SELECT pg_catalog.upper(SESSION_USER::text)");
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) user_ = PQgetvalue(r, 0, 0);
@@ -818,12 +897,18 @@ class PgConnection final : public Connection {
     std::unique_ptr<oracle::TableColumns> cols;
     if (sep != std::string::npos) {
       const std::string schema = Quoted(table.substr(0, sep)), name = Quoted(table.substr(sep + 2));
-      const char* values[] = {schema.c_str(), name.c_str()};
+      // A table private to the session is its temporary table, in no schema of the host's.
+      const bool session = sessionTables_.count(table.substr(0, sep) + "." + table.substr(sep + 2)) > 0;
+      // The schema: the host's, or the session's own temporary one (pg_temp_N) for a table
+      // private to the session.
+      const char* values[] = {schema.c_str(), name.c_str(), session ? "t" : "f"};
       PGresult* r = PQexecParams(pg_,
                                  "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a"
-                                 " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                                 " WHERE n.nspname = $1 AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                                 2, nullptr, values, nullptr, nullptr, 0);
+                                 " JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                                 " WHERE (CASE WHEN $3::boolean THEN c.relnamespace = pg_catalog.pg_my_temp_schema()"
+                                 " ELSE c.relnamespace = (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = $1) END)"
+                                 " AND c.relname = $2 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                                 3, nullptr, values, nullptr, nullptr, 0);
       if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
         cols = std::make_unique<oracle::TableColumns>();
         for (int i = 0; i < PQntuples(r); ++i) {
@@ -859,7 +944,9 @@ class PgConnection final : public Connection {
   // bound value would be read. A failed attempt inside a transaction must not end it.
   void PrepareOnServer(Prepared& p, const std::string& original) {
     Quiesce();
-    std::vector<Oid> types(p.paramNames.size(), 0);
+    std::vector<Oid> types = p.givenTypes;
+    types.resize(p.paramNames.size(), 0);
+    bool given = !p.givenTypes.empty();
     const bool guard = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
     for (;;) {
       if (guard) Simple("SAVEPOINT oracle_prepare");
@@ -873,6 +960,14 @@ class PgConnection final : public Connection {
       const std::string state = Field(r, PG_DIAG_SQLSTATE), msg = Field(r, PG_DIAG_MESSAGE_PRIMARY);
       const size_t dollar = msg.find('$');
       const size_t index = dollar == std::string::npos ? 0 : std::strtoul(msg.c_str() + dollar + 1, nullptr, 10);
+      if (given && (state == "42883" || state == "42804" || state == "42725")) {
+        // A value's type fits no function or operator where it stands: let the server infer
+        // it from its place, as for a bound value.
+        PQclear(r);
+        types.assign(types.size(), 0);
+        given = false;
+        continue;
+      }
       if ((state != "42P18" && state != "42P08") || index < 1 || index > types.size() || types[index - 1] == kText) {
         // The text's own fault (syntax, names, types), not the moment's (an aborted transaction).
         if (state.rfind("42", 0) == 0 || state.rfind("0A", 0) == 0) NoteRefusedStatement(original, HostError(r, msg));
@@ -1018,6 +1113,7 @@ class PgConnection final : public Connection {
   }
 
   PGconn* pg_ = nullptr;
+  int lockTimeoutMs_;
   bool inTx_ = false;
   TransactionMarkPtr tx_;
   const TransactionMarkPtr committed_ = std::make_shared<TransactionMark>(TransactionMark::State::Committed);

@@ -11,6 +11,7 @@
 //
 // The first connection to a database installs the schema oracle_compat (compat.h) and the
 // host's schemas. Each session gets its own ORVAN.CLAUSULA_IN (a temporary table).
+// A wait for another session's lock ends after lockTimeoutMs with ORA-30006.
 // Transactions: outside StartTransaction each statement commits by itself. A statement that
 // fails inside a transaction ends it on the server (all of its work goes); the session then
 // reports the transaction rolled back (CurrentTransaction), and Commit refuses, as the SQLite
@@ -26,6 +27,9 @@
 namespace db::postgres {
 
 struct Options {
+  // How long a statement waits for another session's lock before it fails with ORA-30006: the
+  // embedded engine's busy time-out.
+  int lockTimeoutMs = 10000;
   size_t statementCacheSize = 256;
 };
 

@@ -90,6 +90,12 @@ bool IsStringLiteral(const Nodes& arg) {
   return i < arg.size() && arg[i].kind == T::String && arg[i].text != "''" && NextSig(arg, i + 1) >= arg.size();
 }
 
+bool IsNullLiteral(const Nodes& arg) {
+  size_t i = NextSig(arg, 0);
+  return i < arg.size() && (IsWord(arg[i], "NULL") || (arg[i].kind == T::String && arg[i].text == "''")) &&
+         NextSig(arg, i + 1) >= arg.size();
+}
+
 bool IsNumberLiteral(const Nodes& arg) {
   size_t i = NextSig(arg, 0);
   if (i < arg.size() && (arg[i].IsOp("-") || arg[i].IsOp("+"))) i = NextSig(arg, i + 1);
@@ -269,6 +275,29 @@ std::string PgTranslator::Emit(Nodes l) {
     if (p < i && l[p].kind == T::Number && !(p > 0 && l[PrevSig(l, p)].IsOp("-"))) quoteNumber.insert(p);
     if (n < l.size() && l[n].kind == T::Number) quoteNumber.insert(n);
   }
+  // A text in arithmetic is a number read under the session's NLS ('1,5' + 1): PostgreSQL would
+  // read it as the other operand's type, without the session's decimal character.
+  auto arithmetic = [&](size_t k) { return k < l.size() && (l[k].IsOp("+") || l[k].IsOp("-") || l[k].IsOp("*") || l[k].IsOp("/")); };
+  std::set<size_t> textNumber;
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].kind != T::String || l[i].text == "''") continue;
+    const size_t p = PrevSig(l, i);
+    if ((p < i && arithmetic(p)) || arithmetic(NextSig(l, i + 1))) textNumber.insert(i);
+  }
+  // A text compared with an expression is a text: the server's operators read it as a number or
+  // a date under the session's NLS when the other side is one (PostgreSQL would parse it as the
+  // other side's type). Texts compared with typed columns were converted already (ApplyTypes).
+  auto comparison = [&](size_t k) {
+    return k < l.size() && l[k].kind == T::Op &&
+           (l[k].text == "=" || l[k].text == "<>" || l[k].text == "!=" || l[k].text == "^=" || l[k].text == "<" ||
+            l[k].text == ">" || l[k].text == "<=" || l[k].text == ">=");
+  };
+  std::set<size_t> textCompared;
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i].kind != T::String || l[i].text == "''" || textNumber.count(i)) continue;
+    const size_t p = PrevSig(l, i);
+    if ((p < i && comparison(p)) || comparison(NextSig(l, i + 1))) textCompared.insert(i);
+  }
   std::string out;
   std::string lastWord;
   for (size_t i = 0; i < l.size(); ++i) {
@@ -279,7 +308,9 @@ std::string PgTranslator::Emit(Nodes l) {
         out += n.text;
         break;
       case T::String:
-        out += n.text == "''" ? "NULL" : n.text;  // Oracle: '' is NULL
+        if (textNumber.count(i)) out += "oracle_compat.to_number(" + n.text + ")";
+        else if (textCompared.count(i)) out += n.text + "::text";
+        else out += n.text == "''" ? "NULL" : n.text;  // Oracle: '' is NULL
         break;
       case T::Number:
         out += quoteNumber.count(i) ? NumberLiteralText(n.text) : n.text;
@@ -473,7 +504,27 @@ std::string PgTranslator::EmitType(const std::string& u, const Nodes* args) {
 }
 
 std::string PgTranslator::EmitCall(const std::string& u, const std::string& spelled, const Nodes& args) {
-  if (u == "NVL") return "COALESCE(" + Emit(args) + ")";
+  if (u == "NVL") {
+    // The second value takes the first's type: a text read as a number or a date under the
+    // session's NLS.
+    auto a = SplitArgs(args);
+    if (a.size() == 2 && IsStringLiteral(a[1])) {
+      const std::string first = Emit(a[0]);
+      return "COALESCE(" + first + ", oracle_compat.like_type(" + first + ", " + Emit(a[1]) + "))";
+    }
+    return "COALESCE(" + Emit(args) + ")";
+  }
+  if (u == "GREATEST" || u == "LEAST") {
+    // The others take the first's type, as in NVL.
+    auto a = SplitArgs(args);
+    if (a.size() > 1 && !IsStringLiteral(a[0])) {
+      const std::string first = Emit(a[0]);
+      std::string out = spelled + "(" + first;
+      for (size_t k = 1; k < a.size(); ++k)
+        out += ", " + (IsStringLiteral(a[k]) ? "oracle_compat.like_type(" + first + ", " + Emit(a[k]) + ")" : Emit(a[k]));
+      return out + ")";
+    }
+  }
   if (u == "NVL2") {
     auto a = SplitArgs(args);
     if (a.size() != 3) Fail("NVL2 without three arguments");
@@ -502,13 +553,29 @@ std::string PgTranslator::EmitDecode(const Nodes& args) {
     }
     return Emit(r);
   };
-  const std::string e = Emit(a[0]);
+  // A text result after a first result of another type is read as that type (a number under the
+  // session's NLS).
+  const bool typedResult = !textResult && !IsNullLiteral(a[2]);
+  std::string firstResult;
+  auto answer = [&](Nodes& r) {
+    if (typedResult && IsStringLiteral(r)) {
+      if (firstResult.empty()) firstResult = Emit(a[2]);
+      return "oracle_compat.like_type(" + firstResult + ", " + Emit(r) + ")";
+    }
+    return result(r);
+  };
+  // A text compared is a text: with a number searched for, the server's operators read it as a
+  // number under the session's NLS (PostgreSQL would parse it as a number of its own).
+  const std::string e = Emit(a[0]) + (IsStringLiteral(a[0]) ? "::text" : "");
   std::string out = "(CASE";
   size_t k = 1;
   for (; k + 1 < a.size(); k += 2) {
-    out += " WHEN (" + e + ") IS NOT DISTINCT FROM (" + Emit(a[k]) + ") THEN " + result(a[k + 1]);
+    // A text searched for matches a number or a date as Oracle compares them: the text read
+    // under the session's NLS (no match when it reads as none).
+    if (IsStringLiteral(a[k])) out += " WHEN oracle_compat.decode_match(" + e + ", " + Emit(a[k]) + ") THEN " + answer(a[k + 1]);
+    else out += " WHEN (" + e + ") IS NOT DISTINCT FROM (" + Emit(a[k]) + ") THEN " + answer(a[k + 1]);
   }
-  if (k < a.size()) out += " ELSE " + result(a[k]);
+  if (k < a.size()) out += " ELSE " + answer(a[k]);
   return out + " END)";
 }
 
@@ -823,6 +890,9 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
 }
 
 }  // namespace
+
+// Block values are named "__V__NAME" (a variable) and "__RECORD__FIELD" (EmitIdentPg).
+bool IsBlockValue(const std::string& param) { return param.size() > 2 && param[0] == '_' && param[1] == '_'; }
 
 std::string RoutineFunctionName(const std::string& dottedName) {
   std::vector<std::string> parts;

@@ -39,6 +39,10 @@ std::shared_ptr<const oracle::Program> Translate(const std::string& oracleSql, c
 // COMMIT PRESERVE ROWS, which translates to CREATE TEMP TABLE IF NOT EXISTS t): "S.T", else "".
 std::string DeclaredSessionTable(const std::string& oracleSql);
 
+// True for a parameter of a translated block statement that stands for one of the block's
+// variables or record fields (not a value the caller binds).
+bool IsBlockValue(const std::string& param);
+
 // The server function of a host routine: "ORVAN.PKG_ORVAN.GET_EMPRESA" -> "orvan.pkg_orvan__get_empresa".
 std::string RoutineFunctionName(const std::string& dottedName);
 

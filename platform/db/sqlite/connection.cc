@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
@@ -571,6 +573,7 @@ class SqliteConnection final : public Connection {
       // opened while another workstation writes must not wait for it.
       const bool memory = IsMemoryPath(path);
       const bool fresh = QueryInt("SELECT COUNT(*) FROM sqlite_master") == 0;
+      if (!memory) NoteFileIdentity(path);
       if (!memory && Upper(QueryText("PRAGMA journal_mode")) != "WAL") ExecRaw("PRAGMA journal_mode=WAL");
       ExecRaw("PRAGMA foreign_keys=ON");
       RegisterEngineFunctions();
@@ -812,6 +815,7 @@ class SqliteConnection final : public Connection {
     }
     deferred_ = false;
     try {
+      CheckFileIdentity();
       ExecRaw("COMMIT");
     } catch (...) {
       // A commit refused (deferred constraint, busy) must not leave the work open behind a
@@ -1389,7 +1393,10 @@ class SqliteConnection final : public Connection {
       b.verify = false;
     }
     if (b.left == 0) {
-      if (CanTakeWriteLock()) TakeWriteLock();
+      if (CanTakeWriteLock()) {
+        DetachCursors();  // the lock is taken by starting the transaction again
+        TakeWriteLock();
+      }
       Reserve(name, b);
     }
     const int64_t v = b.next;
@@ -1515,6 +1522,29 @@ class SqliteConnection final : public Connection {
     else ExecRaw("ROLLBACK");
   }
 
+  // A database file removed or replaced under an open session (a restore, a clean-up) would take
+  // the session's commits with the old file, silently. Before each commit the path must still
+  // name the file the session has open (the engine compares the open file's inode with the
+  // path's) and the device and inode it named at opening.
+  void NoteFileIdentity(const std::string& path) {
+    filePath_ = std::filesystem::absolute(path).string();
+    struct stat st {};
+    if (stat(filePath_.c_str(), &st) != 0) return;  // gone already: no commit will pass
+    fileDev_ = st.st_dev;
+    fileIno_ = st.st_ino;
+    fileNoted_ = true;
+  }
+  void CheckFileIdentity() {
+    if (filePath_.empty()) return;
+    struct stat st {};
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) moved = 0;
+    if (fileNoted_ && !moved && stat(filePath_.c_str(), &st) == 0 && st.st_dev == fileDev_ && st.st_ino == fileIno_)
+      return;
+    throw EDatabaseError("The database file " + filePath_ +
+                         " was removed or replaced while this session had it open; nothing was committed");
+  }
+
   static int OnCommit(void* self) {
     static_cast<SqliteConnection*>(self)->pending_.clear();
     return 0;
@@ -1596,6 +1626,10 @@ class SqliteConnection final : public Connection {
   std::map<std::string, int64_t> lost_;     // reserved in a transaction the engine undid
   int running_ = 0;                          // statements stepping now (routines re-enter)
   bool deferred_ = false;                    // a transaction begun without the write lock
+  std::string filePath_;                     // the database file and its identity when opened
+  dev_t fileDev_ = 0;
+  ino_t fileIno_ = 0;
+  bool fileNoted_ = false;
   std::unordered_map<std::string, int64_t> currval_;
   std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
   NlsSettings nls_;

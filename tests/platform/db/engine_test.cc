@@ -14,6 +14,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/db/driver.h"
 #include "platform/db/sqlite/connection.h"
+#include "platform/db/postgres/connection.h"
+#include "platform/db/postgres/pg_server.h"
 
 namespace {
 
@@ -516,6 +518,34 @@ TEST(EngineFileTest, SelectForUpdateTakesTheWriteLock) {
   EXPECT_EQ(a->Execute("SELECT ID FROM ORVAN.T").rows[0][0].AsInteger(), 2);
 }
 
+// A database file removed, or replaced by another, under an open session: its commit refuses
+// (its work would go to a file nobody opens again) and rolls back.
+TEST(EngineFileTest, ACommitRefusesWhenTheFileWasRemovedOrReplaced) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    TempDbFile file, other;
+    db::OpenSqlite(file.path)->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+    db::OpenSqlite(other.path)->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+    auto c = db::OpenSqlite(file.path);
+    c->StartTransaction();
+    c->Execute("INSERT INTO ORVAN.T (ID) VALUES (1)");
+    if (replaced) std::filesystem::rename(other.path, file.path);
+    else std::filesystem::remove(file.path);
+    try {
+      c->Commit();
+      ADD_FAILURE() << "committed into a file no longer there";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("was removed or replaced while this session had it open"), std::string::npos)
+          << e.Message();
+    }
+    EXPECT_FALSE(c->InTransaction());
+    c.reset();
+    if (replaced) {
+      EXPECT_EQ(db::OpenSqlite(file.path)->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 0);
+    }
+  }
+}
+
 // A draw that must reserve a new block is a write: inside a transaction that has only read so
 // far it waits for another session's lock like any write, and past the busy time-out fails with
 // the host's ORA-30006, the transaction's work kept for the caller to roll back.
@@ -538,9 +568,13 @@ TEST(EngineFileTest, ASequenceReservationWaitsForTheLockLikeAnyWrite) {
       try {
         auto b = db::OpenSqlite(file.path);
         b->StartTransaction();
-        b->Execute("SELECT COUNT(*) FROM ORVAN.T");  // reads first, as an import does
+        // Reads first, as an import does; a cursor still open keeps its rows.
+        auto cursor = b->Open("SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT COUNT(*) FROM ORVAN.T");
+        std::vector<Variant> row;
+        cursor->Fetch(row);
         drawn = std::string(how) == "call" ? b->NextSequenceValue("ORVAN.SQ_T")
                                            : b->Execute("SELECT ORVAN.SQ_T.NEXTVAL S FROM DUAL").rows[0][0].AsInteger();
+        if (!cursor->Fetch(row)) error = "the open cursor lost its rows";
         b->Commit();
       } catch (const std::exception& e) {
         error = e.what();
@@ -737,8 +771,14 @@ TEST_F(NlsTypingTest, TheSessionsNlsSettingsDriveTheConversions) {
 }
 
 // The functions and the implicit conversions inside expressions read the session's settings
-// too, at each run of a statement translated once.
+// too, at each run of a statement translated once; on PostgreSQL too, where the server converts.
 TEST_F(NlsTypingTest, FunctionsAndImplicitConversionsFollowTheSessionsNls) {
+  std::unique_ptr<pgtest::Database> server;
+  std::vector<std::shared_ptr<db::Connection>> engines{conn};
+  if (!pgtest::ServerUri().empty()) {
+    server = std::make_unique<pgtest::Database>("nls");
+    engines.push_back(db::postgres::Open(server->Uri()));
+  }
   auto eval = [&](const std::string& expr) -> std::string {
     try {
       const Variant v = conn->Execute("SELECT " + expr + " FROM DUAL").rows[0][0];
@@ -772,13 +812,17 @@ TEST_F(NlsTypingTest, FunctionsAndImplicitConversionsFollowTheSessionsNls) {
   american.dateFormat = "MM/DD/YYYY";
   american.decimal = '.';
   american.group = ',';
-  for (int round = 0; round < 2; ++round) {  // the second round runs the cached translations again
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.expr);
-      conn->SetNls(db::NlsSettings{});
-      EXPECT_EQ(eval(c.expr), c.brazilian);
-      conn->SetNls(american);
-      EXPECT_EQ(eval(c.expr), c.american);
+  for (const auto& engine : engines) {
+    conn = engine;
+    SCOPED_TRACE(db::postgres::IsPostgres(*conn) ? "postgresql" : "sqlite");
+    for (int round = 0; round < 2; ++round) {  // the second round runs the cached translations again
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.expr);
+        conn->SetNls(db::NlsSettings{});
+        EXPECT_EQ(eval(c.expr), c.brazilian);
+        conn->SetNls(american);
+        EXPECT_EQ(eval(c.expr), c.american);
+      }
     }
   }
 }

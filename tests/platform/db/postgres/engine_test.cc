@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -252,6 +254,53 @@ TEST_F(PgEngine, ReadersNeverWaitForAWriter) {
   second->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (3, 'outro')");
   conn->Commit();
   EXPECT_EQ(second->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 3);
+}
+
+// A write behind another session's row lock waits the bounded time and fails with ORA-30006,
+// in a transaction (which then ends whole) and on its own; nothing of either is written.
+TEST_F(PgEngine, AWriteBehindAnotherSessionsLockFailsAfterTheBoundWithNothingWritten) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'antes')");
+  db::postgres::Options quick;
+  quick.lockTimeoutMs = 200;
+  auto waiter = db::postgres::Open(server->Uri(), quick);
+  conn->StartTransaction();
+  conn->Execute("UPDATE ORVAN_VEN.PRODUTO SET QTD = 1 WHERE ID = 1");
+  // An unbounded wait would never end: the holder gives up after a long while, and the waiter's
+  // write then goes through, failing the test instead of hanging it.
+  std::mutex m;
+  std::condition_variable cv;
+  bool over = false;
+  std::thread holder([&] {
+    std::unique_lock<std::mutex> l(m);
+    if (!cv.wait_for(l, std::chrono::seconds(20), [&] { return over; })) conn->Rollback();
+  });
+  for (bool inTransaction : {true, false}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+    if (inTransaction) {
+      waiter->StartTransaction();
+      waiter->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (2, 'antes')");
+    }
+    try {
+      waiter->Execute("UPDATE ORVAN_VEN.PRODUTO SET NOME = 'depois' WHERE ID = 1");
+      ADD_FAILURE() << "wrote past another session's lock";
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.Message(), ::testing::StartsWith("ORA-30006"));
+    }
+    if (inTransaction) {
+      EXPECT_THROW(waiter->Commit(), EDatabaseError);
+      EXPECT_FALSE(waiter->InTransaction());
+    }
+  }
+  {
+    std::lock_guard<std::mutex> l(m);
+    over = true;
+  }
+  cv.notify_one();
+  holder.join();
+  if (conn->InTransaction()) conn->Commit();
+  auto rs = waiter->Execute("SELECT ID, NOME FROM ORVAN_VEN.PRODUTO ORDER BY ID");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][1].AsString(), "antes");
 }
 
 // A cursor reads its rows as they are asked for; the session runs other statements in between
