@@ -68,8 +68,13 @@ TEST_F(PlanilhasTest, RealWorkbooksReadAsExcelAndOpenOfficeHandThemOver) {
                    ->createInstance("com.sun.star.frame.Desktop")
                    ->loadComponentFromURL("file:///" + Fixture(nome), "_blank", 0, {});
     auto ativa = doc->GetCurrentController().GetActiveSheet();
+    // OpenOffice shows the text of the cell's format: the date and time cell is formatted
+    // "dd/mm/yyyy hh:mm" (an .xls hands over no format beyond date, date and time, or time).
+    const bool xlsx = std::string(nome).ends_with(".xlsx");
     for (const auto& c : celulas)
-      EXPECT_EQ(ativa.getCellByPosition(c.coluna - 1, c.linha - 1).string(), c.texto) << c.linha << "," << c.coluna;
+      EXPECT_EQ(ativa.getCellByPosition(c.coluna - 1, c.linha - 1).string(),
+                xlsx && c.linha == 3 && c.coluna == 5 ? "10/03/2026 14:30" : c.texto)
+          << c.linha << "," << c.coluna;
   }
   // Cells keep their kind: the date is a date, the decimal a number.
   const ole::Grade g = ole::LePlanilha(Fixture("rastreados.xls"));
@@ -145,7 +150,13 @@ TEST_F(PlanilhasTest, HostileXlsFilesAreRefused) {
   const uint16_t colunas = 256;
   std::memcpy(&grande[d + 8], &linhas, 4);
   std::memcpy(&grande[d + 14], &colunas, 2);
-  EXPECT_NE(Erro("g.xls", grande).find("mais de 1000000 células"), std::string::npos);
+  // The largest sheet the format holds reads (its used range as declared); past the format,
+  // or more of it than two such sheets, is refused.
+  EXPECT_EQ(Erro("g.xls", grande), "");
+  EXPECT_EQ(ole::LePlanilha(Arquivo("g.xls", grande)).UltimaLinha(), 65536);
+  const uint32_t alem = 65537;
+  std::memcpy(&grande[d + 8], &alem, 4);
+  EXPECT_NE(Erro("g.xls", grande).find("dimensões de folha além do formato"), std::string::npos);
 
   std::string lixo = xls.substr(0, 512) + std::string(4096, '\xff');
   for (const std::string& bytes : {xls.substr(0, xls.size() / 3), lixo, xls.substr(0, 8)})
