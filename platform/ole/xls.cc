@@ -218,11 +218,14 @@ void LeNoFilho(const std::string& bytes, QualFolha qual, Saida& out) {
   unsigned int folhas = 0;
   if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &folhas) != FREEXL_OK || folhas == 0)
     throw EOleError("Planilha sem folhas.");
-  // libfreexl counts worksheets only; the active tab counts every sheet.
+  // libfreexl numbers every sheet as the tabs do, charts included.
   unsigned indice = 0;
   if (qual == QualFolha::Ativa && globais.abaAtiva < globais.folhas.size()) {
     if (globais.folhas[globais.abaAtiva].tipo != 0) throw EOleError("A folha ativa da pasta não é uma planilha.");
-    for (unsigned i = 0; i < globais.abaAtiva; ++i) indice += globais.folhas[i].tipo == 0;
+    indice = globais.abaAtiva;
+  } else {
+    while (indice < globais.folhas.size() && globais.folhas[indice].tipo != 0) ++indice;
+    if (globais.folhas.empty()) indice = 0;
   }
   if (indice >= folhas || freexl_select_active_worksheet(h, static_cast<unsigned short>(indice)) != FREEXL_OK)
     Corrompido("folha ilegível");
@@ -253,7 +256,7 @@ void LeNoFilho(const std::string& bytes, QualFolha qual, Saida& out) {
 [[noreturn]] void Filho(const std::string& bytes, QualFolha qual, int fd) {
   // No core file, no messages of its own, and bounded time (and memory, where no sanitizer
   // needs its shadow).
-  const rlimit semCore{0, 0}, cpu{60, 60};
+  const rlimit semCore{0, 0}, cpu{20, 20};
   setrlimit(RLIMIT_CORE, &semCore);
   setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
