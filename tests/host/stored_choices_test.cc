@@ -1,6 +1,6 @@
 // Stored choices shown as they are stored: the "Forma Entrada" radio groups of the detail form,
 // the devolution page and the item window show the order's and the item's value, and saving
-// keeps it. Driven through refhost on the demo plant (orders and items stored as 'B', "Balança").
+// keeps it; the look-up combos show theirs. Driven through refhost on the demo plant (orders and items stored as 'B', "Balança").
 #include <string>
 
 #include "host/refhost_fixture.h"
@@ -16,6 +16,7 @@ TEST_F(RefhostTest, FormaEntradaGuardadaApareceEmCadaTela) {
                     "  when F_OrdemRecebimentoDetalhe\n"
                     "    expect value DBEdt_OrdemRecebimento 1008\n"
                     "    expect value rgFormaEntrada 1\n"
+                    "    expect value cmbTipoRastreabilidade Abate\n"
                     "    when F_OrdemRecebimentoDetalheItemProgramado\n"
                     "      expect value rgFormaEntrada 1\n"
                     "      click B_Grava\n"
@@ -30,6 +31,8 @@ TEST_F(RefhostTest, FormaEntradaGuardadaApareceEmCadaTela) {
                     "  when F_OrdemRecebimentoDetalhe\n"
                     "    expect value DBEdt_OrdemRecebimento 1006\n"
                     "    expect value rgFormaEntradaDev 1\n"
+                    "    expect value cbTipoPallet Exigir Leitura de Etiqueta Pallet\n"
+                    "    expect value DBLookupComboBox1 Devolução\n"
                     "    when F_OrdemRecebimentoDetalheItemProgramado\n"
                     "      expect value rgFormaEntrada 1\n"
                     "      click B_Sair\n"
