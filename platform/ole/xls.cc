@@ -13,12 +13,14 @@
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -316,11 +318,22 @@ Grade LeXls(const std::string& bytes, QualFolha qual) {
   close(canal[1]);
   // Everything the child writes is read before waiting for it, bounded: its cells are bounded
   // by kMaxCells, their texts by the workbook's own size.
+  // A child that stops answering (its CPU time is bounded, not a wait) is ended as well.
   const size_t limite = size_t{64} * kMaxCells + 8 * bytes.size() + 4096;
+  const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   std::string resposta;
   char buf[65536];
-  bool excedeu = false;
+  bool excedeu = false, calado = false;
   for (;;) {
+    pollfd pf{canal[0], POLLIN, 0};
+    const int pr = poll(&pf, 1, 1000);
+    if (pr < 0 && errno == EINTR) continue;
+    if (pr == 0) {
+      if (std::chrono::steady_clock::now() < prazo) continue;
+      calado = true;
+      kill(pid, SIGKILL);
+      break;
+    }
     const ssize_t n = read(canal[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -336,6 +349,7 @@ Grade LeXls(const std::string& bytes, QualFolha qual) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (excedeu) Corrompido("conteúdo grande demais");
+  if (calado) Corrompido("a leitura da planilha falhou");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Corrompido("a leitura da planilha falhou");
 
   Entrada in(std::move(resposta));
