@@ -3,8 +3,9 @@
 // read or write past its buffers), so the whole parse runs in a child process with limits and
 // hands the cells back through a pipe: whatever happens inside it, the host gets EOleError.
 // Before libfreexl sees a file, the workbook stream is taken out of the compound file, its
-// DIMENSION records are checked (libfreexl sizes each sheet's table of cells by them), and
-// libfreexl reads a compound file rebuilt around that very stream.
+// DIMENSION records are checked (libfreexl sizes each sheet's table of cells by them), so are its
+// shared strings (a text whose length runs past its records) and the cells pointing into them,
+// and libfreexl reads a compound file rebuilt around that very stream.
 #include <fcntl.h>
 #include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -103,12 +105,76 @@ struct Globais {
   unsigned abaAtiva = 0;
 };
 
+// The shared strings (SST and the CONTINUE records after it), read as libfreexl will: every
+// text's length, flags, rich-text runs and extension must lie inside the records, a text cut by
+// a record boundary going on after its encoding flag. Answers the number of texts.
+uint32_t ConfereTextos(const std::string& s, const std::vector<std::pair<size_t, size_t>>& partes) {
+  if (partes.empty()) return 0;
+  if (partes[0].second - partes[0].first < 8) Corrompido("textos compartilhados");
+  const uint32_t unicos = U32(s, partes[0].first + 4);
+  size_t parte = 0, p = partes[0].first + 8;
+  // Moves to the next record when this one is used up; false when there is none.
+  auto adiante = [&] {
+    while (p >= partes[parte].second) {
+      if (++parte >= partes.size()) return false;
+      p = partes[parte].first;
+    }
+    return true;
+  };
+  // `n` bytes that may cross record boundaries (runs, extensions).
+  auto pula = [&](uint64_t n) {
+    while (n > 0) {
+      if (!adiante()) Corrompido("textos compartilhados além dos registros");
+      const size_t k = static_cast<size_t>(std::min<uint64_t>(n, partes[parte].second - p));
+      p += k, n -= k;
+    }
+  };
+  auto u16 = [&] {
+    if (!adiante() || p + 2 > partes[parte].second) Corrompido("textos compartilhados além dos registros");
+    const uint32_t v = U16(s, p);
+    p += 2;
+    return v;
+  };
+  for (uint32_t i = 0; i < unicos; ++i) {
+    const uint32_t cch = u16();
+    if (!adiante()) Corrompido("textos compartilhados além dos registros");
+    uint32_t opcoes = static_cast<unsigned char>(s[p++]);
+    const uint32_t runs = opcoes & 0x08 ? u16() : 0;
+    uint64_t ext = 0;
+    if (opcoes & 0x04) {
+      const uint32_t a = u16(), b = u16();
+      ext = a | uint64_t{b} << 16;
+    }
+    for (uint32_t resta = cch; resta > 0;) {
+      if (p >= partes[parte].second) {
+        // The text goes on in the next record, after a byte with its encoding.
+        if (++parte >= partes.size()) Corrompido("texto compartilhado além dos registros");
+        p = partes[parte].first;
+        if (p >= partes[parte].second) Corrompido("texto compartilhado além dos registros");
+        opcoes = static_cast<unsigned char>(s[p++]);
+        continue;
+      }
+      const size_t largura = opcoes & 0x01 ? 2 : 1;
+      const size_t cabem = (partes[parte].second - p) / largura;
+      if (cabem == 0) Corrompido("texto compartilhado partido ao meio de um caractere");
+      const size_t k = std::min<size_t>(resta, cabem);
+      p += k * largura, resta -= static_cast<uint32_t>(k);
+    }
+    pula(uint64_t{runs} * 4 + ext);
+  }
+  return unicos;
+}
+
 // The DIMENSION records of every sheet, each within what the format holds, and all of them
-// within the tables above; the sheets and the active tab from the global records.
+// within the tables above; the shared strings and the cells that point into them; the sheets
+// and the active tab from the global records.
 Globais ConfereDimensoes(const std::string& s) {
   Globais g;
   uint64_t celulas = 0;
-  bool globais = true;
+  bool globais = true, emTextos = false;
+  std::vector<std::pair<size_t, size_t>> textos;  // data of SST and its CONTINUE records
+  uint64_t maiorIndice = 0;
+  bool temRotulo = false;
   for (size_t p = 0; p + 4 <= s.size();) {
     const uint32_t tipo = U16(s, p), tamanho = U16(s, p + 2);
     const size_t dados = p + 4;
@@ -116,6 +182,12 @@ Globais ConfereDimensoes(const std::string& s) {
     if (globais && tipo == 0x000A) globais = false;  // EOF of the global records
     if (globais && tipo == 0x0085 && tamanho >= 6) g.folhas.push_back({U16(s, dados + 4) >> 8});
     if (globais && tipo == 0x003D && tamanho >= 12) g.abaAtiva = U16(s, dados + 10);
+    emTextos = globais && (tipo == 0x00FC || (emTextos && tipo == 0x003C));
+    if (emTextos) textos.emplace_back(dados, dados + tamanho);
+    if (!globais && tipo == 0x00FD && tamanho >= 10) {
+      temRotulo = true;
+      maiorIndice = std::max<uint64_t>(maiorIndice, U32(s, dados + 6));
+    }
     uint64_t linhas = 0, colunas = 0;
     if (tipo == 0x0200 && tamanho >= 14) linhas = U32(s, dados + 4), colunas = U16(s, dados + 10);
     else if (tipo == 0x0200 && tamanho >= 10) linhas = U16(s, dados + 2), colunas = U16(s, dados + 6);
@@ -124,6 +196,8 @@ Globais ConfereDimensoes(const std::string& s) {
     if (celulas > kMaxCelulasDeclaradas) Corrompido("folhas maiores do que o formato permite");
     p = dados + tamanho;
   }
+  const uint32_t unicos = ConfereTextos(s, textos);
+  if (temRotulo && maiorIndice >= unicos) Corrompido("célula aponta para um texto que não existe");
   return g;
 }
 
