@@ -389,7 +389,8 @@ TEST_F(RefhostTest, RunClosesAnOrderFromItsSuppliersFile) {
 
 // Order 1008 (slaughter traceability) imports a workbook in the format its file dialog offers
 // first, "Excel 97-2003", written by LibreOffice: rows with their dates, numbers and accented
-// registers, and the file kept with the order. A hostile workbook before it changes nothing.
+// registers, and the file kept with the order. A workbook whose used range runs to the last row
+// the format holds, past its data, fails on its first empty row and changes nothing.
 TEST_F(RefhostTest, RunImportsATraceabilitySpreadsheetOfExcel97) {
   const std::string db = Demo();
   // The import is offered while the order holds no manual rows.
@@ -419,7 +420,9 @@ TEST_F(RefhostTest, RunImportsATraceabilitySpreadsheetOfExcel97) {
   };
   Escreve(dir_ / "grande.script", roteiro((dir_ / "grande.xls").string(),
                                           "    when F_Erro\n"
-                                          "      expect value Memo1 Planilha com mais de 1000000 células.\n"
+                                          "      expect value Memo1 Falha ao realizar a Importação dos Itens "
+                                          "Rastreados.\\nErro: Campo Obrigatório, informe a sequência, linha do "
+                                          "arquivo número: 5\n"
                                           "    end\n"
                                           "    click Btn_ImportarPlanilha\n"));
   Saida g = Executa("run " + db + " " + (dir_ / "grande.script").string());
