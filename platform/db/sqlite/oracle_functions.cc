@@ -740,13 +740,16 @@ void FnConcat(sqlite3_context* c, int argc, sqlite3_value** v) {
 }
 
 // The decimal places a double shows in its shortest form (0.1 has one), or -1 when it has more
-// than a double keeps.
+// than a double keeps: the fewest places p whose decimal round(d * 10^p) / 10^p is d itself.
 int DecimalPlaces(double d) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", d);
-  if (std::strtod(buf, nullptr) != d || std::strchr(buf, 'e')) return -1;
-  const char* dot = std::strchr(buf, '.');
-  return dot ? static_cast<int>(std::strlen(dot + 1)) : 0;
+  if (!std::isfinite(d)) return -1;
+  for (int p = 0; p <= 15; ++p) {
+    const double scale = db::PowerOfTen(p);
+    const double units = std::nearbyint(d * scale);
+    if (std::fabs(units) >= 9007199254740992.0) return -1;
+    if (units / scale == d) return p;
+  }
+  return -1;
 }
 
 // A sum, difference or product of decimal numbers, as exact as its operands' decimal places:
@@ -1272,6 +1275,122 @@ void Guarded(sqlite3_context* c, int argc, sqlite3_value** v) {
   }
 }
 
+// SUM and AVG over NUMBER values, exact to their decimal places as the server's are: ten rows of
+// 0.1 sum to 1, not to the binary 0.9999999999999999. Values are added as whole numbers of the
+// smallest unit any of them shows; one with more places than a double keeps (or a sum beyond
+// 10^36 units) turns the rest of the sum into a compensated binary one.
+struct DecimalSum {
+  __int128 units = 0;  // the sum in 10^-places
+  int places = 0;
+  bool binary = false;  // the exact sum gave up: `sum` and `compensation` hold it
+  double sum = 0, compensation = 0;
+  int64_t count = 0;
+  std::string error;
+
+  static constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 1000000000000000000LL;
+
+  void AddBinary(double x) {
+    const double t = sum + x;
+    compensation += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+    sum = t;
+  }
+  double Value() const {
+    if (binary) return sum + compensation;
+    // The decimal text of the sum, read back: the double nearest to it.
+    __int128 u = units < 0 ? -units : units;
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+      u /= 10;
+    } while (u != 0);
+    if (places > 0) {
+      if (digits.size() <= static_cast<size_t>(places)) digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
+      digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    }
+    return std::strtod(((units < 0 ? "-" : "") + digits).c_str(), nullptr);
+  }
+  void GiveUp() {
+    if (binary) return;
+    binary = true;
+    sum = Value();
+    compensation = 0;
+  }
+  void Add(const Num& n, int sign) {
+    count += sign;
+    if (!binary) {
+      const int p = n.isInt ? 0 : DecimalPlaces(n.d);
+      if (p < 0 || p > 18) {
+        GiveUp();
+      } else {
+        while (places < p) {
+          if (units > kLimit / 10 || units < -kLimit / 10) break;
+          units *= 10;
+          ++places;
+        }
+        if (places < p) {
+          GiveUp();
+        } else {
+          __int128 v = n.isInt ? static_cast<__int128>(n.i) : static_cast<__int128>(std::llround(n.d * db::PowerOfTen(p)));
+          for (int k = p; k < places; ++k) v *= 10;
+          if ((!n.isInt && std::fabs(n.d) * db::PowerOfTen(p) >= 9.0e15) || v > kLimit || v < -kLimit) {
+            GiveUp();
+          } else {
+            units += sign * v;
+            if (units > kLimit || units < -kLimit) GiveUp();
+            return;
+          }
+        }
+      }
+    }
+    AddBinary(sign * n.AsDouble());
+  }
+};
+
+DecimalSum* SumState(sqlite3_context* c, bool create) {
+  void* p = sqlite3_aggregate_context(c, create ? static_cast<int>(sizeof(DecimalSum*)) : 0);
+  if (!p) return nullptr;
+  auto** state = static_cast<DecimalSum**>(p);
+  if (!*state && create) *state = new DecimalSum();
+  return *state;
+}
+
+template <int kSign>
+void SumStep(sqlite3_context* c, int argc, sqlite3_value** v) {
+  DecimalSum* s = SumState(c, true);
+  if (!s || argc != 1 || IsNullish(v[0]) || !s->error.empty()) return;
+  const NlsSettings* nls = static_cast<const NlsSettings*>(sqlite3_user_data(c));
+  struct Restore {
+    const NlsSettings* saved = tSessionNls;
+    ~Restore() { tSessionNls = saved; }
+  } restore;
+  tSessionNls = nls;
+  try {
+    s->Add(ToNum(v[0]), kSign);
+  } catch (const SqlError& e) {
+    s->error = e.message;
+  }
+}
+
+template <bool kAverage, bool kFinal>
+void SumResult(sqlite3_context* c) {
+  DecimalSum* s = SumState(c, false);
+  if (s && !s->error.empty()) {
+    sqlite3_result_error(c, s->error.c_str(), static_cast<int>(s->error.size()));
+  } else if (!s || s->count == 0) {
+    sqlite3_result_null(c);
+  } else if (kAverage) {
+    sqlite3_result_double(c, s->Value() / static_cast<double>(s->count));
+  } else if (!s->binary && s->places == 0 && s->units >= INT64_MIN && s->units <= INT64_MAX) {
+    sqlite3_result_int64(c, static_cast<int64_t>(s->units));
+  } else {
+    sqlite3_result_double(c, s->Value());
+  }
+  if (kFinal && s) {
+    delete s;
+    *static_cast<DecimalSum**>(sqlite3_aggregate_context(c, 0)) = nullptr;
+  }
+}
+
 struct Def {
   const char* name;
   Fn fn;
@@ -1322,6 +1441,12 @@ void RegisterFunctions(sqlite3* db, const NlsSettings* nls) {
     const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
     void* data = d.fn == Guarded<FnSysdate, false> ? nullptr : const_cast<NlsSettings*>(nls);
     sqlite3_create_function_v2(db, d.name, -1, flags, data, d.fn, nullptr, nullptr, nullptr);
+  }
+  for (const bool average : {false, true}) {
+    sqlite3_create_window_function(db, average ? "AVG" : "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   const_cast<NlsSettings*>(nls), SumStep<1>,
+                                   average ? SumResult<true, true> : SumResult<false, true>,
+                                   average ? SumResult<true, false> : SumResult<false, false>, SumStep<-1>, nullptr);
   }
   SetSessionUser(db, "ORVAN");
   // Oracle's LIKE tells case apart, and a double-quoted word is always a name, never a string.
