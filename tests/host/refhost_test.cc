@@ -97,6 +97,22 @@ TEST_F(RefhostTest, SqlRunsAHostBlockAsOracleDoes) {
             "5|||SEGUNDA-FEIRA\n");
 }
 
+// The host's kind of SQL through refhost: each name typed from its own query block, a text
+// compared with a derived table's column read under the session's NLS, a broken key as ORA-00001.
+TEST_F(RefhostTest, SqlTypesEachQueryBlockAndReportsKeysAsTheHostDatabase) {
+  const std::string db = Demo();
+  EXPECT_EQ(Sql(db,
+                "CREATE TABLE ORVAN.TA (ID NUMBER(10), PESO NUMBER(12,3), CONSTRAINT PK_TA PRIMARY KEY (ID));\n"
+                "CREATE TABLE ORVAN.TB (ID NUMBER(10), PESO NUMBER(5,0));\n"
+                "INSERT INTO ORVAN.TA (ID) VALUES (1);\n"
+                "INSERT INTO ORVAN.TB (ID) VALUES (1);\n"
+                "UPDATE ORVAN.TA SET PESO = '1,2345' WHERE ID IN (SELECT ID FROM ORVAN.TB);\n"
+                "SELECT ID, PESO FROM (SELECT ID, PESO FROM ORVAN.TA) WHERE \"PESO\" = '1,235';\n"),
+            "ID|PESO\n1|1.235\n");
+  const std::string out = Sql(db, "INSERT INTO ORVAN.TA (ID) VALUES (1);\n");
+  EXPECT_THAT(out, ::testing::HasSubstr("ORA-00001: unique constraint (ORVAN.PK_TA) violated"));
+}
+
 TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
   const std::string db = Demo();
   Escreve(dir_ / "ok.script",
