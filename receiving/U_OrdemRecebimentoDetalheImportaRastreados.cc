@@ -36,6 +36,9 @@ Variant Primeiro(const std::string& sql, const std::string& param, const Variant
   return q->IsEmpty() ? Variant::Null() : q->Fields(0)->Value();
 }
 
+// An id look-up answers 0 when nothing matches, so the row's check can name the value.
+double Id(const Variant& v) { return v.IsNull() ? 0 : v.AsFloat(); }
+
 // One spreadsheet as the common algorithm reads it: cell (row, col) 1-based as text, and
 // whether row `n` is still a data row.
 struct Planilha {
@@ -92,26 +95,26 @@ void TF_OrdemRecebimentoDetalhe::ExcluiRastreadosImportados(double IdRecepcao) {
 }
 
 double TF_OrdemRecebimentoDetalhe::BuscaEspeciePorDescricao(const std::string& Descricao) {
-  return Primeiro("select id_especie_gado from orvan_pec.especie_gado\n"
-                  " where Upper(descricao) = Upper(:descricao_especie)",
-                  "descricao_especie", Variant(Descricao)).AsFloat();
+  return Id(Primeiro("select id_especie_gado from orvan_pec.especie_gado\n"
+                     " where Upper(descricao) = Upper(:descricao_especie)",
+                     "descricao_especie", Variant(Descricao)));
 }
 
 double TF_OrdemRecebimentoDetalhe::BuscaIdadePorDescricao(const std::string& Descricao) {
-  return Primeiro("select id_idade from orvan_pec.idade\n where Upper(descricao) = Upper(:descricao_idade)",
-                  "descricao_idade", Variant(Descricao)).AsFloat();
+  return Id(Primeiro("select id_idade from orvan_pec.idade\n where Upper(descricao) = Upper(:descricao_idade)",
+                     "descricao_idade", Variant(Descricao)));
 }
 
 double TF_OrdemRecebimentoDetalhe::BuscaRacaPorDescricao(const std::string& Descricao) {
-  return Primeiro("select id_raca from orvan_pec.raca\n where Upper(descricao) = Upper(:descricao_raca)",
-                  "descricao_raca", Variant(Descricao)).AsFloat();
+  return Id(Primeiro("select id_raca from orvan_pec.raca\n where Upper(descricao) = Upper(:descricao_raca)",
+                     "descricao_raca", Variant(Descricao)));
 }
 
 double TF_OrdemRecebimentoDetalhe::BuscaProdutoPorCodigo(const std::string& Codigo) {
-  return Primeiro("select sequencial_produto from orvan_ven.produto\n"
-                  " where Upper(codigo_produto) = Upper(:codigo_produto)\n"
-                  "   and tipo_classificacao = 'CCO'",
-                  "codigo_produto", Variant(Codigo)).AsFloat();
+  return Id(Primeiro("select sequencial_produto from orvan_ven.produto\n"
+                     " where Upper(codigo_produto) = Upper(:codigo_produto)\n"
+                     "   and tipo_classificacao = 'CCO'",
+                     "codigo_produto", Variant(Codigo)));
 }
 
 std::string TF_OrdemRecebimentoDetalhe::BuscaSiglaDesclassificacao(const std::string& Descricao) {

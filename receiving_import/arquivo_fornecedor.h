@@ -1,6 +1,8 @@
 // A supplier file as the import's passes read it: afresh for each pass, a line at a time, never
 // held whole in memory. The text is UTF-8 after a byte order mark, else CP1252; lines end at
 // CR LF, LF or CR, as the text lists split them, and a last line break adds no empty line.
+// A file that starts with a UTF-16 signature (little or big endian) is read as UTF-16, as the
+// text lists load such files.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,8 @@ namespace importacao {
 
 class ArquivoFornecedor {
  public:
+  // How the bytes after the signature (skipped) are decoded.
+  enum class Codificacao { Cp1252, Utf8, Utf16Le, Utf16Be };
   // Raises Exception when the file cannot be opened.
   explicit ArquivoFornecedor(std::string caminho);
 
@@ -32,7 +36,7 @@ class ArquivoFornecedor {
  private:
   void Conta();
   std::string caminho_;
-  bool utf8_ = false;  // starts with the byte order mark (skipped)
+  Codificacao cod_ = Codificacao::Cp1252;
   bool contado_ = false;
   int linhas_ = 0;
   int64_t tamanho_ = 0;

@@ -56,4 +56,9 @@ inline bool NlsFitNumberScaled(double& value, double factor, double limit) {
 // 10^n (exact up to 10^21).
 double PowerOfTen(int n);
 
+// The session's character set is the host database's WE8MSWIN1252: CHR and ASCII count in its
+// codes. The character of code `byte`, and the code of a character (-1 when it has none).
+char32_t Cp1252ToUnicode(unsigned char byte);
+int UnicodeToCp1252(char32_t c);
+
 }  // namespace db

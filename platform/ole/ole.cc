@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/core/variant.h"
 
@@ -67,6 +68,119 @@ ole::Grade LeCsv(const std::string& texto) {
 
 bool Comeca(const std::string& s, std::string_view prefixo) { return s.compare(0, prefixo.size(), prefixo) == 0; }
 
+// A spreadsheet's number format section in the notation of FormatFloat and FormatDateTime:
+// colours and locales in brackets dropped, "\x" quoted, "_x" a blank, "*x" nothing; `data`
+// when it shows a date or a time, whose minutes ("m" after an hour or before seconds) become "n".
+std::string Traduz(std::string_view secao, bool& data, bool& porcento) {
+  struct Peca {
+    std::string texto;
+    char letra;  // the code letter of a run (lower case), 0 for literal text
+  };
+  std::vector<Peca> pecas;
+  data = porcento = false;
+  for (size_t i = 0; i < secao.size(); ++i) {
+    const char c = secao[i];
+    if (c == '"') {
+      const size_t fim = secao.find('"', i + 1);
+      const size_t ate = fim == std::string_view::npos ? secao.size() : fim;
+      pecas.push_back({"\"" + std::string(secao.substr(i + 1, ate - i - 1)) + "\"", 0});
+      i = ate;
+    } else if (c == '\\' && i + 1 < secao.size()) {
+      pecas.push_back({"\"" + std::string(1, secao[++i]) + "\"", 0});
+    } else if (c == '_' && i + 1 < secao.size()) {
+      pecas.push_back({" ", 0});
+      ++i;
+    } else if (c == '*' && i + 1 < secao.size()) {
+      ++i;
+    } else if (c == '[') {
+      const size_t fim = secao.find(']', i);
+      i = fim == std::string_view::npos ? secao.size() : fim;
+    } else if (c == '%') {
+      porcento = true;
+      pecas.push_back({"%", 0});
+    } else {
+      const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (l == 'y' || l == 'd' || l == 'h' || l == 's' || l == 'm') {
+        if (l != 'm') data = true;
+        size_t j = i;
+        while (j < secao.size() && std::tolower(static_cast<unsigned char>(secao[j])) == l) ++j;
+        pecas.push_back({std::string(secao.substr(i, j - i)), l});
+        i = j - 1;
+      } else if (Comeca(std::string(secao.substr(i)), "AM/PM") || Comeca(std::string(secao.substr(i)), "am/pm")) {
+        pecas.push_back({"ampm", 0});
+        i += 4;
+      } else {
+        pecas.push_back({std::string(1, c), 0});
+      }
+    }
+  }
+  std::string r;
+  for (size_t i = 0; i < pecas.size(); ++i) {
+    if (pecas[i].letra == 'm') {
+      data = true;
+      char antes = 0, depois = 0;
+      for (size_t j = i; j-- > 0;)
+        if (pecas[j].letra) {
+          antes = pecas[j].letra;
+          break;
+        }
+      for (size_t j = i + 1; j < pecas.size(); ++j)
+        if (pecas[j].letra) {
+          depois = pecas[j].letra;
+          break;
+        }
+      if (antes == 'h' || depois == 's') {
+        r += std::string(pecas[i].texto.size(), 'n');
+        continue;
+      }
+    }
+    r += pecas[i].texto;
+  }
+  return r;
+}
+
+// The sections of a format code, split at ";" outside quotes and brackets.
+std::vector<std::string_view> Secoes(std::string_view formato) {
+  std::vector<std::string_view> r;
+  bool aspas = false;
+  int colchete = 0;
+  size_t ini = 0;
+  for (size_t i = 0; i < formato.size(); ++i) {
+    const char c = formato[i];
+    if (c == '"') aspas = !aspas;
+    else if (!aspas && c == '\\') ++i;
+    else if (!aspas && c == '[') ++colchete;
+    else if (!aspas && c == ']' && colchete > 0) --colchete;
+    else if (!aspas && !colchete && c == ';') r.push_back(formato.substr(ini, i - ini)), ini = i + 1;
+  }
+  r.push_back(formato.substr(ini));
+  return r;
+}
+
+// What a cell shows: its value under its number format, in the workstation's settings.
+std::string TextoExibido(const Variant& v, const std::string& formato) {
+  if (v.IsNull() || v.IsEmpty()) return "";
+  const auto tipo = v.VarType();
+  const bool numero = tipo == Variant::Type::Integer || tipo == Variant::Type::Int64 ||
+                      tipo == Variant::Type::Double || tipo == Variant::Type::DateTime;
+  if (!numero || formato.empty() || SameText(formato, "General") || formato == "@") return VarToStr(v);
+  const double x = v.AsFloat();
+  const auto secoes = Secoes(formato);
+  std::string_view secao = secoes[0];
+  double valor = x;
+  if (x < 0 && secoes.size() >= 2) secao = secoes[1], valor = -x;
+  else if (x == 0 && secoes.size() >= 3) secao = secoes[2];
+  bool data = false, porcento = false;
+  const std::string codigo = Traduz(secao, data, porcento);
+  if (SameText(Trim(codigo), "General") || Trim(codigo).empty()) return VarToStr(v);
+  try {
+    if (data) return FormatDateTime(codigo, valor);
+    return FormatFloat(codigo, porcento ? valor * 100 : valor);
+  } catch (const Exception&) {
+    return VarToStr(v);  // a code the formatter does not know shows the value
+  }
+}
+
 }  // namespace
 
 namespace ole {
@@ -74,7 +188,24 @@ namespace ole {
 const Variant& Grade::Valor(int linha, int coluna) const {
   static const Variant vazio = Variant::Null();
   auto it = celulas_.find({linha, coluna});
-  return it == celulas_.end() ? vazio : it->second;
+  return it == celulas_.end() ? vazio : it->second.valor;
+}
+
+std::string Grade::Exibido(int linha, int coluna) const {
+  auto it = celulas_.find({linha, coluna});
+  if (it == celulas_.end()) return "";
+  return TextoExibido(it->second.valor, formatos_[it->second.formato]);
+}
+
+void Grade::FormatoDasProximas(std::string formato) {
+  for (size_t i = 0; i < formatos_.size(); ++i)
+    if (formatos_[i] == formato) {
+      formato_ = static_cast<uint16_t>(i);
+      return;
+    }
+  if (formatos_.size() >= 65535) throw EOleError("Planilha com formatos demais.");
+  formatos_.push_back(std::move(formato));
+  formato_ = static_cast<uint16_t>(formatos_.size() - 1);
 }
 
 void Grade::Usa(int linha, int coluna) {
@@ -89,10 +220,10 @@ void Grade::Poe(int linha, int coluna, Variant valor) {
   Usa(linha, coluna);
   if (celulas_.size() >= kMaxCells && !celulas_.count({linha, coluna}))
     throw EOleError("Planilha com mais de " + std::to_string(kMaxCells) + " células.");
-  celulas_[{linha, coluna}] = std::move(valor);
+  celulas_[{linha, coluna}] = Celula{std::move(valor), formato_};
 }
 
-Grade LePlanilha(const std::string& arquivo) {
+Grade LePlanilha(const std::string& arquivo, QualFolha qual) {
   const std::string ext = Extensao(arquivo);
   if (ext != "xls" && ext != "xlsx" && ext != "xlsm" && ext != "csv")
     throw EOleError("Formato de planilha não suportado: '" + arquivo + "'.");
@@ -106,8 +237,8 @@ Grade LePlanilha(const std::string& arquivo) {
   if (!f.read(bytes.data(), tamanho)) throw EOleError("Não foi possível ler o arquivo '" + arquivo + "'.");
   if (ext == "csv") return LeCsv(DecodeSupplierText(bytes));
   // Excel opens a workbook by what it holds, not by its name.
-  if (Comeca(bytes, "PK\x03\x04")) return LeXlsx(bytes);
-  if (Comeca(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LeXls(bytes);
+  if (Comeca(bytes, "PK\x03\x04")) return LeXlsx(bytes, qual);
+  if (Comeca(bytes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LeXls(bytes, qual);
   throw EOleError("O arquivo '" + arquivo + "' não é uma pasta de trabalho do Excel.");
 }
 
@@ -133,7 +264,7 @@ TExcelWorksheet TExcelApplication::WorkSheets(int indice) {
   return TExcelWorksheet(&books_.grade_);
 }
 
-TOoCell TOoSheet::getCellByPosition(int col, int row) const { return TOoCell(VarToStr(g_->Valor(row + 1, col + 1))); }
+TOoCell TOoSheet::getCellByPosition(int col, int row) const { return TOoCell(g_->Exibido(row + 1, col + 1)); }
 
 std::shared_ptr<TOoDocument> TOoDesktop::loadComponentFromURL(const std::string& url, const std::string&, int,
                                                               const std::vector<TPropertyValue>& props) {
@@ -141,7 +272,7 @@ std::shared_ptr<TOoDocument> TOoDesktop::loadComponentFromURL(const std::string&
   std::string arquivo = url.rfind(prefixo, 0) == 0 ? url.substr(prefixo.size()) : url;
   // "file:///" + an absolute Linux path gives four slashes' worth; keep the path absolute.
   if (!arquivo.empty() && arquivo[0] != '/' && std::ifstream(arquivo).fail()) arquivo = "/" + arquivo;
-  auto doc = std::make_shared<TOoDocument>(LePlanilha(arquivo));
+  auto doc = std::make_shared<TOoDocument>(LePlanilha(arquivo, QualFolha::Ativa));
   for (const auto& p : props)
     if (p.Name == "Hidden") doc->Hidden = p.Value == "1" || p.Value == "true";
   return doc;

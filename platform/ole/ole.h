@@ -1,13 +1,15 @@
 // Spreadsheet automation stand-in: the two OLE servers the traceability import drives,
 // "Excel.Application" and "com.sun.star.ServiceManager", with the calls their readers make.
 //
-// Both read the same workbooks, the first worksheet of each: .xls (Excel 97-2003, BIFF8, and
+// Both read the same workbooks, Excel the first worksheet and OpenOffice the active one (the
+// sheet selected when the workbook was saved): .xls (Excel 97-2003, BIFF8, and
 // Excel 5/95) through libfreexl, .xlsx/.xlsm through libzip and libxml2, and .csv files (";"
 // separated when the first line holds a ";", else ","; double quotes around a cell keep
 // separators and doubled quotes inside it; supplier text: UTF-8 with a byte order mark, else
 // CP1252). An Excel file is recognised by its content, whichever of the three extensions it
 // bears. Cells keep their kind (text, number, date, Boolean); a server hands them over as text
-// in the workstation's format, as Excel converts a cell's value.
+// in the workstation's format, as Excel converts a cell's value; OpenOffice hands over the text
+// the cell shows under its number format.
 // Every size a file states is checked against the limits below before it is used: a damaged
 // or hostile file raises EOleError, never a crash or an allocation beyond them.
 // Which servers are "installed" is a setting: ORVAN_OLE_SERVERS (prog ids separated by ";"),
@@ -15,6 +17,7 @@
 // file that is missing or of another kind, raises EOleError.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,8 +36,9 @@ namespace ole {
 
 // A workbook file, and each part of an .xlsx once uncompressed.
 constexpr size_t kMaxBytes = size_t{64} << 20;
-// Cells a sheet may hold (the used range of an .xls, the cells written in an .xlsx or .csv).
-constexpr size_t kMaxCells = 1000000;
+// Cells with a value the sheet read may hold (the other sheets of the workbook do not count):
+// a full .xls sheet of 65536 rows, or 100000 rows of an .xlsx, by 20 columns.
+constexpr size_t kMaxCells = 2000000;
 // The largest sheet of the formats: 1048576 rows by 16384 columns.
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
@@ -45,6 +49,10 @@ class Grade {
  public:
   // The cell's value; Null when the sheet has none there.
   const Variant& Valor(int linha, int coluna) const;
+  // The text the cell shows: its value under its number format (Null gives "").
+  std::string Exibido(int linha, int coluna) const;
+  // The number format of cells set after this call ("" is General).
+  void FormatoDasProximas(std::string formato);
   int UltimaLinha() const { return linhas_; }
   int UltimaColuna() const { return colunas_; }
   // Sets a cell (raises EOleError past kMaxRow, kMaxColumn or kMaxCells).
@@ -53,16 +61,26 @@ class Grade {
   void Usa(int linha, int coluna);
 
  private:
-  std::map<std::pair<int, int>, Variant> celulas_;
+  struct Celula {
+    Variant valor;
+    uint16_t formato;  // index into formatos_
+  };
+  std::map<std::pair<int, int>, Celula> celulas_;
+  std::vector<std::string> formatos_{""};
+  uint16_t formato_ = 0;
   int linhas_ = 0, colunas_ = 0;
 };
 
-// Reads a workbook's first sheet. Raises EOleError.
-Grade LePlanilha(const std::string& arquivo);
-// The first worksheet of an .xlsx/.xlsm file's bytes. Raises EOleError.
-Grade LeXlsx(const std::string& bytes);
-// The first worksheet of an .xls file's bytes. Raises EOleError.
-Grade LeXls(const std::string& bytes);
+// Which sheet of a workbook is read: the first worksheet (Excel) or the active one (OpenOffice).
+enum class QualFolha { Primeira, Ativa };
+
+// Reads a workbook's sheet. Raises EOleError.
+Grade LePlanilha(const std::string& arquivo, QualFolha qual = QualFolha::Primeira);
+// A worksheet of an .xlsx/.xlsm file's bytes. Raises EOleError.
+Grade LeXlsx(const std::string& bytes, QualFolha qual = QualFolha::Primeira);
+// A worksheet of an .xls file's bytes, parsed in a child process: a fault of the parser raises
+// EOleError here. Raises EOleError.
+Grade LeXls(const std::string& bytes, QualFolha qual = QualFolha::Primeira);
 
 class TOleObject {
  public:
@@ -145,7 +163,7 @@ class TOoSheet {
  public:
   explicit TOoSheet(const Grade* g) : g_(g) {}
   TOoRows Rows() const { return {}; }
-  // The cell's text as shown, taken as the value's text in the workstation's format.
+  // The cell's text as shown under its number format.
   TOoCell getCellByPosition(int col, int row) const;
 
  private:

@@ -1,9 +1,11 @@
 // The .xlsx/.xlsm reader: the package through libzip, its parts through the XML reader. The
-// first worksheet is the workbook's first sheet of worksheet type, found through the package's
-// relationships; its cells become text, numbers, Booleans and dates (numbers whose style shows
-// a date), as Excel hands them over.
+// first worksheet is the workbook's first sheet of worksheet type, the active one the sheet of
+// the workbook view's active tab, found through the package's relationships; its cells become
+// text, numbers, Booleans and dates (numbers whose style shows a date), as Excel hands them
+// over, each with the number format it is shown with.
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -171,9 +173,14 @@ class Pasta : public xml::Handler {
  public:
   std::vector<std::string> folhas;  // relationship ids, in the workbook's order
   bool data1904 = false;
+  size_t abaAtiva = 0;  // of the first workbook view
   void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
     if (!MainNS(ns)) return;
-    if (nome == "workbookPr") {
+    if (nome == "workbookView" && !vista_) {
+      vista_ = true;
+      const auto v = Atributo(a, "activeTab");
+      if (!v.empty()) abaAtiva = static_cast<size_t>(std::max(0, Inteiro(v, "aba ativa")));
+    } else if (nome == "workbookPr") {
       const auto v = Atributo(a, "date1904");
       data1904 = v == "1" || v == "true";
     } else if (nome == "sheet") {
@@ -183,6 +190,9 @@ class Pasta : public xml::Handler {
   }
   void EndElement() override {}
   void Characters(std::string_view) override {}
+
+ private:
+  bool vista_ = false;
 };
 
 // Text of <si> items (or of one <is>): the <t> runs, phonetic guides (<rPh>) left out.
@@ -220,11 +230,16 @@ class Textos : public xml::Handler {
 class Estilos : public xml::Handler {
  public:
   std::vector<bool> data;
+  std::vector<std::string> codigo;  // the number format of each style ("" General)
   void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
     if (!MainNS(ns)) return;
     if (nome == "numFmt") {
       const auto id = Atributo(a, "numFmtId");
-      if (!id.empty()) formatos_[Inteiro(id, "formato")] = FormatoDeData(Atributo(a, "formatCode"));
+      if (!id.empty()) {
+        const std::string fc(Atributo(a, "formatCode"));
+        if (fc.size() > 255) Corrompido("formato longo demais");
+        formatos_[Inteiro(id, "formato")] = {FormatoDeData(fc), fc};
+      }
     } else if (nome == "cellXfs") {
       emXfs_ = true;
     } else if (nome == "xf" && emXfs_) {
@@ -232,7 +247,8 @@ class Estilos : public xml::Handler {
       const auto id = Atributo(a, "numFmtId");
       const int n = id.empty() ? 0 : Inteiro(id, "formato");
       auto p = formatos_.find(n);
-      data.push_back(p != formatos_.end() ? p->second : (n >= 14 && n <= 22) || (n >= 45 && n <= 47));
+      data.push_back(p != formatos_.end() ? p->second.first : (n >= 14 && n <= 22) || (n >= 45 && n <= 47));
+      codigo.push_back(p != formatos_.end() ? p->second.second : Embutido(n));
     }
     pilha_.emplace_back(nome);
   }
@@ -266,7 +282,36 @@ class Estilos : public xml::Handler {
     }
     return false;
   }
-  std::map<int, bool> formatos_;
+  // The built-in formats as the workstation's locale (dd/mm/yyyy) shows them.
+  static std::string Embutido(int n) {
+    switch (n) {
+      case 1: return "0";
+      case 2: return "0.00";
+      case 3: return "#,##0";
+      case 4: return "#,##0.00";
+      case 9: return "0%";
+      case 10: return "0.00%";
+      case 11: return "0.00E+00";
+      case 14: return "dd/mm/yyyy";
+      case 15: return "d-mmm-yy";
+      case 16: return "d-mmm";
+      case 17: return "mmm-yy";
+      case 18: return "h:mm AM/PM";
+      case 19: return "h:mm:ss AM/PM";
+      case 20: return "hh:mm";
+      case 21: return "hh:mm:ss";
+      case 22: return "dd/mm/yyyy hh:mm";
+      case 37: case 38: return "#,##0 ;(#,##0)";
+      case 39: case 40: return "#,##0.00;(#,##0.00)";
+      case 45: return "mm:ss";
+      case 46: return "[h]:mm:ss";
+      case 47: return "mm:ss.0";
+      case 48: return "##0.0E+0";
+      case 49: return "@";
+      default: return "";
+    }
+  }
+  std::map<int, std::pair<bool, std::string>> formatos_;
   std::vector<std::string> pilha_;  // only elements of the main namespace
   bool emXfs_ = false;
 };
@@ -284,8 +329,9 @@ bool Referencia(std::string_view r, int& linha, int& coluna) {
 
 class Folha : public xml::Handler {
  public:
-  Folha(const std::vector<std::string>& textos, const std::vector<bool>& datas, bool data1904)
-      : textos_(textos), datas_(datas), data1904_(data1904) {}
+  Folha(const std::vector<std::string>& textos, const std::vector<bool>& datas, const std::vector<std::string>& codigos,
+        bool data1904)
+      : textos_(textos), datas_(datas), codigos_(codigos), data1904_(data1904) {}
   Grade grade;
 
   void StartElement(std::string_view ns, std::string_view nome, std::span<const xml::Attribute> a) override {
@@ -307,6 +353,8 @@ class Folha : public xml::Handler {
       const auto s = Atributo(a, "s");
       const int estilo = s.empty() ? 0 : Inteiro(s, "estilo");
       data_ = estilo >= 0 && static_cast<size_t>(estilo) < datas_.size() && datas_[static_cast<size_t>(estilo)];
+      codigo_ = estilo >= 0 && static_cast<size_t>(estilo) < codigos_.size() ? &codigos_[static_cast<size_t>(estilo)]
+                                                                             : nullptr;
       valor_.clear();
       temValor_ = false;
       emCelula_ = nivel_;
@@ -325,7 +373,10 @@ class Folha : public xml::Handler {
     if (nivel_ == foneticaEm_) foneticaEm_ = 0;
     if (nivel_ == emCelula_) {
       emCelula_ = 0;
-      if (temValor_) grade.Poe(linha_, coluna_, Valor());
+      if (temValor_) {
+        grade.FormatoDasProximas(codigo_ ? *codigo_ : std::string());
+        grade.Poe(linha_, coluna_, Valor());
+      }
     }
     --nivel_;
   }
@@ -364,6 +415,8 @@ class Folha : public xml::Handler {
 
   const std::vector<std::string>& textos_;
   const std::vector<bool>& datas_;
+  const std::vector<std::string>& codigos_;
+  const std::string* codigo_ = nullptr;
   bool data1904_;
   int nivel_ = 0, emCelula_ = 0, emValor_ = 0, foneticaEm_ = 0;
   int linha_ = 0, coluna_ = 0;
@@ -374,7 +427,7 @@ class Folha : public xml::Handler {
 
 }  // namespace
 
-Grade LeXlsx(const std::string& bytes) {
+Grade LeXlsx(const std::string& bytes, QualFolha qual) {
   Pacote pacote(bytes);
   auto le = [&](const std::string& parte, xml::Handler& h) {
     auto texto = pacote.Parte(parte);
@@ -395,12 +448,16 @@ Grade LeXlsx(const std::string& bytes) {
   le(RelsDe(livro), rels);
 
   std::string folha;
+  if (qual == QualFolha::Ativa && pasta.abaAtiva < pasta.folhas.size()) {
+    auto it = rels.porId.find(pasta.folhas[pasta.abaAtiva]);
+    if (it == rels.porId.end() || !EndsWith(it->second.tipo, "/worksheet"))
+      throw EOleError("A folha ativa da pasta não é uma planilha.");
+    folha = it->second.alvo;
+  }
   for (const auto& id : pasta.folhas) {
+    if (!folha.empty()) break;
     auto it = rels.porId.find(id);
-    if (it != rels.porId.end() && EndsWith(it->second.tipo, "/worksheet")) {
-      folha = it->second.alvo;
-      break;
-    }
+    if (it != rels.porId.end() && EndsWith(it->second.tipo, "/worksheet")) folha = it->second.alvo;
   }
   if (folha.empty()) throw EOleError("Planilha sem folhas.");
 
@@ -410,7 +467,7 @@ Grade LeXlsx(const std::string& bytes) {
     if (EndsWith(r.tipo, "/sharedStrings")) le(r.alvo, textos);
     else if (EndsWith(r.tipo, "/styles")) le(r.alvo, estilos);
   }
-  Folha f(textos.itens, estilos.data, pasta.data1904);
+  Folha f(textos.itens, estilos.data, estilos.codigo, pasta.data1904);
   if (!le(folha, f)) Corrompido("sem " + folha);
   return std::move(f.grade);
 }

@@ -193,21 +193,23 @@ void TDBCheckBox::SetState(TCheckBoxState s) {
 // ---- TDBRadioGroup --------------------------------------------------------------------------
 
 TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TRadioGroup(owner), link_(*this) {
-  link_.onDataChange = [this] {
-    if (writing_) return;
-    TField* f = Field();
-    int index = -1;
-    if (f && !f->IsNull()) {
-      const TStrings& keys = values_.Count() > 0 ? values_ : Items();
-      std::string text = f->AsString();
-      for (int i = 0; i < keys.Count(); ++i)
-        if (keys[i] == text) {
-          index = i;
-          break;
-        }
-    }
-    SetItemIndexQuiet(index);
-  };
+  link_.onDataChange = [this] { LoadFromField(); };
+}
+
+void TDBRadioGroup::LoadFromField() {
+  if (writing_) return;
+  TField* f = Field();
+  int index = -1;
+  if (f && !f->IsNull()) {
+    const TStrings& keys = values_.Count() > 0 ? values_ : Items();
+    std::string text = f->AsString();
+    for (int i = 0; i < keys.Count(); ++i)
+      if (keys[i] == text) {
+        index = i;
+        break;
+      }
+  }
+  SetItemIndexQuiet(index);
 }
 
 std::string TDBRadioGroup::Value() const {

@@ -144,9 +144,14 @@ class TDBRadioGroup : public TRadioGroup {
   bool ReadOnly() const override;
   void SetItemIndex(int i) override;
 
+ protected:
+  // Forms fill the items and values after linking the field: each change shows the field again.
+  void ItemsChanged() override { LoadFromField(); }
+
  private:
+  void LoadFromField();
   TFieldDataLink link_;
-  TStrings values_;
+  TWatchedStrings values_{[this] { LoadFromField(); }};
   bool writing_ = false;
 };
 

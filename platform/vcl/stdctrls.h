@@ -5,6 +5,7 @@
 // it (OnChange of edits, OnClick of check boxes and radio groups); user-only events (a combo's
 // OnSelect/OnCloseUp, a page control's OnChange) are fired by the UI driver's user actions.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,20 @@ class TGroupBox : public TCustomGroupBox {
   VCL_CLASS_NAME(TGroupBox)
 };
 
+// A list that tells its owner of every change made through its operations.
+class TWatchedStrings : public TStrings {
+ public:
+  explicit TWatchedStrings(std::function<void()> onChange) : onChange_(std::move(onChange)) {}
+
+ protected:
+  void Changed() override {
+    if (onChange_) onChange_();
+  }
+
+ private:
+  std::function<void()> onChange_;
+};
+
 class TRadioGroup : public TCustomGroupBox {
  public:
   explicit TRadioGroup(TComponent* owner = nullptr);
@@ -249,9 +264,11 @@ class TRadioGroup : public TCustomGroupBox {
 
  protected:
   void SetItemIndexQuiet(int i) { itemIndex_ = i; }
+  // An item was added, changed or removed.
+  virtual void ItemsChanged() {}
 
  private:
-  TStrings items_;
+  TWatchedStrings items_{[this] { ItemsChanged(); }};
   int itemIndex_ = -1;
 };
 

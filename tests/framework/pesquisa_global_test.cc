@@ -71,6 +71,35 @@ TEST_F(PesquisaTest, Global2SearchesWithBoundTextAndNeverConfirmsByItself) {
   EXPECT_TRUE(f->Open(kSql, 2, 1, 1, pgSingle).IsNull());
 }
 
+// A decimal or a date typed as the user writes it (the session's NLS) finds its rows: the
+// wrapped statement's column is typed from the query inside it.
+TEST_F(PesquisaTest, Global2FindsDecimalsAndDatesAsTyped) {
+  Exec("UPDATE ORVAN.LOG_LEITURA_ETIQUETA SET DATA = TO_DATE('15/06/2026', 'DD/MM/YYYY') WHERE ID_LOG_LEITURA_ETIQUETA = 2");
+  const char* sql = "SELECT ID_LOG_LEITURA_ETIQUETA ID, USUARIO, DATA, ID_LOG_LEITURA_ETIQUETA / 2 METADE"
+                    " FROM ORVAN.LOG_LEITURA_ETIQUETA";
+  auto* f = TForm::Create<TF_PesquisaGlobal2>(&owner);
+  struct Busca {
+    const char* coluna;
+    const char* texto;
+    const char* usuario;
+  };
+  const Busca buscas[] = {{"METADE", "1,5", "D'AVILA"}, {"DATA", "15/06/2026", "ANABELA"}};
+  for (const Busca& b : buscas) {
+    SCOPED_TRACE(b.coluna);
+    ui().OnModal("F_PesquisaGlobal2", [&](TForm&) {
+      ui().Click("RadioIdentico");
+      ui().SelectItem("ComboBox1", b.coluna);
+      ui().SelectItem("ComboBox2", "=");
+      ui().Type("Word_Search", b.texto, false);
+      ui().Click("B_Pesquisa");
+      EXPECT_EQ(f->Query->RecordCount(), 1);
+      ui().Focus("DBGrid1");
+      ui().PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(f->Open(sql, 2, 2, 1, pgWordSearch), Variant(b.usuario));
+  }
+}
+
 TEST_F(PesquisaTest, XeNeedsAConnectionAndShowsItsInMemoryCopy) {
   auto* f = TForm::Create<TF_PesquisaGlobalXE>(&owner);
   EXPECT_THROW(f->Open(kSql, 2, 3, 3, pgWordSearch, "ID"), EDatabaseError);

@@ -355,7 +355,8 @@ class FilaParada {
 // The Bolvane certificate of orders 5001 and 5002 marks four entry lots with document 7. Its
 // marks are committed only with the document produced: its text and PDF written and, with a
 // printer, the job accepted by CUPS (a stopped queue accepts and holds it). Otherwise the run
-// fails, the summary says the marks were rolled back, and no lot carries the document.
+// fails, the summary says the marks were rolled back, and no lot carries the document; a queue
+// that rejects jobs is found before the edition runs, so it marks nothing at all.
 TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
   // The daemon's queues are one set for every suite running at once: only the embedded
   // engine's suite stops one (as only it prints on them).
@@ -366,6 +367,7 @@ TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
     std::function<std::string(const fs::path&)> destino;  // the arguments that say where it goes
     const char* fila;  // what CUPS does to the label queue first ("": no printer)
     bool produz;
+    const char* recusaAntes = "";  // the printer's refusal, found before the edition runs
   };
   const std::string exportacao = "ex_impressao_certificado_sanitario_bolvane";
   const std::string impressora = std::string(" --printer ") + FilaParada::kFila;
@@ -385,7 +387,7 @@ TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
        },
        "", false},
       {"a queue that rejects jobs", [&](const fs::path& d) { return "--out " + (d / "out").string() + impressora; },
-       "cupsreject", false},
+       "cupsreject", false, "is not accepting jobs"},
       {"a stopped queue, which accepts the job and holds it",
        [&](const fs::path& d) { return "--out " + (d / "out").string() + impressora; }, "cupsdisable", true},
   };
@@ -417,6 +419,12 @@ TEST_F(EsperasTest, APrintMarksLotsOnlyForADocumentProduced) {
       EXPECT_EQ(s.codigo, 0) << s.err;
       EXPECT_NE(s.out.find(": 1 page(s), 0 refused position(s), 4 lot(s) marked"), std::string::npos) << s.out;
       EXPECT_EQ(Sql(db, marcas), "N\n4\n");
+    } else if (*c.recusaAntes) {
+      // The host asks the queue before printing: nothing is printed, so nothing is marked.
+      EXPECT_EQ(s.codigo, 1) << s.out;
+      EXPECT_EQ(s.out, "");
+      EXPECT_NE(s.err.find(c.recusaAntes), std::string::npos) << s.err;
+      EXPECT_EQ(Sql(db, marcas), "N\n0\n");
     } else {
       EXPECT_EQ(s.codigo, 1) << s.out;
       EXPECT_EQ(s.out, exportacao + ": 1 page(s), 0 refused position(s), 0 lot(s) marked (the document was not "

@@ -97,6 +97,22 @@ TEST_F(RefhostTest, SqlRunsAHostBlockAsOracleDoes) {
             "5|||SEGUNDA-FEIRA\n");
 }
 
+// The host's kind of SQL through refhost: each name typed from its own query block, a text
+// compared with a derived table's column read under the session's NLS, a broken key as ORA-00001.
+TEST_F(RefhostTest, SqlTypesEachQueryBlockAndReportsKeysAsTheHostDatabase) {
+  const std::string db = Demo();
+  EXPECT_EQ(Sql(db,
+                "CREATE TABLE ORVAN.TA (ID NUMBER(10), PESO NUMBER(12,3), CONSTRAINT PK_TA PRIMARY KEY (ID));\n"
+                "CREATE TABLE ORVAN.TB (ID NUMBER(10), PESO NUMBER(5,0));\n"
+                "INSERT INTO ORVAN.TA (ID) VALUES (1);\n"
+                "INSERT INTO ORVAN.TB (ID) VALUES (1);\n"
+                "UPDATE ORVAN.TA SET PESO = '1,2345' WHERE ID IN (SELECT ID FROM ORVAN.TB);\n"
+                "SELECT ID, PESO FROM (SELECT ID, PESO FROM ORVAN.TA) WHERE \"PESO\" = '1,235';\n"),
+            "ID|PESO\n1|1.235\n");
+  const std::string out = Sql(db, "INSERT INTO ORVAN.TA (ID) VALUES (1);\n");
+  EXPECT_THAT(out, ::testing::HasSubstr("ORA-00001: unique constraint (ORVAN.PK_TA) violated"));
+}
+
 TEST_F(RefhostTest, RunDrivesTheListAndStopsAtTheFailingLine) {
   const std::string db = Demo();
   Escreve(dir_ / "ok.script",
@@ -389,7 +405,8 @@ TEST_F(RefhostTest, RunClosesAnOrderFromItsSuppliersFile) {
 
 // Order 1008 (slaughter traceability) imports a workbook in the format its file dialog offers
 // first, "Excel 97-2003", written by LibreOffice: rows with their dates, numbers and accented
-// registers, and the file kept with the order. A hostile workbook before it changes nothing.
+// registers, and the file kept with the order. A workbook whose used range runs to the last row
+// the format holds, past its data, fails on its first empty row and changes nothing.
 TEST_F(RefhostTest, RunImportsATraceabilitySpreadsheetOfExcel97) {
   const std::string db = Demo();
   // The import is offered while the order holds no manual rows.
@@ -419,7 +436,9 @@ TEST_F(RefhostTest, RunImportsATraceabilitySpreadsheetOfExcel97) {
   };
   Escreve(dir_ / "grande.script", roteiro((dir_ / "grande.xls").string(),
                                           "    when F_Erro\n"
-                                          "      expect value Memo1 Planilha com mais de 1000000 células.\n"
+                                          "      expect value Memo1 Falha ao realizar a Importação dos Itens "
+                                          "Rastreados.\\nErro: Campo Obrigatório, informe a sequência, linha do "
+                                          "arquivo número: 5\n"
                                           "    end\n"
                                           "    click Btn_ImportarPlanilha\n"));
   Saida g = Executa("run " + db + " " + (dir_ / "grande.script").string());

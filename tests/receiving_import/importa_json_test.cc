@@ -107,18 +107,66 @@ TEST_F(JsonTest, DuplicatedCodeIsRefusedBeforeAnyObject) {
   EXPECT_EQ(Status(), "D");
 }
 
-TEST_F(JsonTest, Cp1252AndUtf8WithSignatureReadTheSame) {
-  Exec("INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR VALUES (5002, 104, 'CÓD-AÇÚ')");
-  Importa(R"([{"a": "CÓD-AÇÚ", "b": "10", "c": "25/02/2022", "d": 1}])", false);
-  Importa(R"([{"a": "CÓD-AÇÚ", "b": "11", "c": "25/02/2022", "d": 1}])", true);
-  EXPECT_EQ(ErroDaExecucao(), "");
-  db::ResultSet rs = Exec("SELECT CODIGO_PRODUTO_ARQUIVO, SEQUENCIAL_PRODUTO FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM");
-  ASSERT_EQ(rs.rows.size(), 2u);
-  for (const auto& r : rs.rows) {
-    EXPECT_EQ(r[0].AsString(), "CÓD-AÇÚ");
-    EXPECT_EQ(r[1].AsInteger(), 71);
+// A UTF-16 text (little or big endian) of the document, with its signature.
+std::string Utf16(const std::string& utf8, bool le) {
+  std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
+  auto unidade = [&](char32_t u) {
+    const char a = static_cast<char>(u & 0xFF), b = static_cast<char>(u >> 8);
+    out += le ? std::string{a, b} : std::string{b, a};
+  };
+  for (char32_t c : ToU32(utf8)) {
+    if (c < 0x10000) {
+      unidade(c);
+    } else {
+      unidade(0xD800 + ((c - 0x10000) >> 10));
+      unidade(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
   }
-  EXPECT_NE(form().memoJSON->Lines().Text().find("CÓD-AÇÚ"), std::string::npos);
+  return out;
+}
+
+// The same document in each encoding a supplier's file comes in reads the same: CP1252 without
+// a signature, UTF-8 and UTF-16 (both byte orders) with theirs, also when a character's UTF-16
+// pair straddles the reader's 64 KiB blocks.
+TEST_F(JsonTest, EveryEncodingWithItsSignatureReadsTheSame) {
+  Exec("INSERT INTO ORVAN_MAT.MATERIAL_FORNECEDOR VALUES (5002, 104, 'CÓD-AÇÚ')");
+  auto documento = [](int caixa, size_t recuo) {
+    return "[" + std::string(recuo, ' ') + R"({"a": "CÓD-AÇÚ", "b": ")" + std::to_string(caixa) +
+           R"(", "c": "25/02/2022", "d": 1, "e": "🐂"}])" + "\r\n";
+  };
+  Layout(932, "J",
+         {{"CODIGO_PRODUTO", "XXXXXXXXXXXX"}, {"NUMERO_CAIXA", "XXXXXXXXXXX"}, {"DATA_PRODUCAO", "DD/MM/YYYY"},
+          {"PESO", "999.999"}, {"DIA", "XXXX"}});
+  // The reader's first block ends at byte 65538 of the file (the signature skipped): with this
+  // indent the ox's high surrogate is its last unit and the low one starts the next block.
+  const size_t atravessa = 32705;
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+  };
+  const std::vector<Caso> casos = {
+      {"cp1252", Utf8ToCp1252(R"([{"a": "CÓD-AÇÚ", "b": "10", "c": "25/02/2022", "d": 1, "e": "SEG"}])")},
+      {"utf8", "\xEF\xBB\xBF" + documento(11, 0)},
+      {"utf16le", Utf16(documento(12, 0), true)},
+      {"utf16be", Utf16(documento(13, 0), false)},
+      {"utf16le-longo", Utf16(documento(14, atravessa), true)},
+      {"utf16be-longo", Utf16(documento(15, atravessa), false)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ui().ClearMessages();
+    ImportTest::Importa(ArquivoBruto(std::string(c.nome) + ".json", c.bytes), 932);
+    EXPECT_EQ(ErroDaExecucao(), "");
+    EXPECT_NE(form().memoJSON->Lines().Text().find("CÓD-AÇÚ"), std::string::npos);
+  }
+  db::ResultSet rs = Exec("SELECT CODIGO_PRODUTO_ARQUIVO, SEQUENCIAL_PRODUTO, DIA FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM "
+                          "ORDER BY NUMERO_CAIXA");
+  ASSERT_EQ(rs.rows.size(), casos.size());
+  for (size_t i = 0; i < rs.rows.size(); ++i) {
+    EXPECT_EQ(rs.rows[i][0].AsString(), "CÓD-AÇÚ");
+    EXPECT_EQ(rs.rows[i][1].AsInteger(), 71);
+    EXPECT_EQ(rs.rows[i][2].AsString(), i == 0 ? "SEG" : "🐂");
+  }
 }
 
 // Numbers keep the text they are written with (a whole number as its value); what the reader

@@ -241,6 +241,30 @@ class BlockParser {
     }
     t_.Fail("statement without ';' in block");
   }
+  // A value assigned to a variable: converted to the variable's declared type, as Oracle
+  // converts it (a text under the session's NLS into a NUMBER or DATE variable).
+  Sql CompileAssign(const std::string& var, Nodes expr) {
+    Nodes value{Node{T::Group, "", std::move(expr)}};
+    t_.SetScope(&scope_);
+    t_.ApplyTypes(value[0].kids);
+    t_.SetScope(nullptr);
+    auto type = scope_.types.find(var);
+    if (type != scope_.types.end() &&
+        (type->second.kind == ColumnType::Number || type->second.kind == ColumnType::Date)) {
+      ColumnType plain;
+      plain.kind = type->second.kind;
+      WrapStore(value, 0, 1, plain, false);
+    }
+    return Compile("SELECT ", std::move(value));
+  }
+
+  static std::string Text(const Nodes& l) {
+    std::string t;
+    for (const Node& n : l)
+      if (!n.Trivia()) t += n.kind == T::Group ? "(" + Text(n.kids) + ")" : n.text;
+    return t;
+  }
+
   Sql Compile(const std::string& head, Nodes nodes) {
     t_.SetScope(&scope_);
     std::string text = head + t_.Emit(std::move(nodes));
@@ -267,11 +291,17 @@ class BlockParser {
           }
           if (l_[k].kind == T::Ident && UpperAscii(l_[k].text) == "CURSOR") t_.Fail("CURSOR");
         }
+        std::string declared;
+        for (size_t k = pos_; k < init; ++k)
+          if (!l_[k].Trivia()) declared += l_[k].kind == T::Group ? "(" + Text(l_[k].kids) + ")" : l_[k].text;
+        ColumnType type = ColumnTypeFromDecl(declared);
+        type.name = name;
+        scope_.types[name] = type;
         if (init < semi) {
           Stmt a;
           a.kind = Stmt::Assign;
           a.name = name;
-          a.sql = Compile("SELECT ", Nodes(l_.begin() + init + 1, l_.begin() + semi));
+          a.sql = CompileAssign(name, Nodes(l_.begin() + init + 1, l_.begin() + semi));
           b.body.push_back(std::move(a));
         }
         scope_.vars.insert(name);
@@ -363,6 +393,9 @@ class BlockParser {
         while (then < l_.size() && !(l_[then].kind == T::Ident && UpperAscii(l_[then].text) == "THEN")) ++then;
         if (then >= l_.size()) t_.Fail("IF without THEN");
         Nodes cond{Node{T::Group, "", Nodes(l_.begin() + pos_, l_.begin() + then)}};
+        t_.SetScope(&scope_);
+        t_.ApplyTypes(cond);
+        t_.SetScope(nullptr);
         Sql c = Compile("SELECT 1 WHERE ", std::move(cond));
         pos_ = then + 1;
         auto body = ParseStatements({"ELSIF", "ELSE", "END"});
@@ -413,7 +446,9 @@ class BlockParser {
         nodes.insert(nodes.begin() + into, Node{T::Space, " ", {}});
         s.kind = Stmt::SelectInto;
       }
+      t_.SetScope(&scope_);
       t_.ApplyTypes(nodes);
+      t_.SetScope(nullptr);
       s.sql = Compile("", std::move(nodes));
       pos_ = semi + 1;
       out.push_back(std::move(s));
@@ -427,7 +462,7 @@ class BlockParser {
       s.kind = Stmt::Assign;
       s.name = u;
       if (!scope_.vars.count(u)) t_.Fail(l_[start].text + " := (not a declared variable)");
-      s.sql = Compile("SELECT ", Nodes(l_.begin() + k + 1, l_.begin() + semi));
+      s.sql = CompileAssign(u, Nodes(l_.begin() + k + 1, l_.begin() + semi));
       pos_ = semi + 1;
       out.push_back(std::move(s));
       return;

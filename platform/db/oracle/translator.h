@@ -19,7 +19,12 @@ namespace db::oracle::detail {
 struct Scope {
   std::set<std::string> vars;     // declared variables
   std::set<std::string> records;  // FOR loop records
+  std::map<std::string, ColumnType> types;  // declared variables' types (Other when not known)
 };
+
+// Replaces l[b, e) by ORACLE_STORE(value, kind, precision, scale, length, store, 'name'): the
+// value converted as `type` takes it (and, with `store`, kept to its limits).
+void WrapStore(Nodes& l, size_t b, size_t e, const ColumnType& type, bool store);
 
 // What a synthesized parameter stands for: a variable, or a column of a loop record.
 struct Binding {
@@ -31,6 +36,17 @@ struct Binding {
 // Programs: one statement, or several run in order (a trigger per event).
 std::shared_ptr<const Program> MakeStatementProgram(TranslatedStatement st);
 std::shared_ptr<const Program> MakeScriptProgram(std::vector<TranslatedStatement> list);
+
+// A row trigger's text, CREATE [OR REPLACE] TRIGGER S.T {BEFORE|AFTER} event [OR event] ON
+// S.TABLE FOR EACH ROW [WHEN (cond)] BEGIN dml; ... END;, taken apart for an engine to write.
+struct TriggerText {
+  Chain name;
+  std::string timing;               // BEFORE or AFTER
+  std::vector<std::string> events;  // INSERT, DELETE, UPDATE, "UPDATE OF A, B"
+  Chain table;
+  size_t when = 0;                  // index of WHEN's parenthesis in the text (0: none)
+  std::vector<Nodes> body;          // its statements, trimmed: INSERT, UPDATE, DELETE or SELECT
+};
 
 class Translator {
  public:
@@ -63,6 +79,8 @@ class Translator {
 
  protected:
   std::shared_ptr<const Program> TranslateBlock(Nodes& l);
+  // The trigger whose name starts at l[nameAt]; fails naming what is missing or not supported.
+  TriggerText ParseTrigger(const Nodes& l, size_t nameAt) const;
   void Structural(Nodes& l);
   void CollectOuterAliases(const Nodes& l, std::string& alias, bool& found);
   void RewriteQueryBlock(Nodes& l, size_t selectAt, size_t blockEnd);

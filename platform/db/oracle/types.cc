@@ -2,7 +2,11 @@
 // one is converted as the server converts it (rules for parameters, ORACLE_STORE around other
 // expressions), and a query's result columns get the kinds the server gives them.
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
+
+#include "platform/core/exceptions.h"
 
 #include "platform/db/oracle/translator.h"
 
@@ -102,56 +106,282 @@ void SelectList(const Nodes& l, size_t select, size_t& begin, size_t& from, bool
 
 }  // namespace
 
+namespace {
+
+// The tables a query block sees by the names it knows them by (alias, else bare name); a
+// subquery's scope falls back on its enclosing block's for the names it does not declare itself
+// (a correlated reference). Derived tables (a query in FROM) own their typed select lists.
+struct BlockScope {
+  std::vector<std::pair<std::string, const TableColumns*>> tables;
+  std::vector<std::unique_ptr<TableColumns>> derived;
+  const BlockScope* parent = nullptr;
+};
+
+bool IsQueryBlock(const Nodes& l) {
+  const size_t f = NextSig(l, 0);
+  return f < l.size() && IsWord(l[f], "SELECT");
+}
+
+// A name as written: a word upper-cased, a quoted name as it is inside its quotes.
+std::string NameOf(const Node& n) {
+  if (n.kind == T::QIdent) return n.text.size() >= 2 ? n.text.substr(1, n.text.size() - 2) : n.text;
+  return UpperAscii(n.text);
+}
+
+// Words after which a FROM list ends.
+bool EndsFromList(const Node& n) {
+  static const char* const kWords[] = {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION",
+                                       "MINUS", "INTERSECT", "EXCEPT", "SET", "FOR", "WINDOW"};
+  for (const char* w : kWords)
+    if (IsWord(n, w)) return true;
+  return false;
+}
+
+}  // namespace
+
+void WrapStore(Nodes& l, size_t b, size_t e, const ColumnType& type, bool store) {
+  Node call = Tok(T::Group, "");
+  call.kids.assign(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
+  std::string name;
+  for (char c : type.name) {
+    if (c == '\'') name += '\'';
+    name += c;
+  }
+  const std::string args = ", " + std::to_string(static_cast<int>(type.kind)) + ", " + std::to_string(type.precision) +
+                           ", " + std::to_string(type.scale) + ", " + std::to_string(type.length) + ", " +
+                           (store ? "1" : "0") + ", '" + name + "'";
+  call.kids.push_back(Tok(T::Op, ","));
+  for (const Node& n : Parse(args.substr(1))) call.kids.push_back(n);
+  l.erase(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
+  l.insert(l.begin() + static_cast<std::ptrdiff_t>(b), {Tok(T::Ident, "ORACLE_STORE"), call});
+}
+
 void Translator::ApplyTypes(Nodes& top) {
-  if (!columns_ || !*columns_) return;
-  // Tables named anywhere in the statement, by the alias (or bare name) they are known by.
-  std::map<std::string, const TableColumns*> tables;
-  std::function<void(const Nodes&)> collect = [&](const Nodes& l) {
-    for (size_t i = 0; i < l.size(); ++i) {
-      if (l[i].kind == T::Group) {
-        collect(l[i].kids);
+  if ((!columns_ || !*columns_) && !(scope_ && !scope_->types.empty())) return;
+  size_t first = NextSig(top, 0);
+  if (first >= top.size()) return;
+  const std::string head = UpperAscii(top[first].text);
+
+  // The typed column a name at l[i] refers to in `scope`, and the index after it.
+  auto column = [&](const BlockScope& scope, const Nodes& l, size_t i, size_t& after) -> const ColumnType* {
+    if (i >= l.size()) return nullptr;
+    std::vector<std::string> parts;
+    if (l[i].kind == T::QIdent) {
+      after = i + 1;
+      if (after < l.size() && l[after].IsOp(".")) return nullptr;
+      parts.push_back(NameOf(l[i]));
+    } else if (l[i].kind == T::Ident) {
+      Chain c = ReadChain(l, i);
+      after = c.end;
+      size_t n = NextSig(l, c.end);
+      if (n < l.size() && l[n].kind == T::Group && n == c.end) return nullptr;  // a call
+      if (c.parts.size() == 1 && IsKeyword(UpperAscii(c.parts[0]))) return nullptr;
+      size_t k = 0;
+      for (size_t j = i; j < c.end; ++j)
+        if (l[j].kind == T::Ident || l[j].kind == T::QIdent) parts.push_back(NameOf(l[j])), ++k;
+      if (parts.size() != c.parts.size()) return nullptr;
+    } else {
+      return nullptr;
+    }
+    if (parts.size() == 3) parts.erase(parts.begin());  // SCHEMA.TABLE.COLUMN
+    if (parts.size() > 2) return nullptr;
+    for (const BlockScope* s = &scope; s; s = s->parent) {
+      if (parts.size() == 2) {
+        for (const auto& [alias, t] : s->tables)
+          if (alias == parts[0]) return t->Find(parts[1]);
         continue;
       }
-      if (l[i].kind != T::Ident || i + 1 >= l.size() || !l[i + 1].IsOp(".")) continue;
+      const ColumnType* found = nullptr;
+      for (const auto& [alias, t] : s->tables) {
+        if (const ColumnType* ct = t->Find(parts[0])) {
+          if (found && found->kind != ct->kind) return nullptr;  // ambiguous
+          found = ct;
+        }
+      }
+      if (found) return found;
+    }
+    // A block's variable, when no column of the statement has its name.
+    if (scope_ && parts.size() == 1) {
+      auto v = scope_->types.find(parts[0]);
+      if (v != scope_->types.end() && v->second.kind != ColumnType::Other) return &v->second;
+    }
+    return nullptr;
+  };
+
+  // The kind an expression l[b, e) has as the host database types it.
+  std::function<Kind(const BlockScope&, const Nodes&, size_t, size_t)> infer =
+      [&](const BlockScope& scope, const Nodes& l, size_t b, size_t e) -> Kind {
+    size_t f = NextSig(l, b);
+    if (f >= e) return ColumnType::Other;
+    const Node& n = l[f];
+    Kind k = ColumnType::Other;
+    size_t next = f + 1;
+    if (n.IsOp("-") || n.IsOp("+")) return infer(scope, l, f + 1, e) == ColumnType::Number ? ColumnType::Number
+                                                                                           : ColumnType::Other;
+    if (n.kind == T::Number) {
+      k = ColumnType::Number;
+    } else if (n.kind == T::String) {
+      k = ColumnType::Text;
+    } else if (n.kind == T::Group) {
+      if (IsQueryBlock(n.kids)) return ColumnType::Other;
+      k = infer(scope, n.kids, 0, n.kids.size());
+    } else if (n.kind == T::Ident || n.kind == T::QIdent) {
+      const std::string u = UpperAscii(n.text);
+      size_t g = NextSig(l, f + 1);
+      const bool call = n.kind == T::Ident && g < e && l[g].kind == T::Group && !(f + 1 < l.size() && l[f + 1].IsOp("."));
+      if (u == "SYSDATE") {
+        k = ColumnType::Date;
+      } else if (u == "CASE") {
+        for (size_t t = f + 1; t < e; ++t) {
+          if (IsWord(l[t], "THEN")) {
+            size_t stop = t + 1;
+            while (stop < e && !IsWord(l[stop], "WHEN") && !IsWord(l[stop], "ELSE") && !IsWord(l[stop], "END")) ++stop;
+            return infer(scope, l, t + 1, stop);
+          }
+        }
+      } else if (call) {
+        const Nodes& args = l[g].kids;
+        auto parts = SplitCommas(args, 0, args.size());
+        auto arg = [&](size_t a) {
+          return a < parts.size() ? infer(scope, args, parts[a].first, parts[a].second) : ColumnType::Other;
+        };
+        next = g + 1;
+        if (u == "NVL" || u == "COALESCE" || u == "GREATEST" || u == "LEAST" || u == "MAX" || u == "MIN") {
+          k = arg(0);
+          for (size_t a = 1; k == ColumnType::Other && a < parts.size() && u != "NVL"; ++a) k = arg(a);
+          if (k == ColumnType::Other && u == "NVL") k = arg(1);
+        } else if (u == "NVL2") {
+          k = arg(1);
+        } else if (u == "DECODE") {
+          k = arg(2);
+        } else if (u == "TO_DATE" || u == "ADD_MONTHS" || u == "LAST_DAY" || u == "NEXT_DAY") {
+          k = ColumnType::Date;
+        } else if (u == "TRUNC" || u == "ROUND") {
+          k = arg(0) == ColumnType::Date ? ColumnType::Date : ColumnType::Number;
+        } else if (u == "TO_NUMBER" || u == "COUNT" || u == "SUM" || u == "AVG" || u == "LENGTH" || u == "INSTR" ||
+                   u == "ABS" || u == "MOD" || u == "SIGN" || u == "FLOOR" || u == "CEIL" || u == "MONTHS_BETWEEN" ||
+                   u == "ASCII") {
+          k = ColumnType::Number;
+        } else if (u == "TO_CHAR" || u == "SUBSTR" || u == "UPPER" || u == "LOWER" || u == "TRIM" || u == "LTRIM" ||
+                   u == "RTRIM" || u == "LPAD" || u == "RPAD" || u == "REPLACE" || u == "CHR" || u == "TRANSLATE" ||
+                   u == "INITCAP") {
+          k = ColumnType::Text;
+        }
+      } else if (const ColumnType* c = column(scope, l, f, next)) {
+        k = c->kind;
+      } else if (n.kind == T::Ident) {
+        next = ReadChain(l, f).end;
+      }
+    }
+    // date + n and date - n stay dates; || makes text.
+    size_t op = NextSig(l, next);
+    if (op < e && l[op].kind == T::Op) {
+      if (l[op].text == "||") return ColumnType::Text;
+      if (k == ColumnType::Date && (l[op].text == "+" || l[op].text == "-")) {
+        return infer(scope, l, op + 1, e) == ColumnType::Date ? ColumnType::Number : ColumnType::Date;
+      }
+      if (IsValueOp(l[op]) && k != ColumnType::Date) return ColumnType::Number;
+    }
+    return k;
+  };
+
+  // The select list of the query block `l` as a derived table's columns: each item named by its
+  // alias, else by its column's name; typed as its column, else by its expression's kind.
+  auto selectColumns = [&](const BlockScope& scope, const Nodes& l, TableColumns& out) {
+    const size_t select = NextSig(l, 0);
+    size_t begin, from;
+    bool setOp;
+    SelectList(l, select, begin, from, setOp);
+    if (from >= l.size()) {  // the first block of a set operation
+      for (size_t k = begin; k < l.size(); ++k)
+        if (IsWord(l[k], "FROM")) {
+          from = k;
+          break;
+        }
+    }
+    for (auto [b, e] : SplitCommas(l, begin, from)) {
+      const size_t end = ExpressionEnd(l, b, e);
+      const size_t one = Lone(l, b, end);
+      if (one < end && l[one].IsOp("*")) {
+        for (const auto& [alias, t] : scope.tables) {
+          out.names.insert(out.names.end(), t->names.begin(), t->names.end());
+          out.types.insert(out.types.end(), t->types.begin(), t->types.end());
+        }
+        continue;
+      }
+      const size_t f = NextSig(l, b);
+      if (f >= end) continue;
+      Chain c = l[f].kind == T::Ident ? ReadChain(l, f) : Chain{{l[f].text}, f + 1};
+      if (c.parts.size() == 2 && c.parts[1] == "*") {
+        for (const auto& [alias, t] : scope.tables) {
+          if (alias != UpperAscii(c.parts[0])) continue;
+          out.names.insert(out.names.end(), t->names.begin(), t->names.end());
+          out.types.insert(out.types.end(), t->types.begin(), t->types.end());
+        }
+        continue;
+      }
+      std::string name;
+      if (end < e) name = NameOf(l[PrevSig(l, e)]);
+      else if (l[f].kind == T::Ident || l[f].kind == T::QIdent) name = NameOf(l[PrevSig(l, c.end)]);
+      size_t after = 0;
+      const ColumnType* col = NextSig(l, c.end) >= end ? column(scope, l, f, after) : nullptr;
+      ColumnType type;
+      if (col) type = *col;
+      else type.kind = infer(scope, l, b, end);
+      out.names.push_back(name);
+      out.types.push_back(type);
+    }
+  };
+
+  // The tables query block `l` declares. `skip` is the index of a name to leave out (an
+  // INSERT's target, which its query does not see).
+  std::function<void(const Nodes&, BlockScope&, size_t)> declare = [&](const Nodes& l, BlockScope& scope,
+                                                                       size_t skip) {
+    bool inFrom = false;
+    for (size_t i = 0; i < l.size(); ++i) {
+      const Node& n = l[i];
+      if (IsWord(n, "FROM") || IsWord(n, "UPDATE") || IsWord(n, "JOIN")) inFrom = true;
+      else if (EndsFromList(n)) inFrom = false;
+      if (n.kind == T::Group) {
+        if (!inFrom || !IsQueryBlock(n.kids)) continue;
+        auto t = std::make_unique<TableColumns>();
+        BlockScope inner;
+        inner.parent = scope.parent;
+        declare(n.kids, inner, n.kids.size());
+        selectColumns(inner, n.kids, *t);
+        const size_t a = NextSig(l, i + 1);
+        std::string alias;
+        if (a < l.size() && (l[a].kind == T::QIdent || (l[a].kind == T::Ident && !IsKeyword(UpperAscii(l[a].text)))))
+          alias = NameOf(l[a]);
+        scope.tables.emplace_back(alias, t.get());
+        scope.derived.push_back(std::move(t));
+        continue;
+      }
+      if (n.kind != T::Ident || i + 1 >= l.size() || !l[i + 1].IsOp(".")) continue;
       Chain c = ReadChain(l, i);
-      if (c.parts.size() == 2 && IsSchema(UpperAscii(c.parts[0]))) {
-        size_t n = NextSig(l, c.end);
-        const bool call = n < l.size() && l[n].kind == T::Group && n == c.end;
+      if (i != skip && c.parts.size() == 2 && IsSchema(UpperAscii(c.parts[0]))) {
+        size_t nx = NextSig(l, c.end);
+        const bool call = nx < l.size() && l[nx].kind == T::Group && nx == c.end;
         if (!call) {
-          if (const TableColumns* t = (*columns_)(MangleTableName(c.parts[0], c.parts[1]))) {
+          if (const TableColumns* t = columns_ && *columns_ ? (*columns_)(MangleTableName(c.parts[0], c.parts[1])) : nullptr) {
             std::string alias = UpperAscii(c.parts[1]);
-            if (n < l.size() && l[n].kind == T::Ident && !IsKeyword(UpperAscii(l[n].text))) alias = UpperAscii(l[n].text);
-            tables[alias] = t;
+            if (nx < l.size() && l[nx].kind == T::Ident && !IsKeyword(UpperAscii(l[nx].text)))
+              alias = UpperAscii(l[nx].text);
+            scope.tables.emplace_back(alias, t);
           }
         }
       }
       i = c.end - 1;
     }
   };
-  collect(top);
-  if (tables.empty()) return;
 
-  // The typed column a name at l[i] refers to, and the index after it.
-  auto column = [&](const Nodes& l, size_t i, size_t& after) -> const ColumnType* {
-    if (i >= l.size() || l[i].kind != T::Ident) return nullptr;
-    Chain c = ReadChain(l, i);
-    after = c.end;
-    size_t n = NextSig(l, c.end);
-    if (n < l.size() && l[n].kind == T::Group && n == c.end) return nullptr;  // a call
-    if (c.parts.size() == 2) {
-      auto t = tables.find(UpperAscii(c.parts[0]));
-      return t == tables.end() ? nullptr : t->second->Find(UpperAscii(c.parts[1]));
-    }
-    if (c.parts.size() != 1 || IsKeyword(UpperAscii(c.parts[0]))) return nullptr;
-    const ColumnType* found = nullptr;
-    for (const auto& [alias, t] : tables) {
-      if (const ColumnType* ct = t->Find(UpperAscii(c.parts[0]))) {
-        if (found && found->kind != ct->kind) return nullptr;  // ambiguous
-        found = ct;
-      }
-    }
-    return found;
-  };
+  BlockScope topScope;
+  size_t insertTarget = top.size();
+  if (head == "INSERT") {
+    const size_t into = NextSig(top, first + 1);
+    if (into < top.size() && IsWord(top[into], "INTO")) insertTarget = NextSig(top, into + 1);
+  }
+  declare(top, topScope, insertTarget);
 
   auto addRule = [&](const std::string& param, const ColumnType& type, bool store) {
     const std::string key = UpperAscii(param.substr(1));
@@ -166,23 +396,7 @@ void Translator::ApplyTypes(Nodes& top) {
       it->second.type.name.clear();
     }
   };
-  // Replaces l[b, e) by ORACLE_STORE(value, ...).
-  auto wrap = [&](Nodes& l, size_t b, size_t e, const ColumnType& type, bool store) {
-    Node call = Tok(T::Group, "");
-    call.kids.assign(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
-    std::string name;
-    for (char c : type.name) {
-      if (c == '\'') name += '\'';
-      name += c;
-    }
-    const std::string args = ", " + std::to_string(static_cast<int>(type.kind)) + ", " +
-                             std::to_string(type.precision) + ", " + std::to_string(type.scale) + ", " +
-                             std::to_string(type.length) + ", " + (store ? "1" : "0") + ", '" + name + "'";
-    call.kids.push_back(Tok(T::Op, ","));
-    for (const Node& n : Parse(args.substr(1))) call.kids.push_back(n);
-    l.erase(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
-    l.insert(l.begin() + static_cast<std::ptrdiff_t>(b), {Tok(T::Ident, "ORACLE_STORE"), call});
-  };
+  auto wrap = [](Nodes& l, size_t b, size_t e, const ColumnType& type, bool store) { WrapStore(l, b, e, type, store); };
   // A value written into a column.
   auto store = [&](Nodes& l, size_t b, size_t e, const ColumnType* type) {
     if (!type || type->kind == ColumnType::Other) return;
@@ -196,14 +410,13 @@ void Translator::ApplyTypes(Nodes& top) {
     if (f < e) wrap(l, f, last + 1, *type, true);
   };
 
-  size_t first = NextSig(top, 0);
-  const std::string head = UpperAscii(top[first].text);
   if (head == "INSERT") {
     size_t into = NextSig(top, first + 1);
     size_t name = NextSig(top, into + 1);
-    if (IsWord(top[into], "INTO") && name < top.size() && top[name].kind == T::Ident) {
+    if (into < top.size() && IsWord(top[into], "INTO") && name < top.size() && top[name].kind == T::Ident) {
       Chain c = ReadChain(top, name);
-      const TableColumns* t = c.parts.size() == 2 ? (*columns_)(MangleTableName(c.parts[0], c.parts[1])) : nullptr;
+      const TableColumns* t =
+          c.parts.size() == 2 && columns_ && *columns_ ? (*columns_)(MangleTableName(c.parts[0], c.parts[1])) : nullptr;
       size_t k = NextSig(top, c.end);
       if (t && k < top.size() && top[k].kind == T::Ident && !IsKeyword(UpperAscii(top[k].text))) k = NextSig(top, k + 1);
       std::vector<std::string> cols;
@@ -263,14 +476,14 @@ void Translator::ApplyTypes(Nodes& top) {
       for (size_t p = parts.size(); p-- > 0;) {
         auto [b, e] = parts[p];
         size_t lhs = NextSig(top, b), after = lhs;
-        const ColumnType* type = column(top, lhs, after);
+        const ColumnType* type = column(topScope, top, lhs, after);
         size_t eq = NextSig(top, after);
         if (type && eq < e && top[eq].IsOp("=")) store(top, eq + 1, e, type);
       }
     }
   }
 
-  // Texts compared with NUMBER or DATE columns, at every level.
+  // Comparisons, at every level, each query block in its own scope.
   // The assignments of an UPDATE's SET list are writes, not comparisons.
   size_t setFrom = top.size(), setTo = top.size();
   if (head == "UPDATE") {
@@ -283,11 +496,11 @@ void Translator::ApplyTypes(Nodes& top) {
     return t && (t->kind == ColumnType::Number || t->kind == ColumnType::Date);
   };
   // The column whose name ends at l[last], when it stands alone (no operator before it).
-  auto columnEndingAt = [&](const Nodes& l, size_t last) -> const ColumnType* {
+  auto columnEndingAt = [&](const BlockScope& scope, const Nodes& l, size_t last) -> const ColumnType* {
     size_t start = last;
     while (start >= 2 && l[start - 1].IsOp(".") && l[start - 2].kind == T::Ident) start -= 2;
     size_t after = 0;
-    const ColumnType* t = column(l, start, after);
+    const ColumnType* t = column(scope, l, start, after);
     if (!t || after != last + 1) return nullptr;
     const size_t before = PrevSig(l, start);
     return before < start && IsValueOp(l[before]) ? nullptr : t;
@@ -305,7 +518,9 @@ void Translator::ApplyTypes(Nodes& top) {
       return 0;
     }
     if (l[at].text == "''") return 0;
-    wrap(l, at, at + 1, type, false);
+    ColumnType plain;  // a comparison converts without the column's limits
+    plain.kind = type.kind;
+    wrap(l, at, at + 1, plain, false);
     if (&l == &top && at < setTo) ++setTo;
     return 1;
   };
@@ -319,23 +534,40 @@ void Translator::ApplyTypes(Nodes& top) {
     }
     return l.size();
   };
-  std::function<void(Nodes&)> compare = [&](Nodes& l) {
+  // Whether l[k] belongs to an operand of a comparison (not a word or operator that ends one).
+  auto inOperand = [](const Nodes& l, size_t k) {
+    const Node& n = l[k];
+    if (n.Trivia()) return true;
+    if (n.kind == T::Op) return IsValueOp(n) || n.IsOp(".");
+    if (n.kind == T::Ident) {
+      const std::string u = UpperAscii(n.text);
+      return !IsKeyword(u) && u != "CASE" && u != "PRIOR";
+    }
+    return true;
+  };
+  std::function<void(Nodes&, const BlockScope&)> compare = [&](Nodes& l, const BlockScope& scope) {
     for (size_t i = 0; i < l.size(); ++i) {
       if (l[i].kind == T::Group) {
-        compare(l[i].kids);
+        if (IsQueryBlock(l[i].kids)) {
+          BlockScope inner;
+          inner.parent = &scope;
+          declare(l[i].kids, inner, l[i].kids.size());
+          compare(l[i].kids, inner);
+        } else {
+          compare(l[i].kids, scope);
+        }
         continue;
       }
       if (IsWord(l[i], "IN") || IsWord(l[i], "BETWEEN")) {
         size_t left = PrevSig(l, i);
         if (left < i && IsWord(l[left], "NOT")) left = PrevSig(l, left);
-        const ColumnType* col = left < i ? columnEndingAt(l, left) : nullptr;
+        const ColumnType* col = left < i ? columnEndingAt(scope, l, left) : nullptr;
         if (IsWord(l[i], "IN")) {
           // COL [NOT] IN (v1, v2, ...): each value alone in the list.
           const size_t list = NextSig(l, i + 1);
           if (!numberOrDate(col) || list >= l.size() || l[list].kind != T::Group) continue;
           Nodes& g = l[list].kids;
-          const size_t first = NextSig(g, 0);
-          if (first < g.size() && IsWord(g[first], "SELECT")) continue;
+          if (IsQueryBlock(g)) continue;
           auto parts = SplitCommas(g, 0, g.size());
           for (size_t p = parts.size(); p-- > 0;) {
             const size_t one = Lone(g, parts[p].first, parts[p].second);
@@ -353,9 +585,9 @@ void Translator::ApplyTypes(Nodes& top) {
         } else if (left < i && loneValue(l, left) && !(PrevSig(l, left) < left && IsValueOp(l[PrevSig(l, left)]))) {
           // :V BETWEEN COL1 AND COL2: the value takes the bounds' type.
           size_t after = 0;
-          const ColumnType* lowCol = column(l, low, after);
+          const ColumnType* lowCol = column(scope, l, low, after);
           if (lowCol && NextSig(l, after) != and_) lowCol = nullptr;
-          const ColumnType* highCol = column(l, high, after);
+          const ColumnType* highCol = column(scope, l, high, after);
           if (highCol && NextSig(l, after) < l.size() && IsValueOp(l[NextSig(l, after)])) highCol = nullptr;
           const ColumnType* type = numberOrDate(lowCol) ? lowCol : highCol;
           if (numberOrDate(type)) i += convert(l, left, *type);
@@ -364,119 +596,78 @@ void Translator::ApplyTypes(Nodes& top) {
       }
       if (!IsComparison(l[i])) continue;
       if (&l == &top && i > setFrom && i < setTo) continue;
-      const size_t left = PrevSig(l, i), right = NextSig(l, i + 1);
-      if (left == i || right >= l.size()) continue;
-      // The column side: a name whose chain ends right before the operator (or starts right after).
-      size_t start = left;
-      while (start >= 2 && l[start - 1].IsOp(".") && l[start - 2].kind == T::Ident) start -= 2;
-      size_t after = 0;
-      const ColumnType* leftCol = column(l, start, after);
-      const ColumnType* rightCol = column(l, right, after);
-      size_t valueAt;
-      const ColumnType* type;
-      if (leftCol && (l[right].kind == T::Param || l[right].kind == T::String)) {
-        size_t beyond = NextSig(l, right + 1);
-        if (beyond < l.size() && (IsValueOp(l[beyond]) || l[beyond].kind == T::Group)) continue;
-        valueAt = right;
-        type = leftCol;
-        size_t before = PrevSig(l, start);
-        if (before < start && IsValueOp(l[before])) continue;
-      } else if (rightCol && (l[left].kind == T::Param || l[left].kind == T::String)) {
-        size_t before = PrevSig(l, left);
-        if (before < left && IsValueOp(l[before])) continue;
-        size_t beyond = NextSig(l, after);
-        if (beyond < l.size() && IsValueOp(l[beyond])) continue;
-        valueAt = left;
-        type = rightCol;
-      } else {
-        continue;
+      // The operands: what stands between the operator and the words or operators around it.
+      size_t lb = i;
+      while (lb > 0 && inOperand(l, lb - 1)) --lb;
+      size_t re = i + 1;
+      while (re < l.size() && inOperand(l, re)) ++re;
+      lb = NextSig(l, lb);
+      if (lb >= i || NextSig(l, i + 1) >= re) continue;
+      struct Side {
+        size_t b, e, lone;
+        const ColumnType* col = nullptr;
+        ColumnType inferred = {};
+      } sides[2] = {{lb, i, Lone(l, lb, i), nullptr, {}}, {i + 1, re, Lone(l, i + 1, re), nullptr, {}}};
+      for (Side& s : sides) {
+        size_t after = 0;
+        const size_t f = NextSig(l, s.b);
+        s.col = column(scope, l, f, after);
+        if (s.col && NextSig(l, after) < s.e) s.col = nullptr;  // computed with
+        s.inferred.kind = s.col ? s.col->kind : infer(scope, l, s.b, s.e);
       }
-      if (!numberOrDate(type)) continue;
-      const size_t added = convert(l, valueAt, *type);
-      if (valueAt < i) i += added;
+      const Side& L = sides[0];
+      const Side& R = sides[1];
+      auto loneLiteral = [&](const Side& s) {
+        return s.lone < s.e && (l[s.lone].kind == T::Param || l[s.lone].kind == T::String);
+      };
+      auto typeOf = [](const Side& s) -> const ColumnType& { return s.col ? *s.col : s.inferred; };
+      auto isNumber = [&](const Side& s) { return s.inferred.kind == ColumnType::Number; };
+      auto isDate = [&](const Side& s) { return s.inferred.kind == ColumnType::Date; };
+      // A DATE is never compared with a number.
+      for (int k = 0; k < 2; ++k) {
+        const Side& d = sides[k];
+        const Side& o = sides[1 - k];
+        if (isDate(d) && o.lone < o.e && l[o.lone].kind == T::Number)
+          throw EDatabaseError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER\n" + sql_);
+      }
+      if (loneLiteral(R) && (isNumber(L) || isDate(L))) {
+        convert(l, R.lone, typeOf(L));
+      } else if (loneLiteral(L) && (isNumber(R) || isDate(R))) {
+        i += convert(l, L.lone, typeOf(R));
+      } else {
+        // A text column compared with a number or a date is read as one (as TO_NUMBER would).
+        for (int k = 1; k >= 0; --k) {
+          const Side& t = sides[k];
+          const Side& o = sides[1 - k];
+          if (!t.col || t.col->kind != ColumnType::Text || !(isNumber(o) || isDate(o)) || loneLiteral(o)) continue;
+          if (o.col && o.col->kind == ColumnType::Text) continue;
+          const size_t f = NextSig(l, t.b), last = PrevSig(l, t.e);
+          ColumnType plain;
+          plain.kind = o.inferred.kind;
+          const auto before = static_cast<std::ptrdiff_t>(l.size());
+          wrap(l, f, last + 1, plain, false);
+          const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(l.size()) - before;
+          if (k == 0) i = static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + delta);
+          if (&l == &top && f < setTo) setTo = static_cast<size_t>(static_cast<std::ptrdiff_t>(setTo) + delta);
+          break;
+        }
+      }
     }
   };
-  compare(top);
+  compare(top, topScope);
 
   // A query's result columns: the select list of its first block.
   if (head != "SELECT") return;
   size_t listAt, from;
   bool setOp;
   SelectList(top, first, listAt, from, setOp);
-  std::function<Kind(const Nodes&, size_t, size_t)> infer = [&](const Nodes& l, size_t b, size_t e) -> Kind {
-    size_t f = NextSig(l, b);
-    if (f >= e) return ColumnType::Other;
-    const Node& n = l[f];
-    Kind k = ColumnType::Other;
-    size_t next = f + 1;
-    if (n.kind == T::Number) {
-      k = ColumnType::Number;
-    } else if (n.kind == T::String) {
-      k = ColumnType::Text;
-    } else if (n.kind == T::Group) {
-      size_t s = NextSig(n.kids, 0);
-      if (s < n.kids.size() && IsWord(n.kids[s], "SELECT")) return ColumnType::Other;
-      k = infer(n.kids, 0, n.kids.size());
-    } else if (n.kind == T::Ident) {
-      const std::string u = UpperAscii(n.text);
-      size_t g = NextSig(l, f + 1);
-      const bool call = g < e && l[g].kind == T::Group && !(f + 1 < l.size() && l[f + 1].IsOp("."));
-      if (u == "SYSDATE") {
-        k = ColumnType::Date;
-      } else if (u == "CASE") {
-        for (size_t t = f + 1; t < e; ++t) {
-          if (IsWord(l[t], "THEN")) {
-            size_t stop = t + 1;
-            while (stop < e && !IsWord(l[stop], "WHEN") && !IsWord(l[stop], "ELSE") && !IsWord(l[stop], "END")) ++stop;
-            return infer(l, t + 1, stop);
-          }
-        }
-      } else if (call) {
-        const Nodes& args = l[g].kids;
-        auto parts = SplitCommas(args, 0, args.size());
-        auto arg = [&](size_t a) { return a < parts.size() ? infer(args, parts[a].first, parts[a].second) : ColumnType::Other; };
-        next = g + 1;
-        if (u == "NVL" || u == "COALESCE" || u == "GREATEST" || u == "LEAST" || u == "MAX" || u == "MIN") {
-          k = arg(0);
-          for (size_t a = 1; k == ColumnType::Other && a < parts.size() && u != "NVL"; ++a) k = arg(a);
-          if (k == ColumnType::Other && u == "NVL") k = arg(1);
-        } else if (u == "NVL2") {
-          k = arg(1);
-        } else if (u == "DECODE") {
-          k = arg(2);
-        } else if (u == "TO_DATE" || u == "ADD_MONTHS" || u == "LAST_DAY" || u == "NEXT_DAY") {
-          k = ColumnType::Date;
-        } else if (u == "TRUNC" || u == "ROUND") {
-          k = arg(0) == ColumnType::Date ? ColumnType::Date : ColumnType::Number;
-        } else if (u == "TO_NUMBER" || u == "COUNT" || u == "SUM" || u == "AVG" || u == "LENGTH" || u == "INSTR" ||
-                   u == "ABS" || u == "MOD" || u == "SIGN" || u == "FLOOR" || u == "CEIL" || u == "MONTHS_BETWEEN") {
-          k = ColumnType::Number;
-        } else if (u == "TO_CHAR" || u == "SUBSTR" || u == "UPPER" || u == "LOWER" || u == "TRIM" || u == "LTRIM" ||
-                   u == "RTRIM" || u == "LPAD" || u == "RPAD" || u == "REPLACE" || u == "CHR") {
-          k = ColumnType::Text;
-        }
-      } else if (const ColumnType* c = column(l, f, next)) {
-        k = c->kind;
-      }
-    }
-    // date + n and date - n stay dates; || makes text.
-    size_t op = NextSig(l, next);
-    if (op < e && l[op].kind == T::Op) {
-      if (l[op].text == "||") return ColumnType::Text;
-      if (k == ColumnType::Date && (l[op].text == "+" || l[op].text == "-")) {
-        return infer(l, op + 1, e) == ColumnType::Date ? ColumnType::Number : ColumnType::Date;
-      }
-      if (IsValueOp(l[op]) && k != ColumnType::Date) return ColumnType::Number;
-    }
-    return k;
-  };
   for (auto [b, e] : SplitCommas(top, listAt, from)) {
     const size_t end = ExpressionEnd(top, b, e);
     if (Lone(top, b, end) < end && top[Lone(top, b, end)].IsOp("*")) {
       resultKinds_.clear();
       return;
     }
-    resultKinds_.push_back(infer(top, b, end));
+    resultKinds_.push_back(infer(topScope, top, b, end));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/db/audit.h"
 #include "platform/db/postgres/compat.h"
 #include "platform/db/postgres/translate.h"
+#include "platform/db/oracle/errors.h"
 #include "platform/db/oracle/lexer.h"
 
 namespace db::postgres {
@@ -325,18 +326,17 @@ std::string HostError(const PGresult* r, const std::string& fallback) {
   const std::string table = r ? Field(r, PG_DIAG_TABLE_NAME) : "";
   const std::string column = r ? Field(r, PG_DIAG_COLUMN_NAME) : "";
   const std::string constraint = r ? Field(r, PG_DIAG_CONSTRAINT_NAME) : "";
-  auto qualified = [&](const std::string& name) { return Upper(schema.empty() ? name : schema + "." + name); };
   std::string ora;
   if (state == "23505") {
-    ora = "ORA-00001: unique constraint (" + qualified(constraint) + ") violated";
+    ora = oracle::ViolationMessage(oracle::Violation::Unique, Upper(schema), Upper(constraint));
   } else if (state == "23503") {
-    ora = primary.rfind("update or delete", 0) == 0
-              ? "ORA-02292: integrity constraint (" + qualified(constraint) + ") violated - child record found"
-              : "ORA-02291: integrity constraint (" + qualified(constraint) + ") violated - parent key not found";
+    ora = oracle::ViolationMessage(primary.rfind("update or delete", 0) == 0 ? oracle::Violation::ChildRecord
+                                                                            : oracle::Violation::ParentKey,
+                                   Upper(schema), Upper(constraint));
   } else if (state == "23502") {
-    ora = "ORA-01400: cannot insert NULL into (\"" + Upper(schema) + "\".\"" + Upper(table) + "\".\"" + Upper(column) + "\")";
+    ora = oracle::ViolationMessage(oracle::Violation::NotNull, Upper(schema), Upper(table), Upper(column));
   } else if (state == "23514") {
-    ora = "ORA-02290: check constraint (" + qualified(constraint) + ") violated";
+    ora = oracle::ViolationMessage(oracle::Violation::Check, Upper(schema), Upper(constraint));
   } else if (state == "22001") {
     ora = "ORA-12899: value too large for column";
     const size_t open = primary.rfind('(');

@@ -721,79 +721,23 @@ void UnbindNewOld(Nodes& l) {
 // [WHEN (cond)] BEGIN dml; ... END;  ->  a PL/pgSQL function S.T__fn and the trigger.
 std::shared_ptr<const oracle::Program> PgTranslator::Trigger(Nodes& l, size_t nameAt) {
   UnbindNewOld(l);
-  if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("TRIGGER without a name");
-  Chain name = ReadChain(l, nameAt);
-  if (name.parts.size() != 2) Fail("TRIGGER without its schema");
-  const std::string schema = Lower(name.parts[0]), trigger = Lower(name.parts[1]);
-  size_t k = NextSig(l, name.end);
-  auto word = [&]() { return k < l.size() && l[k].kind == T::Ident ? UpperAscii(l[k].text) : std::string(); };
-  const std::string timing = word();
-  if (timing != "BEFORE" && timing != "AFTER") Fail("TRIGGER timing " + timing);
-  k = NextSig(l, k + 1);
+  oracle::detail::TriggerText t = ParseTrigger(l, nameAt);
+  if (t.name.parts.size() != 2) Fail("TRIGGER without its schema");
+  const std::string schema = Lower(t.name.parts[0]), trigger = Lower(t.name.parts[1]);
+  const std::string& timing = t.timing;
   std::string events;
-  for (;;) {
-    std::string ev = word();
-    if (ev != "INSERT" && ev != "UPDATE" && ev != "DELETE") Fail("TRIGGER event " + ev);
-    k = NextSig(l, k + 1);
-    if (ev == "UPDATE" && word() == "OF") {
-      ev += " OF";
-      k = NextSig(l, k + 1);
-      for (;;) {
-        ev += " " + l[k].text;
-        k = NextSig(l, k + 1);
-        if (k < l.size() && l[k].IsOp(",")) {
-          ev += ",";
-          k = NextSig(l, k + 1);
-          continue;
-        }
-        break;
-      }
-    }
-    events += (events.empty() ? "" : " OR ") + ev;
-    if (word() != "OR") break;
-    k = NextSig(l, k + 1);
-  }
-  if (word() != "ON") Fail("TRIGGER without ON");
-  k = NextSig(l, k + 1);
-  Chain table = ReadChain(l, k);
+  for (const std::string& ev : t.events) events += (events.empty() ? "" : " OR ") + ev;
   std::string tableName;
-  for (size_t p = 0; p < table.parts.size(); ++p) tableName += (p ? "." : "") + NamePart(table.parts[p]);
-  k = NextSig(l, table.end);
-  if (word() != "FOR") Fail("statement-level TRIGGER");
-  k = NextSig(l, NextSig(l, NextSig(l, k + 1) + 1) + 1);  // FOR EACH ROW
-  std::string when;
-  if (word() == "WHEN") {
-    k = NextSig(l, k + 1);
-    if (k >= l.size() || l[k].kind != T::Group) Fail("TRIGGER WHEN without parentheses");
-    when = " WHEN " + Emit(Nodes{l[k]});
-    k = NextSig(l, k + 1);
-  }
-  if (word() != "BEGIN") Fail("TRIGGER body " + word());
+  for (size_t p = 0; p < t.table.parts.size(); ++p) tableName += (p ? "." : "") + NamePart(t.table.parts[p]);
+  const std::string when = t.when ? " WHEN " + Emit(Nodes{l[t.when]}) : std::string();
   std::string body;
-  size_t start = k + 1;
-  bool ended = false;
-  for (size_t i = start; i < l.size(); ++i) {
-    if (!l[i].IsOp(";")) continue;
-    size_t s = NextSig(l, start);
-    if (s < i && IsWord(l[s], "END")) {
-      ended = NextSig(l, s + 1) == i && NextSig(l, i + 1) >= l.size();
-      break;
-    }
-    Nodes st(l.begin() + start, l.begin() + i);
-    size_t f = NextSig(st, 0);
-    if (f >= st.size()) Fail("empty statement in TRIGGER");
-    for (const Node& n : st)
-      if (n.IsOp(":=")) Fail(":= in a TRIGGER");
-    const std::string u = UpperAscii(st[f].text);
-    if (u != "INSERT" && u != "UPDATE" && u != "DELETE") Fail("TRIGGER statement " + st[f].text);
-    TrimTrivia(st);
+  for (Nodes& st : t.body) {
+    const size_t f = NextSig(st, 0);
+    if (IsWord(st[f], "SELECT")) Fail("TRIGGER statement " + st[f].text);
     inTrigger_ = true;
     body += "  " + Emit(std::move(st)) + ";\n";
     inTrigger_ = false;
-    start = i + 1;
   }
-  if (!ended) Fail("TRIGGER without END; closing its body");
-  if (body.empty()) Fail("TRIGGER without statements");
   if (!params_.empty()) Fail("parameter in a TRIGGER");
   const std::string fn = schema + "." + trigger + "__fn";
   std::vector<oracle::TranslatedStatement> out;
@@ -835,7 +779,9 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
     }
     if (what == "SEQUENCE") return SequenceDdl(l, NextSig(l, kindAt + 1), head == "CREATE");
     if (what == "TRIGGER") {
-      Chain c = ReadChain(l, NextSig(l, kindAt + 1));
+      const size_t nameAt = NextSig(l, kindAt + 1);
+      if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("DROP TRIGGER without a name");
+      Chain c = ReadChain(l, nameAt);
       // A trigger goes with its function (and so from the table it is on).
       return oracle::detail::MakeStatementProgram(
           Text("DROP FUNCTION IF EXISTS " + Lower(JoinUpper(c.parts, c.parts.size())) + "__fn() CASCADE"));
@@ -845,6 +791,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
       size_t temporary = NextSig(l, k + 1), table = NextSig(l, temporary + 1);
       if (table >= l.size() || !IsWord(l[temporary], "TEMPORARY") || !IsWord(l[table], "TABLE")) Fail("CREATE GLOBAL");
       const size_t nameAt = NextSig(l, table + 1);
+      if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("GLOBAL TEMPORARY TABLE without a name");
       Chain name = ReadChain(l, nameAt);
       size_t body = NextSig(l, name.end);
       if (body >= l.size() || l[body].kind != T::Group) Fail("GLOBAL TEMPORARY TABLE without columns");

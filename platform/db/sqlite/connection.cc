@@ -21,6 +21,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/db/audit.h"
 #include "platform/db/secrets.h"
+#include "platform/db/sqlite/constraint_errors.h"
 #include "platform/db/sqlite/oracle_dialect.h"
 
 namespace db::sqlite {
@@ -68,6 +69,9 @@ bool LooksLikeIsoDateTime(const std::string& s) {
   return true;
 }
 
+// The largest whole numbers a double holds exactly.
+constexpr int64_t kWholeInDouble = int64_t{1} << 53;
+
 Variant IntVariant(int64_t v) {
   if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int>(v));
   return Variant(v);
@@ -96,7 +100,8 @@ Variant IntVariant(int64_t v) {
       return;
     case SQLITE_INTEGER: {
       const int64_t n = sqlite3_value_int64(v);
-      if (t == FieldType::Float) out.SetDouble(static_cast<double>(n));
+      // A whole NUMBER beyond a double's 53 bits stays whole.
+      if (t == FieldType::Float && n <= kWholeInDouble && n >= -kWholeInDouble) out.SetDouble(static_cast<double>(n));
       else if (t == FieldType::Boolean) out.SetBoolean(n != 0);
       else out.SetInteger(n);
       return;
@@ -164,7 +169,8 @@ void ConvertValue(Variant& v, FieldType t) {
   if (t == FieldType::DateTime && vt == Variant::Type::String) {
     TDateTime dt;
     if (TryIsoToDateTime(v.AsBlob(), dt)) v = Variant::FromDateTime(dt);
-  } else if (t == FieldType::Float && (vt == Variant::Type::Integer || vt == Variant::Type::Int64)) {
+  } else if (t == FieldType::Float && (vt == Variant::Type::Integer || vt == Variant::Type::Int64) &&
+             v.AsInteger() <= kWholeInDouble && v.AsInteger() >= -kWholeInDouble) {
     v = Variant(static_cast<double>(v.AsInteger()));
   }
 }
@@ -1109,8 +1115,10 @@ class SqliteConnection final : public Connection {
     }
     if (rc != SQLITE_DONE) {
       if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY && sqlite3_get_autocommit(db_)) {
-        const std::string engine = sqlite3_errmsg(db_);
-        throw EDatabaseError(engine + ForeignKeyViolationsOf(s, bind) + "\n" + original);
+        std::string engine = sqlite3_errmsg(db_);
+        engine += ForeignKeyViolationsOf(s, bind);
+        const std::string ora = sqlite::ConstraintError(db_, SQLITE_CONSTRAINT_FOREIGNKEY, engine, original);
+        throw EDatabaseError(ora + (ora.empty() ? "" : ": ") + engine + "\n" + original);
       }
       Fail(original);
     }
@@ -1259,24 +1267,30 @@ class SqliteConnection final : public Connection {
   void ExecRaw(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string msg = ErrorText(err ? err : sqlite3_errmsg(db_));
+      std::string msg = ErrorText(err ? err : sqlite3_errmsg(db_), sql);
       sqlite3_free(err);
       throw EDatabaseError(msg + "\n" + sql);
     }
   }
 
-  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& original) { throw EDatabaseError(ErrorText(sqlite3_errmsg(db_)) + "\n" + original); }
+  [[noreturn, gnu::cold, gnu::noinline]] void Fail(const std::string& original) { throw EDatabaseError(ErrorText(sqlite3_errmsg(db_), original) + "\n" + original); }
 
   // The engine's message, or the host's own where a user must understand it: a write that
-  // waited past the busy time-out for another workstation.
-  std::string ErrorText(const std::string& engine) const {
-    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY)
+  // waited past the busy time-out for another workstation; a broken constraint as its ORA error
+  // (`statement` the text that ran) before the engine's words.
+  std::string ErrorText(const std::string& engine, const std::string& statement) const {
+    const int code = sqlite3_extended_errcode(db_);
+    if ((code & 0xff) == SQLITE_BUSY)
       return "ORA-30006: resource busy; acquire with WAIT timeout expired (another session holds the lock; nothing "
              "was written, try again)";
+    std::string text = engine;
     // A refused commit leaves its transaction open: the rows that break a key are still there.
-    if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY && !sqlite3_get_autocommit(db_))
-      return engine + ForeignKeyViolations();
-    return engine;
+    if (code == SQLITE_CONSTRAINT_FOREIGNKEY && !sqlite3_get_autocommit(db_)) text += ForeignKeyViolations();
+    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+      const std::string ora = sqlite::ConstraintError(db_, code, text, statement);
+      if (!ora.empty()) text = ora + ": " + text;
+    }
+    return text;
   }
 
   static void CallRoutine(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -1843,6 +1857,10 @@ class SqliteCursor final : public Cursor {
   }
   [[noreturn, gnu::cold, gnu::noinline]] void Fail() {
     std::string msg = conn_ ? sqlite3_errmsg(conn_->Raw()) : "the session is closed";
+    if (conn_) {
+      const std::string ora = sqlite::ConstraintError(conn_->Raw(), sqlite3_extended_errcode(conn_->Raw()), msg, stmt_->text);
+      if (!ora.empty()) msg = ora + ": " + msg;
+    }
     Finish();
     throw EDatabaseError(msg + "\n" + MaskSecrets(stmt_->text));
   }

@@ -128,77 +128,14 @@ void NullRow(Nodes& l, const char* row) {
 // [WHEN (cond)] BEGIN dml; ... END;  -> one SQLite trigger per event.
 std::shared_ptr<const Program> SqliteTranslator::TranslateTrigger(Nodes& l, size_t nameAt, bool orReplace) {
   UnbindNewOld(l);
-  if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("TRIGGER without a name");
-  Chain name = ReadChain(l, nameAt);
-  const std::string trigger = MangleRoutineName(JoinUpper(name.parts, name.parts.size()));
-  size_t k = NextSig(l, name.end);
-  auto word = [&]() { return k < l.size() && l[k].kind == T::Ident ? UpperAscii(l[k].text) : std::string(); };
-  const std::string timing = word();
-  if (timing != "BEFORE" && timing != "AFTER") Fail("TRIGGER timing " + timing);
-  k = NextSig(l, k + 1);
-  std::vector<std::string> events;
-  for (;;) {
-    std::string ev = word();
-    if (ev != "INSERT" && ev != "UPDATE" && ev != "DELETE") Fail("TRIGGER event " + ev);
-    k = NextSig(l, k + 1);
-    if (ev == "UPDATE" && word() == "OF") {
-      ev += " OF";
-      k = NextSig(l, k + 1);
-      for (;;) {
-        ev += " " + l[k].text;
-        k = NextSig(l, k + 1);
-        if (k < l.size() && l[k].IsOp(",")) {
-          ev += ",";
-          k = NextSig(l, k + 1);
-          continue;
-        }
-        break;
-      }
-    }
-    events.push_back(ev);
-    if (word() != "OR") break;
-    k = NextSig(l, k + 1);
-  }
-  if (word() != "ON") Fail("TRIGGER without ON");
-  k = NextSig(l, k + 1);
-  Chain table = ReadChain(l, k);
-  std::string tableName = table.parts.size() == 2 ? MangleTableName(table.parts[0], table.parts[1]) : table.parts[0];
-  k = NextSig(l, table.end);
-  if (word() != "FOR") Fail("statement-level TRIGGER");
-  k = NextSig(l, NextSig(l, NextSig(l, k + 1) + 1) + 1);  // FOR EACH ROW
-  std::string when;
-  if (word() == "WHEN") {
-    k = NextSig(l, k + 1);
-    if (k >= l.size() || l[k].kind != T::Group) Fail("TRIGGER WHEN without parentheses");
-    when = " WHEN " + Emit(Nodes{l[k]});
-    k = NextSig(l, k + 1);
-  }
-  if (word() != "BEGIN") Fail("TRIGGER body " + word());
-  // Statements up to the END that closes the body.
-  std::vector<Nodes> body;
-  size_t start = k + 1;
-  bool ended = false;
-  for (size_t i = start; i < l.size(); ++i) {
-    if (!l[i].IsOp(";")) continue;
-    size_t s = NextSig(l, start);
-    if (s < i && IsWord(l[s], "END")) {
-      ended = NextSig(l, s + 1) == i && NextSig(l, i + 1) >= l.size();
-      break;
-    }
-    Nodes st(l.begin() + start, l.begin() + i);
-    size_t f = NextSig(st, 0);
-    if (f >= st.size()) Fail("empty statement in TRIGGER");
-    for (const Node& n : st) {
-      if (n.IsOp(":=")) Fail(":= in a TRIGGER");
-    }
-    const std::string u = UpperAscii(st[f].text);
-    if (u != "INSERT" && u != "UPDATE" && u != "DELETE" && u != "SELECT") Fail("TRIGGER statement " + st[f].text);
-    TrimTrivia(st);
-    body.push_back(std::move(st));
-    start = i + 1;
-  }
-  if (!ended) Fail("TRIGGER without END; closing its body");
-  if (body.empty()) Fail("TRIGGER without statements");
+  TriggerText t = ParseTrigger(l, nameAt);
+  const std::string trigger = MangleRoutineName(JoinUpper(t.name.parts, t.name.parts.size()));
+  const std::string& timing = t.timing;
+  const std::vector<std::string>& events = t.events;
+  std::string tableName =
+      t.table.parts.size() == 2 ? MangleTableName(t.table.parts[0], t.table.parts[1]) : t.table.parts[0];
+  const std::string when = t.when ? " WHEN " + Emit(Nodes{l[t.when]}) : std::string();
+  const std::vector<Nodes>& body = t.body;
   std::vector<SqliteStatement> out;
   if (orReplace) {
     out.push_back({"DROP TRIGGER IF EXISTS " + trigger, {}});

@@ -61,7 +61,9 @@ std::shared_ptr<const Program> SqliteTranslator::TranslateText() {
     if (what == "SEQUENCE") return TranslateSequenceDdl(l, NextSig(l, k + 1), head == "CREATE");
     if (what == "TRIGGER" && head == "CREATE") return TranslateTrigger(l, NextSig(l, k + 1), orReplace);
     if (what == "TRIGGER") {
-      Chain c = ReadChain(l, NextSig(l, k + 1));
+      const size_t nameAt = NextSig(l, k + 1);
+      if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("DROP TRIGGER without a name");
+      Chain c = ReadChain(l, nameAt);
       return MakeStatementProgram(
           SqliteStatement{"DROP TRIGGER IF EXISTS " + MangleRoutineName(JoinUpper(c.parts, c.parts.size())), {}});
     }
@@ -70,7 +72,9 @@ std::shared_ptr<const Program> SqliteTranslator::TranslateText() {
       // session that declares it.
       size_t temporary = NextSig(l, k + 1), table = NextSig(l, temporary + 1);
       if (table >= l.size() || !IsWord(l[temporary], "TEMPORARY") || !IsWord(l[table], "TABLE")) Fail("CREATE GLOBAL");
-      size_t body = NextSig(l, ReadChain(l, NextSig(l, table + 1)).end);
+      const size_t nameAt = NextSig(l, table + 1);
+      if (nameAt >= l.size() || l[nameAt].kind != T::Ident) Fail("GLOBAL TEMPORARY TABLE without a name");
+      size_t body = NextSig(l, ReadChain(l, nameAt).end);
       if (body >= l.size() || l[body].kind != T::Group) Fail("GLOBAL TEMPORARY TABLE without columns");
       std::string tail;
       for (size_t j = NextSig(l, body + 1); j < l.size(); j = NextSig(l, j + 1)) tail += " " + UpperAscii(l[j].text);

@@ -55,7 +55,7 @@ std::string FoldRun(const std::vector<std::string>& operands, const std::vector<
   for (size_t k = 0; k < ops.size(); ++k) {
     const std::string& op = ops[k];
     if (op == "*") {
-      cur = "(" + cur + " * " + operands[k + 1] + ")";
+      cur = "ORACLE_MUL(" + cur + ", " + operands[k + 1] + ")";
     } else if (op == "/") {
       cur = "ORACLE_DIV(" + cur + ", " + operands[k + 1] + ")";
     } else {
@@ -323,7 +323,30 @@ size_t SqliteTranslator::EmitIdent(const Nodes& l, size_t i, std::vector<Item>& 
       } else if (isRoutine_(u)) {
         name = MangleRoutineName(u);
       }
-      text = name + "(" + Emit(args) + ")";
+      if (u == "NVL") {
+        // NVL(NVL(a, b), c) is NVL(a, b, c): a chain of them nests no deeper than one call, as
+        // the engine's parser takes only so many levels.
+        std::vector<const Nodes*> chain{&args};
+        for (;;) {
+          const Nodes& a = *chain.back();
+          const size_t f = NextSig(a, 0);
+          const size_t fg = f < a.size() ? NextSig(a, f + 1) : a.size();
+          if (!(f < a.size() && IsWord(a[f], "NVL") && fg < a.size() && a[fg].kind == T::Group)) break;
+          const size_t after = NextSig(a, fg + 1);
+          if (after >= a.size() || !a[after].IsOp(",")) break;
+          chain.push_back(&a[fg].kids);
+        }
+        if (chain.size() > 1) {
+          text = Emit(*chain.back());
+          for (size_t k = chain.size() - 1; k-- > 0;) {
+            const Nodes& a = *chain[k];
+            const size_t comma = NextSig(a, NextSig(a, NextSig(a, 0) + 1) + 1);
+            text += ", " + Emit(Nodes(a.begin() + static_cast<std::ptrdiff_t>(comma) + 1, a.end()));
+          }
+          text = name + "(" + text + ")";
+        }
+      }
+      if (text.empty()) text = name + "(" + Emit(args) + ")";
     }
     size_t last = g;
     size_t o = NextSig(l, g + 1);

@@ -2,6 +2,7 @@
 // text, texts convert to numbers and dates under the session's NLS settings.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -638,9 +639,13 @@ void Arity(int argc, int lo, int hi, const char* name) {
   if (argc < lo || argc > hi) Raise(std::string("wrong number of arguments to function ") + name + "()");
 }
 
+// NVL(a, b), and NVL(a, b, c, ...) for a chain of them folded into one call: the first value
+// that is not NULL, else the last.
 void FnNvl(sqlite3_context* c, int argc, sqlite3_value** v) {
-  Arity(argc, 2, 2, "NVL");
-  sqlite3_result_value(c, IsNullish(v[0]) ? v[1] : v[0]);
+  if (argc < 2) Raise("wrong number of arguments to function NVL()");
+  int k = 0;
+  while (k + 1 < argc && IsNullish(v[k])) ++k;
+  sqlite3_result_value(c, v[k]);
 }
 
 void FnNvl2(sqlite3_context* c, int argc, sqlite3_value** v) {
@@ -651,24 +656,6 @@ void FnNvl2(sqlite3_context* c, int argc, sqlite3_value** v) {
 bool IsNumeric(sqlite3_value* v) {
   const int t = sqlite3_value_type(v);
   return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
-}
-
-// Oracle compares by the first operand's type: numbers as numbers, else as text.
-int Compare(sqlite3_value* a, sqlite3_value* b) {
-  if (IsNumeric(a)) {
-    Num y;
-    if (IsNumeric(b)) {
-      y = ToNum(b);
-    } else if (!ParseNumber(Text(b), y)) {
-      Raise("ORA-01722: invalid number ('" + Text(b) + "')");
-    }
-    const Num x = ToNum(a);
-    if (x.isInt && y.isInt) return x.i < y.i ? -1 : x.i > y.i;
-    const double dx = x.AsDouble(), dy = y.AsDouble();
-    return dx < dy ? -1 : dx > dy;
-  }
-  const std::string x = ToText(a), y = ToText(b);
-  return x < y ? -1 : x > y;
 }
 
 // DECODE answers in the type of its first result: text when that is text, a number when
@@ -685,20 +672,30 @@ void DecodeResult(sqlite3_context* c, sqlite3_value* first, sqlite3_value* chose
   }
 }
 
+// DECODE compares in the type of its first search value: numbers as numbers (a text read under
+// the session's NLS), else as texts; NULL matches NULL.
 void FnDecode(sqlite3_context* c, int argc, sqlite3_value** v) {
   if (argc < 3) Raise("wrong number of arguments to function DECODE()");
   const bool exprNull = IsNullish(v[0]);
+  const bool numeric = IsNumeric(v[1]) || (IsNullish(v[1]) && IsNumeric(v[0]));
+  Num x;
+  const bool exprNumber = !exprNull && numeric && (IsNumeric(v[0]) || ParseNumber(Text(v[0]), x));
+  if (exprNumber && IsNumeric(v[0])) x = ToNum(v[0]);
   int k = 1;
   for (; k + 1 < argc; k += 2) {
     const bool searchNull = IsNullish(v[k]);
     bool match;
     if (exprNull || searchNull) {
       match = exprNull && searchNull;  // DECODE matches NULL with NULL
-    } else if (IsNumeric(v[0]) && !IsNumeric(v[k])) {
-      Num y;
-      match = ParseNumber(Text(v[k]), y) && Compare(v[0], v[k]) == 0;
+    } else if (numeric || IsNumeric(v[0])) {
+      // A number against a text: the text read as a number, as it reads under the session's NLS
+      // (DECODE(2.5, '2,5', ...) matches, as the server's TO_CHAR(2.5) is '2,5').
+      Num xv = x, y;
+      const bool left = numeric ? exprNumber : (xv = ToNum(v[0]), true);
+      match = left && (IsNumeric(v[k]) ? (y = ToNum(v[k]), true) : ParseNumber(Text(v[k]), y)) &&
+              (xv.isInt && y.isInt ? xv.i == y.i : xv.AsDouble() == y.AsDouble());
     } else {
-      match = Compare(v[0], v[k]) == 0;
+      match = ToText(v[0]) == ToText(v[k]);
     }
     if (match) {
       DecodeResult(c, v[2], v[k + 1]);
@@ -742,6 +739,32 @@ void FnConcat(sqlite3_context* c, int argc, sqlite3_value** v) {
   ResultText(c, s);
 }
 
+// The decimal places a double shows in its shortest form (0.1 has one), or -1 when it has more
+// than a double keeps: the fewest places p whose decimal round(d * 10^p) / 10^p is d itself.
+int DecimalPlaces(double d) {
+  if (!std::isfinite(d)) return -1;
+  for (int p = 0; p <= 15; ++p) {
+    const double scale = db::PowerOfTen(p);
+    const double units = std::nearbyint(d * scale);
+    if (std::fabs(units) >= 9007199254740992.0) return -1;
+    if (units / scale == d) return p;
+  }
+  return -1;
+}
+
+// A sum, difference or product of decimal numbers, as exact as its operands' decimal places:
+// 0.1 + 0.2 is the 0.3 a literal gives, not the binary sum just above it.
+double DecimalResult(double r, const Num& a, const Num& b, char op) {
+  const int pa = a.isInt ? 0 : DecimalPlaces(a.d), pb = b.isInt ? 0 : DecimalPlaces(b.d);
+  if (pa < 0 || pb < 0 || !std::isfinite(r)) return r;
+  const int places = op == '*' ? pa + pb : std::max(pa, pb);
+  if (places > 15) return r;
+  const double scale = db::PowerOfTen(places);
+  const double scaled = r * scale;
+  if (std::fabs(scaled) >= 9007199254740992.0) return r;  // beyond what a double holds exactly
+  return std::round(scaled) / scale;
+}
+
 void Arith(sqlite3_context* c, int argc, sqlite3_value** v, char op) {
   Arity(argc, 2, 2, "ORACLE_ARITH");
   if (IsNullish(v[0]) || IsNullish(v[1])) {
@@ -781,18 +804,22 @@ void Arith(sqlite3_context* c, int argc, sqlite3_value** v, char op) {
   }
   if (a.isInt && b.isInt) {
     int64_t r;
-    const bool overflow = op == '+' ? __builtin_add_overflow(a.i, b.i, &r) : __builtin_sub_overflow(a.i, b.i, &r);
+    const bool overflow = op == '+'   ? __builtin_add_overflow(a.i, b.i, &r)
+                          : op == '-' ? __builtin_sub_overflow(a.i, b.i, &r)
+                                      : __builtin_mul_overflow(a.i, b.i, &r);
     if (!overflow) {
       sqlite3_result_int64(c, r);
       return;
     }
   }
-  const double r = op == '+' ? a.AsDouble() + b.AsDouble() : a.AsDouble() - b.AsDouble();
-  sqlite3_result_double(c, r);
+  const double x = a.AsDouble(), y = b.AsDouble();
+  const double r = op == '+' ? x + y : op == '-' ? x - y : x * y;
+  sqlite3_result_double(c, a.isInt && b.isInt ? r : DecimalResult(r, a, b, op));
 }
 void FnAdd(sqlite3_context* c, int argc, sqlite3_value** v) { Arith(c, argc, v, '+'); }
 void FnSub(sqlite3_context* c, int argc, sqlite3_value** v) { Arith(c, argc, v, '-'); }
 void FnDiv(sqlite3_context* c, int argc, sqlite3_value** v) { Arith(c, argc, v, '/'); }
+void FnMul(sqlite3_context* c, int argc, sqlite3_value** v) { Arith(c, argc, v, '*'); }
 
 void FnToChar(sqlite3_context* c, int argc, sqlite3_value** v) {
   Arity(argc, 1, 3, "TO_CHAR");
@@ -1130,24 +1157,99 @@ void FnLastDay(sqlite3_context* c, int argc, sqlite3_value** v) {
   ResultDate(c, d);
 }
 
+// MONTHS_BETWEEN(d1, d2): whole months when both fall on the same day of the month or both on
+// their months' last days; otherwise the rest counts in 31-day months, time of day included.
+void FnMonthsBetween(sqlite3_context* c, int argc, sqlite3_value** v) {
+  Arity(argc, 2, 2, "MONTHS_BETWEEN");
+  if (IsNullish(v[0]) || IsNullish(v[1])) return sqlite3_result_null(c);
+  Civil a, b;
+  if (!AsDate(v[0], a) || !AsDate(v[1], b)) Raise("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+  const int64_t months = (a.y - b.y) * 12 + (a.m - b.m);
+  if (a.d == b.d || (a.d == DaysIn(a.y, a.m) && b.d == DaysIn(b.y, b.m))) {
+    sqlite3_result_int64(c, months);
+    return;
+  }
+  const int64_t secs = (a.d - b.d) * 86400 + (a.hh - b.hh) * 3600 + (a.mi - b.mi) * 60 + (a.ss - b.ss);
+  ResultNum(c, MakeNum(static_cast<double>(months) + static_cast<double>(secs) / (31.0 * 86400.0)));
+}
+
 void FnSysdate(sqlite3_context* c, int, sqlite3_value**) {
   const auto* offset = static_cast<const double*>(sqlite3_user_data(c));
   ResultDate(c, NowCivil(offset ? *offset : 0));
 }
 
-// CHR(n): the character of code n. Above 127, n is taken as the bytes of a UTF-8 character, as
-// the host database (AL32UTF8) reads it: CHR(50089) is "é".
+// CHR(n): the character of code n in the session's character set (WE8MSWIN1252: CHR(199) is
+// "Ç"). Above 255, n is taken as the bytes of a UTF-8 character, as texts written for a UTF-8
+// database use it: CHR(50089) is "é".
 void FnChr(sqlite3_context* c, int argc, sqlite3_value** v) {
   Arity(argc, 1, 1, "CHR");
   if (IsNullish(v[0])) return sqlite3_result_null(c);
   const int64_t n = ToInt(v[0]);
   if (n < 0 || n > 0xFFFFFFFF) Raise("ORA-01426: numeric overflow");
   std::string out;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const auto byte = static_cast<unsigned char>((n >> shift) & 0xFF);
-    if (byte || shift == 0 || !out.empty()) out += static_cast<char>(byte);
+  if (n <= 0xFF) {
+    out = Encode(std::u32string(1, db::Cp1252ToUnicode(static_cast<unsigned char>(n))));
+  } else {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      const auto byte = static_cast<unsigned char>((n >> shift) & 0xFF);
+      if (byte || !out.empty()) out += static_cast<char>(byte);
+    }
+    // Bytes that are no UTF-8 character are each a character of the session's set.
+    if (Encode(Decode(out)) != out || Decode(out).size() != 1) {
+      std::u32string chars;
+      for (unsigned char b : out) chars.push_back(db::Cp1252ToUnicode(b));
+      out = Encode(chars);
+    }
   }
   sqlite3_result_text(c, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+// ASCII(s): the code of the first character in the session's character set (the inverse of CHR).
+void FnAscii(sqlite3_context* c, int argc, sqlite3_value** v) {
+  Arity(argc, 1, 1, "ASCII");
+  if (IsNullish(v[0])) return sqlite3_result_null(c);
+  const std::string t = ToText(v[0]);
+  const std::u32string chars = Decode(t);
+  const int code = db::UnicodeToCp1252(chars[0]);
+  if (code >= 0) return sqlite3_result_int64(c, code);
+  int64_t n = 0;
+  for (unsigned char b : Encode(std::u32string(1, chars[0]))) n = n * 256 + b;
+  sqlite3_result_int64(c, n);
+}
+
+// TRANSLATE(s, from, to): each character of `from` becomes the one at its place in `to`, or
+// goes when `to` is shorter.
+void FnTranslate(sqlite3_context* c, int argc, sqlite3_value** v) {
+  Arity(argc, 3, 3, "TRANSLATE");
+  if (IsNullish(v[0]) || IsNullish(v[1]) || IsNullish(v[2])) return sqlite3_result_null(c);
+  const std::u32string text = Decode(ToText(v[0])), from = Decode(ToText(v[1])), to = Decode(ToText(v[2]));
+  std::u32string out;
+  for (char32_t ch : text) {
+    const size_t at = from.find(ch);
+    if (at == std::u32string::npos) out.push_back(ch);
+    else if (at < to.size()) out.push_back(to[at]);
+  }
+  ResultText(c, Encode(out));
+}
+
+bool IsLetterOrDigit(char32_t ch) {
+  if (ch < 0x80) return std::isalnum(static_cast<int>(ch)) != 0;
+  return UpperCp(ch) != ch || LowerCp(ch) != ch || (ch >= 0xC0 && ch <= 0x24F);
+}
+
+// INITCAP(s): each word's first letter upper case, the others lower; words are runs of letters
+// and digits.
+void FnInitcap(sqlite3_context* c, int argc, sqlite3_value** v) {
+  Arity(argc, 1, 1, "INITCAP");
+  if (IsNullish(v[0])) return sqlite3_result_null(c);
+  std::u32string t = Decode(ToText(v[0]));
+  bool start = true;
+  for (char32_t& ch : t) {
+    const bool word = IsLetterOrDigit(ch);
+    ch = word && start ? UpperCp(ch) : LowerCp(ch);
+    start = !word;
+  }
+  ResultText(c, Encode(t));
 }
 
 void FnUser(sqlite3_context* c, int, sqlite3_value**) {
@@ -1170,6 +1272,122 @@ void Guarded(sqlite3_context* c, int argc, sqlite3_value** v) {
     sqlite3_result_error(c, e.message.c_str(), static_cast<int>(e.message.size()));
   } catch (const std::exception& e) {
     sqlite3_result_error(c, e.what(), -1);
+  }
+}
+
+// SUM and AVG over NUMBER values, exact to their decimal places as the server's are: ten rows of
+// 0.1 sum to 1, not to the binary 0.9999999999999999. Values are added as whole numbers of the
+// smallest unit any of them shows; one with more places than a double keeps (or a sum beyond
+// 10^36 units) turns the rest of the sum into a compensated binary one.
+struct DecimalSum {
+  __int128 units = 0;  // the sum in 10^-places
+  int places = 0;
+  bool binary = false;  // the exact sum gave up: `sum` and `compensation` hold it
+  double sum = 0, compensation = 0;
+  int64_t count = 0;
+  std::string error;
+
+  static constexpr __int128 kLimit = static_cast<__int128>(1000000000000000000LL) * 1000000000000000000LL;
+
+  void AddBinary(double x) {
+    const double t = sum + x;
+    compensation += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+    sum = t;
+  }
+  double Value() const {
+    if (binary) return sum + compensation;
+    // The decimal text of the sum, read back: the double nearest to it.
+    __int128 u = units < 0 ? -units : units;
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+      u /= 10;
+    } while (u != 0);
+    if (places > 0) {
+      if (digits.size() <= static_cast<size_t>(places)) digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
+      digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    }
+    return std::strtod(((units < 0 ? "-" : "") + digits).c_str(), nullptr);
+  }
+  void GiveUp() {
+    if (binary) return;
+    binary = true;
+    sum = Value();
+    compensation = 0;
+  }
+  void Add(const Num& n, int sign) {
+    count += sign;
+    if (!binary) {
+      const int p = n.isInt ? 0 : DecimalPlaces(n.d);
+      if (p < 0 || p > 18) {
+        GiveUp();
+      } else {
+        while (places < p) {
+          if (units > kLimit / 10 || units < -kLimit / 10) break;
+          units *= 10;
+          ++places;
+        }
+        if (places < p) {
+          GiveUp();
+        } else {
+          __int128 v = n.isInt ? static_cast<__int128>(n.i) : static_cast<__int128>(std::llround(n.d * db::PowerOfTen(p)));
+          for (int k = p; k < places; ++k) v *= 10;
+          if ((!n.isInt && std::fabs(n.d) * db::PowerOfTen(p) >= 9.0e15) || v > kLimit || v < -kLimit) {
+            GiveUp();
+          } else {
+            units += sign * v;
+            if (units > kLimit || units < -kLimit) GiveUp();
+            return;
+          }
+        }
+      }
+    }
+    AddBinary(sign * n.AsDouble());
+  }
+};
+
+DecimalSum* SumState(sqlite3_context* c, bool create) {
+  void* p = sqlite3_aggregate_context(c, create ? static_cast<int>(sizeof(DecimalSum*)) : 0);
+  if (!p) return nullptr;
+  auto** state = static_cast<DecimalSum**>(p);
+  if (!*state && create) *state = new DecimalSum();
+  return *state;
+}
+
+template <int kSign>
+void SumStep(sqlite3_context* c, int argc, sqlite3_value** v) {
+  DecimalSum* s = SumState(c, true);
+  if (!s || argc != 1 || IsNullish(v[0]) || !s->error.empty()) return;
+  const NlsSettings* nls = static_cast<const NlsSettings*>(sqlite3_user_data(c));
+  struct Restore {
+    const NlsSettings* saved = tSessionNls;
+    ~Restore() { tSessionNls = saved; }
+  } restore;
+  tSessionNls = nls;
+  try {
+    s->Add(ToNum(v[0]), kSign);
+  } catch (const SqlError& e) {
+    s->error = e.message;
+  }
+}
+
+template <bool kAverage, bool kFinal>
+void SumResult(sqlite3_context* c) {
+  DecimalSum* s = SumState(c, false);
+  if (s && !s->error.empty()) {
+    sqlite3_result_error(c, s->error.c_str(), static_cast<int>(s->error.size()));
+  } else if (!s || s->count == 0) {
+    sqlite3_result_null(c);
+  } else if (kAverage) {
+    sqlite3_result_double(c, s->Value() / static_cast<double>(s->count));
+  } else if (!s->binary && s->places == 0 && s->units >= INT64_MIN && s->units <= INT64_MAX) {
+    sqlite3_result_int64(c, static_cast<int64_t>(s->units));
+  } else {
+    sqlite3_result_double(c, s->Value());
+  }
+  if (kFinal && s) {
+    delete s;
+    *static_cast<DecimalSum**>(sqlite3_aggregate_context(c, 0)) = nullptr;
   }
 }
 
@@ -1200,6 +1418,11 @@ void RegisterFunctions(sqlite3* db, const NlsSettings* nls) {
       {"ORACLE_ADD", Guarded<FnAdd>, true},
       {"ORACLE_SUB", Guarded<FnSub>, true},
       {"ORACLE_DIV", Guarded<FnDiv>, true},
+      {"ORACLE_MUL", Guarded<FnMul>, true},
+      {"ASCII", Guarded<FnAscii>, true},
+      {"TRANSLATE", Guarded<FnTranslate>, true},
+      {"INITCAP", Guarded<FnInitcap>, true},
+      {"MONTHS_BETWEEN", Guarded<FnMonthsBetween>, true},
       {"ORACLE_ROUND", Guarded<FnRound>, true},
       {"ORACLE_MOD", Guarded<FnMod>, true},
       {"ORACLE_SUBSTR", Guarded<FnSubstr>, true},
@@ -1218,6 +1441,12 @@ void RegisterFunctions(sqlite3* db, const NlsSettings* nls) {
     const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
     void* data = d.fn == Guarded<FnSysdate, false> ? nullptr : const_cast<NlsSettings*>(nls);
     sqlite3_create_function_v2(db, d.name, -1, flags, data, d.fn, nullptr, nullptr, nullptr);
+  }
+  for (const bool average : {false, true}) {
+    sqlite3_create_window_function(db, average ? "AVG" : "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   const_cast<NlsSettings*>(nls), SumStep<1>,
+                                   average ? SumResult<true, true> : SumResult<false, true>,
+                                   average ? SumResult<true, false> : SumResult<false, false>, SumStep<-1>, nullptr);
   }
   SetSessionUser(db, "ORVAN");
   // Oracle's LIKE tells case apart, and a double-quoted word is always a name, never a string.

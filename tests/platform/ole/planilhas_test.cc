@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/xls_writer.h"
 #include "platform/core/format.h"
 #include "platform/ole/ole_fixture.h"
 
@@ -68,8 +69,13 @@ TEST_F(PlanilhasTest, RealWorkbooksReadAsExcelAndOpenOfficeHandThemOver) {
                    ->createInstance("com.sun.star.frame.Desktop")
                    ->loadComponentFromURL("file:///" + Fixture(nome), "_blank", 0, {});
     auto ativa = doc->GetCurrentController().GetActiveSheet();
+    // OpenOffice shows the text of the cell's format: the date and time cell is formatted
+    // "dd/mm/yyyy hh:mm" (an .xls hands over no format beyond date, date and time, or time).
+    const bool xlsx = std::string(nome).ends_with(".xlsx");
     for (const auto& c : celulas)
-      EXPECT_EQ(ativa.getCellByPosition(c.coluna - 1, c.linha - 1).string(), c.texto) << c.linha << "," << c.coluna;
+      EXPECT_EQ(ativa.getCellByPosition(c.coluna - 1, c.linha - 1).string(),
+                xlsx && c.linha == 3 && c.coluna == 5 ? "10/03/2026 14:30" : c.texto)
+          << c.linha << "," << c.coluna;
   }
   // Cells keep their kind: the date is a date, the decimal a number.
   const ole::Grade g = ole::LePlanilha(Fixture("rastreados.xls"));
@@ -145,7 +151,30 @@ TEST_F(PlanilhasTest, HostileXlsFilesAreRefused) {
   const uint16_t colunas = 256;
   std::memcpy(&grande[d + 8], &linhas, 4);
   std::memcpy(&grande[d + 14], &colunas, 2);
-  EXPECT_NE(Erro("g.xls", grande).find("mais de 1000000 células"), std::string::npos);
+  // The largest sheet the format holds reads (its used range as declared); past the format,
+  // or more of it than two such sheets, is refused.
+  EXPECT_EQ(Erro("g.xls", grande), "");
+  EXPECT_EQ(ole::LePlanilha(Arquivo("g.xls", grande)).UltimaLinha(), 65536);
+  const uint32_t alem = 65537;
+  std::memcpy(&grande[d + 8], &alem, 4);
+  EXPECT_NE(Erro("g.xls", grande).find("dimensões de folha além do formato"), std::string::npos);
+
+  // A long text over CONTINUE records whose length says more than the records hold, a text
+  // whose flags announce rich-text runs it does not have, a cell pointing past the texts: each
+  // would have the parser read past its records.
+  std::string longo;
+  for (int i = 0; i < 12000; ++i) longo += static_cast<char>('a' + i % 26);
+  const std::string livro = xlsteste::Livro({{"Rastreados", {{std::string("SEQUENCIA"), std::string(longo)}}}});
+  const size_t cch = livro.find(std::string("\xE0\x2E\x00", 3));
+  ASSERT_NE(cch, std::string::npos);
+  std::string maior = livro, runs = livro, indice = livro;
+  maior[cch + 1] = '\x4E';  // 20192 characters
+  runs[cch + 2] = '\x08';
+  indice[livro.rfind(std::string("\xFD\x00\x0A\x00", 4)) + 10] = '\x07';
+  EXPECT_EQ(Erro("t1.xls", xlsteste::Embrulha(livro)), "");
+  EXPECT_EQ(Erro("t2.xls", xlsteste::Embrulha(maior)), "Arquivo xls corrompido: texto compartilhado além dos registros.");
+  EXPECT_EQ(Erro("t3.xls", xlsteste::Embrulha(runs)), "Arquivo xls corrompido: texto compartilhado além dos registros.");
+  EXPECT_EQ(Erro("t4.xls", xlsteste::Embrulha(indice)), "Arquivo xls corrompido: célula aponta para um texto que não existe.");
 
   std::string lixo = xls.substr(0, 512) + std::string(4096, '\xff');
   for (const std::string& bytes : {xls.substr(0, xls.size() / 3), lixo, xls.substr(0, 8)})

@@ -45,6 +45,7 @@ TEST_F(ChaveEstrangeira, AStatementOfItsOwnThatBreaksAKeyNamesTheRowAndWritesNot
                   {{"ID", 10}});
   });
   EXPECT_EQ(m.substr(0, m.find('\n')),
+            "ORA-02291: integrity constraint (ORVAN_VEN.FK_RECEPCAO_ALMOX) violated - parent key not found: "
             "FOREIGN KEY constraint failed; ORVAN_VEN.RECEPCAO_PRODUTO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) = (9, 1): "
             "no such row in ORVAN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA)");
   EXPECT_EQ(Conta("ORVAN_VEN.RECEPCAO_PRODUTO"), 0);
@@ -52,6 +53,7 @@ TEST_F(ChaveEstrangeira, AStatementOfItsOwnThatBreaksAKeyNamesTheRowAndWritesNot
   // Removing a row others refer to names those.
   const std::string d = Falha([&] { conn->Execute("DELETE FROM ORVAN_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"); });
   EXPECT_EQ(d.substr(0, d.find('\n')),
+            "ORA-02292: integrity constraint (ORVAN_MAT.FK_ALMOXARIFADO_EMPRESA) violated - child record found: "
             "FOREIGN KEY constraint failed; ORVAN_MAT.ALMOXARIFADO (CODIGO_EMPRESA) = (1): no such row in "
             "ORVAN_FIS.EMPRESA (CODIGO_EMPRESA)");
   EXPECT_EQ(Conta("ORVAN_FIS.EMPRESA"), 1);
@@ -65,6 +67,7 @@ TEST_F(ChaveEstrangeira, ACommitThatBreaksAKeyNamesTheRowsAndEndsTheTransaction)
   conn->Execute("INSERT INTO ORVAN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) VALUES (4, 2)");
   const std::string m = Falha([&] { conn->Commit(); });
   EXPECT_EQ(m.substr(0, m.find('\n')),
+            "ORA-02291: integrity constraint (ORVAN_MAT.FK_ALMOXARIFADO_EMPRESA) violated - parent key not found: "
             "FOREIGN KEY constraint failed; ORVAN_MAT.ALMOXARIFADO (CODIGO_EMPRESA) = (2): no such row in "
             "ORVAN_FIS.EMPRESA (CODIGO_EMPRESA)");
   EXPECT_FALSE(conn->InTransaction());
@@ -86,6 +89,7 @@ TEST_F(ChaveEstrangeira, ABlockThatBreaksAKeyIsUndoneWhole) {
                   "INSERT INTO ORVAN_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) VALUES (1, 6); END;");
   });
   EXPECT_EQ(m.substr(0, m.find('\n')),
+            "ORA-02291: integrity constraint (ORVAN_MAT.FK_ALMOXARIFADO_EMPRESA) violated - parent key not found: "
             "FOREIGN KEY constraint failed; ORVAN_MAT.ALMOXARIFADO (CODIGO_EMPRESA) = (6): no such row in "
             "ORVAN_FIS.EMPRESA (CODIGO_EMPRESA)");
   EXPECT_EQ(Conta("ORVAN_FIS.EMPRESA"), 1);
