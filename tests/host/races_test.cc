@@ -154,6 +154,47 @@ TEST_F(Corridas, UmaEncerraEnquantoAOutraGravaOCabecalho) {
   std::printf("the save came first in %d of %d runs\n", gravadaPrimeiro, Vezes());
 }
 
+// One workstation changes devolution order 1006 into a purchase and saves (its devolution lot
+// goes) while the other, whose screen still shows the devolution, saves an edit of the lot: the
+// order never ends a devolution without its lot, or a purchase with one.
+TEST_F(Corridas, UmaMudaOTipoEnquantoAOutraGravaADevolucao) {
+  int devolucaoPrimeiro = 0;
+  for (int vez = 1; vez <= Vezes(); ++vez) {
+    SCOPED_TRACE("run " + std::to_string(vez));
+    const std::string db = Demo();
+    const fs::path marca = dir_ / ("encontro" + std::to_string(vez));
+    auto grava = [&](const std::string& corpo) {
+      return "open modal\n"
+             "  row View_OrdemRecebimento 3\n"
+             "  when F_OrdemRecebimentoDetalhe\n"
+             "    expect value DBEdt_OrdemRecebimento 1006\n" +
+             Encontro(marca) + corpo +
+             "    click B_Grava\n"
+             "  end\n"
+             "  click B_Altera\n"
+             "  click B_Sair\n"
+             "end\n";
+    };
+    const std::vector<int> c =
+        Juntos(db, {grava(Pausa(vez) + "    select DBLookupComboBox1 Compra de Produtos\n"),
+                    grava("    select pgDevolucao tsDevolucaoOutras\n    type edtDevolucaoPlaca ABC1D23\n")});
+    ASSERT_EQ(c[0], 0) << Erro("a");
+    if (c[1] == 0) {
+      ++devolucaoPrimeiro;
+    } else {
+      ASSERT_EQ(c[1], 1) << Erro("b");
+      EXPECT_TRUE(Contem(Erro("b"), "Atenção! A Ordem de Recebimento 1006 foi alterada em outra estação e encontra-se "
+                                    "Aberta. Abra a ordem novamente para alterá-la."))
+          << Erro("b");
+    }
+    ASSERT_EQ(Sql(db, "SELECT TIPO_RECEPCAO || ' ' || (SELECT COUNT(*) FROM ORVAN_VEN.LOTE_DEVOLUCAO L\n"
+                      "                                 WHERE L.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO) ESTADO\n"
+                      "  FROM ORVAN_VEN.RECEPCAO_PRODUTO R WHERE R.ID_RECEPCAO_PRODUTO = 1006;\n"),
+              "ESTADO\nC 0\n");
+  }
+  std::printf("the devolution's save came first in %d of %d runs\n", devolucaoPrimeiro, Vezes());
+}
+
 // One workstation imports and processes order 1001's supplier file and saves the order while the
 // other, whose screen was opened before, releases it (the supplier's mode needs the file). The
 // release never succeeds from a screen that does not know the import, and never unlinks it.
