@@ -206,16 +206,20 @@ TEST_F(Corridas, ImportacaoELiberacaoDaMesmaOrdem) {
   for (int vez = 1; vez <= Vezes(); ++vez) {
     SCOPED_TRACE("run " + std::to_string(vez));
     const std::string db = Demo();
+    const fs::path abertas = dir_ / ("abertas" + std::to_string(vez));
     const fs::path marca = dir_ / ("encontro" + std::to_string(vez));
-    // The release is pressed as the import's workstation saves the order (odd runs), or just
-    // after it saved it (even runs).
+    // Both screens open first; the release is pressed as the import's workstation saves the
+    // order (odd runs), or just after it saved it (even runs).
     std::string importa = ImportaNa1001(arquivo.string(), kCaixas);
+    const std::string aberta = "    expect value DBEdt_OrdemRecebimento 1001\n";
+    ASSERT_NE(importa.find(aberta), std::string::npos);
+    importa.insert(importa.find(aberta) + aberta.size(), Encontro(abertas));
     const std::string salva = vez % 2 ? "    click btn_importar\n    answer yes\n" : "  click B_Altera\n";
     ASSERT_NE(importa.find(salva), std::string::npos);
     importa.insert(importa.find(salva) + (vez % 2 ? salva.find('\n') + 1 : salva.size()),
                    vez % 2 ? Encontro(marca) : Encontro(marca).substr(2));
     const std::string libera = Tela(5, 1001,
-                                    Encontro(marca) +
+                                    Encontro(abertas) + Encontro(marca) +
                                         "    answer yes\n"
                                         "    click B_LiberarRecepcao\n"
                                         "    expect message Confirma a Liberação para a Recepção?\n");
