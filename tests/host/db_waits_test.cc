@@ -77,33 +77,6 @@ constexpr const char* kSegundaOrdem =
     "       SEQUENCIAL_NOTA_ENTRADA, CHAVE_ACESSO_NFE, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO, ID_LAYOUT_ARQUIVO_EXP_REC\n"
     "  FROM ORVAN_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1001;\n";
 
-// The clerk opens the order on row `linha` of the list, imports `arquivo` (`caixas` boxes),
-// processes it and saves the order.
-std::string Importa(int linha, int ordem, const std::string& arquivo, int caixas) {
-  const std::string l = std::to_string(linha);
-  return "open modal\n"
-         "  expect cell View_OrdemRecebimento " + l + " ID_RECEPCAO_PRODUTO " + std::to_string(ordem) + "\n"
-         "  row View_OrdemRecebimento " + l + "\n"
-         "  when F_OrdemRecebimentoDetalhe\n"
-         "    select PageControl1 tsConsistenciaLeitura\n"
-         "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
-         "      type edtCaminhoArquivo\n"
-         "      file " + arquivo + "\n"
-         "      answer yes\n"
-         "      click btnAdicionaArquivo\n"
-         "      expect rows Q_ItensImportados " + std::to_string(caixas) + "\n"
-         "      click B_Importar\n"
-         "      click B_Sair\n"
-         "    end\n"
-         "    click btn_importar\n"
-         "    answer yes\n"
-         "    click B_Sair\n"
-         "  end\n"
-         "  click B_Altera\n"
-         "  click B_Sair\n"
-         "end\n";
-}
-
 // Two workstations import a supplier file each into two orders at once. Both draw from the same
 // sequences (file, items, manifest, consistency rows) inside their transactions: each waits for
 // the other's write lock instead of failing, both land whole, and no key is handed out twice.
@@ -125,8 +98,8 @@ TEST_F(EsperasTest, TwoImportsIntoTwoOrdersAtOnceBothLand) {
     }
     Escreve(b, saida);
   }
-  Escreve(dir_ / "a.script", Importa(6, 1001, a.string(), kCaixas));
-  Escreve(dir_ / "b.script", Importa(1, 1009, b.string(), kCaixas));
+  Escreve(dir_ / "a.script", ImportaNaOrdem(6, 1001, a.string(), kCaixas));
+  Escreve(dir_ / "b.script", ImportaNaOrdem(1, 1009, b.string(), kCaixas));
   const std::string consulta =
       "SELECT R.ID_RECEPCAO_PRODUTO, I.STATUS, COUNT(*) N, COUNT(DISTINCT T.ID_IMPORTACAO_PRODUTO_ITEM) D\n"
       "  FROM ORVAN_VEN.RECEPCAO_PRODUTO R, ORVAN_VEN.IMPORTACAO_PRODUTO I, ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO A,\n"
@@ -188,7 +161,7 @@ TEST_F(EsperasTest, AnImportAndAnotherSessionDrawingTheSameSequenceAtOnce) {
   const int kSorteios = kBlocos * 29 * 29;  // the demo's 29 entry lots, crossed
   const fs::path arquivo = dir_ / "a.txt";
   EscreveCaixas1001(arquivo, kCaixas, 1);
-  Escreve(dir_ / "a.script", Importa(5, 1001, arquivo.string(), kCaixas));
+  Escreve(dir_ / "a.script", ImportaNaOrdem(5, 1001, arquivo.string(), kCaixas));
   std::string sorteio;
   for (int i = 0; i < kBlocos; ++i)
     sorteio +=

@@ -52,13 +52,13 @@ inline size_t EscreveCaixas1001(const fs::path& p, int caixas, long long primeir
   return tamanho;
 }
 
-// The clerk opens demo order 1001, adds `arquivo` through the file dialog, imports and processes
-// its `caixas` boxes and saves the order.
-inline std::string ImportaNa1001(const std::string& arquivo, int caixas) {
+// The clerk opens the order on row `linha` of the list (checking it is order `ordem`), adds
+// `arquivo` through the file dialog, imports and processes its `caixas` boxes and saves the order.
+inline std::string ImportaNaOrdem(int linha, int ordem, const std::string& arquivo, int caixas) {
   return "open modal\n"
-         "  row View_OrdemRecebimento 5\n"
+         "  row View_OrdemRecebimento " + std::to_string(linha) + "\n"
          "  when F_OrdemRecebimentoDetalhe\n"
-         "    expect value DBEdt_OrdemRecebimento 1001\n"
+         "    expect value DBEdt_OrdemRecebimento " + std::to_string(ordem) + "\n"
          "    select PageControl1 tsConsistenciaLeitura\n"
          "    when F_OrdemRecebimentoImportarProdutoDetalhe\n"
          "      type edtCaminhoArquivo\n"
@@ -77,6 +77,9 @@ inline std::string ImportaNa1001(const std::string& arquivo, int caixas) {
          "  click B_Sair\n"
          "end\n";
 }
+
+// The same on demo order 1001, on the list's fifth row.
+inline std::string ImportaNa1001(const std::string& arquivo, int caixas) { return ImportaNaOrdem(5, 1001, arquivo, caixas); }
 
 class RefhostTest : public ::testing::Test {
  protected:
