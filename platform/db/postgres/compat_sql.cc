@@ -539,6 +539,20 @@ CREATE FUNCTION oracle_compat.last_day(d timestamp) RETURNS timestamp(0) LANGUAG
 $$ SELECT pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day'
           OPERATOR(pg_catalog.+) (d OPERATOR(pg_catalog.-) pg_catalog.date_trunc('day', d)) $$;
 
+-- MONTHS_BETWEEN(a, b): whole months when both fall on the same day of the month or both on
+-- their months' last days; otherwise the rest counts in 31-day months, time of day included.
+CREATE FUNCTION oracle_compat.months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT CASE WHEN da OPERATOR(pg_catalog.=) db OR (a::date OPERATOR(pg_catalog.=) oracle_compat.last_day(a)::date
+                                                  AND b::date OPERATOR(pg_catalog.=) oracle_compat.last_day(b)::date)
+            THEN m
+            ELSE m OPERATOR(pg_catalog.+) pg_catalog.trim_scale(pg_catalog.numeric_div(
+                   (da OPERATOR(pg_catalog.-) db) OPERATOR(pg_catalog.*) 86400 OPERATOR(pg_catalog.+)
+                   (pg_catalog.date_part('epoch', a::time)::numeric OPERATOR(pg_catalog.-) pg_catalog.date_part('epoch', b::time)::numeric),
+                   2678400)) END
+  FROM (SELECT pg_catalog.date_part('day', a)::numeric AS da, pg_catalog.date_part('day', b)::numeric AS db,
+               ((pg_catalog.date_part('year', a) OPERATOR(pg_catalog.-) pg_catalog.date_part('year', b)) OPERATOR(pg_catalog.*) 12
+                OPERATOR(pg_catalog.+) pg_catalog.date_part('month', a) OPERATOR(pg_catalog.-) pg_catalog.date_part('month', b))::numeric AS m) x $$;
+
 -- Text functions: Oracle counts from the end for a negative start and reads 0 as 1; any empty
 -- result is NULL.
 CREATE FUNCTION oracle_compat.substr(s text, start integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
