@@ -530,6 +530,8 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
       return "(CASE WHEN " + anyNull + " THEN NULL ELSE " + spelled + "(" + list + ") END)";
     }
   }
+  // CHR takes any number (a NUMBER column too) through the session's character set.
+  if (u == "CHR") return "oracle_compat.chr((" + Emit(args) + ")::numeric)";
   if (u == "NVL2") {
     auto a = SplitArgs(args);
     if (a.size() != 3) Fail("NVL2 without three arguments");
