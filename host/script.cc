@@ -1,8 +1,11 @@
 #include "host/script.h"
 
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "host/session.h"
 #include "platform/core/exceptions.h"
@@ -54,6 +57,10 @@ const char* const kAjudaRoteiro =
     "  answer yes|no|ok|cancel  the answer to the next question box\n"
     "  file PATH|cancel         the answer to the next file dialog (a path, or Cancel)\n"
     "  close                    close the active form with the window's close button\n"
+    "  meet PATH N              wait until N runs (on this or other workstations) have reached\n"
+    "                           a 'meet' of the same PATH (a file each appends its mark to), so\n"
+    "                           that they act at once; fails when they have not within 2 minutes\n"
+    "  pause MS                 wait MS milliseconds (to shift one workstation against another)\n"
     "  expect message TEXT      the last message shown is TEXT (a line break written as \\n)\n"
     "  expect no-message        no message was shown since the last expect\n"
     "  expect value CONTROL TEXT   the control's text (edits, combos, labels), 0/1 (check boxes)\n"
@@ -329,7 +336,9 @@ class Executor {
           // A form nobody drives (the error dialog, say) was closed unseen: the script must say so.
           const auto& log = D().ModalLog();
           for (size_t m = modais; m < log.size(); ++m)
-            if (!log[m].Handled) throw Falha("the action opened " + log[m].FormName + ", which no 'when' block drives");
+            if (!log[m].Handled)
+              throw Falha("the action opened " + log[m].FormName + ", which no 'when' block drives" +
+                          (log[m].Text.empty() ? "" : ": " + QuebrasVisiveis(log[m].Text)));
         }
       } catch (const FalhaInterna&) {
         throw;
@@ -429,6 +438,25 @@ class Executor {
 
   TUiDriver& D() { return sessao_.Driver(); }
 
+  // One line appended per run that arrives; everyone goes on once `n` lines are there.
+  static void Encontra(const std::string& caminho, int n) {
+    {
+      std::ofstream marca(caminho, std::ios::app);
+      marca << "here\n";
+      if (!marca) throw Falha("cannot write " + caminho);
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+      std::ifstream in(caminho);
+      int linhas = 0;
+      for (std::string l; std::getline(in, l);) ++linhas;
+      if (linhas >= n) return;
+      if (std::chrono::steady_clock::now() > limite)
+        throw Falha("meet " + caminho + ": " + std::to_string(linhas) + " of " + std::to_string(n) + " arrived");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   void Acao(const std::string& cmd, std::string resto) {
     TUiDriver& d = D();
     if (cmd == "type") {
@@ -513,6 +541,12 @@ class Executor {
         d.ChooseFile(resto);
     } else if (cmd == "close") {
       d.CloseForm(d.ActiveForm());
+    } else if (cmd == "meet") {
+      const std::string caminho = Palavra(resto);
+      if (caminho.empty() || resto.empty()) throw Falha("meet PATH N");
+      Encontra(caminho, Inteiro(resto));
+    } else if (cmd == "pause") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(Inteiro(resto)));
     } else if (cmd == "expect") {
       Espera(resto);
     } else if (cmd == "controls") {

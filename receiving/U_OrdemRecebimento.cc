@@ -695,6 +695,51 @@ std::unique_ptr<TQuery> Le(const std::string& sql, const std::vector<std::pair<s
 
 }  // namespace
 
+TF_OrdemRecebimento::EstadoOrdem TF_OrdemRecebimento::TravaOrdem() {
+  const Variant id = MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value();
+  auto q = Le(
+      "SELECT NVL(RP.LIBERADA_RECEPCAO, 0) LIBERADA_RECEPCAO, RP.DATA_ENCERRAMENTO, RP.DATA_FIM_PROCESSO,\n"
+      "       NVL(RP.IMPRESSO, 0) IMPRESSO, RP.ID_IMPORTACAO_PRODUTO, RP.TIPO_RECEPCAO\n"
+      "  FROM ORVAN_VEN.RECEPCAO_PRODUTO RP\n"
+      " WHERE RP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+      "   FOR UPDATE",
+      {{"ID_RECEPCAO_PRODUTO", id}});
+  if (q->IsEmpty())
+    throw EOrdemAlterada("Atenção! A Ordem de Recebimento " + id.AsString() +
+                         " foi excluída em outra estação. Por favor, verifique!");
+  EstadoOrdem e;
+  e.liberada = q->FieldByName("LIBERADA_RECEPCAO")->AsInteger() == 1;
+  e.encerrada = !q->FieldByName("DATA_ENCERRAMENTO")->IsNull();
+  e.importacao = q->FieldByName("ID_IMPORTACAO_PRODUTO")->Value();
+  e.tipo = q->FieldByName("TIPO_RECEPCAO")->AsString();
+  // The list's rule, less the NF-e entry note (closed outside this library).
+  if (!e.encerrada)
+    e.situacao = e.liberada ? "Liberada" : "Aberta";
+  else
+    e.situacao = q->FieldByName("DATA_FIM_PROCESSO")->IsNull() && q->FieldByName("IMPRESSO")->AsInteger() == 0
+                     ? "Encerrada"
+                     : "Finalizada";
+  return e;
+}
+
+bool TF_OrdemRecebimento::TelaAtual(const EstadoOrdem& e) const {
+  TField* liberada = MainTable->FieldByName("LIBERADA_RECEPCAO");
+  TField* importacao = MainTable->FieldByName("ID_IMPORTACAO_PRODUTO");
+  // An import linked on this screen and not saved yet is this screen's own change.
+  const bool mesmaImportacao =
+      e.importacao.IsNull() || (!importacao->IsNull() && importacao->AsFloat() == e.importacao.AsFloat());
+  const Variant encerramento = MainTable->FieldByName("DATA_ENCERRAMENTO")->OldValue();
+  const Variant tipo = MainTable->FieldByName("TIPO_RECEPCAO")->OldValue();
+  return (liberada->OldValue().IsNull() ? 0 : liberada->OldValue().AsInteger()) == (e.liberada ? 1 : 0) &&
+         (encerramento.IsNull() || Trim(encerramento.AsString()).empty()) == !e.encerrada &&
+         (tipo.IsNull() ? std::string() : tipo.AsString()) == e.tipo && mesmaImportacao;
+}
+
+std::string TF_OrdemRecebimento::MensagemOrdemAlterada(const Variant& id, const std::string& situacao) {
+  return "Atenção! A Ordem de Recebimento " + id.AsString() + " foi alterada em outra estação e encontra-se " +
+         situacao + ". A tela foi atualizada. Por favor, verifique!";
+}
+
 void TF_OrdemRecebimento::MainTableBeforePost(TDataSet*) {
   TQuery* q = MainTable;
   auto campo = [q](const char* n) { return q->FieldByName(n); };
@@ -818,6 +863,16 @@ void TF_OrdemRecebimento::MainTableBeforePost(TDataSet*) {
     campo("ID_MODELO_PALLET")->Clear();
   }
   if (d && d->VerificaPaletizacaoObrigatoria) d->VerificaPaletizacaoObrigatoria();
+  if (q->State() == dsEdit) {
+    // Saving writes the whole row back (and, by the type, keeps or deletes the devolution lot):
+    // only over the order as this screen read it. Last, once no message can wait for the user:
+    // the lock is held until the save commits.
+    const EstadoOrdem e = TravaOrdem();
+    if (!TelaAtual(e))
+      throw EOrdemAlterada("Atenção! A Ordem de Recebimento " + campo("ID_RECEPCAO_PRODUTO")->AsString() +
+                           " foi alterada em outra estação e encontra-se " + e.situacao +
+                           ". Abra a ordem novamente para alterá-la. Por favor, verifique!");
+  }
 }
 
 void TF_OrdemRecebimento::ValidarNotaEntrada() {

@@ -75,12 +75,34 @@ class TF_OrdemRecebimento : public TF_EntryGrid5 {
   void ValidarConsistenciaEntrada();
   void ValidaChaveAcessoNFe(const std::string& ChaveAcesso);
 
+  // The current order's header row as the database holds it, locked for the open transaction
+  // (the write lock on the embedded engine) until it ends: what moves an order is decided on it,
+  // not on what the screens read when they were opened. Raises EOrdemAlterada when the order is
+  // gone.
+  struct EstadoOrdem {
+    bool liberada = false, encerrada = false;
+    std::string situacao;  // "Aberta", "Liberada", "Encerrada", "Finalizada"
+    std::string tipo;
+    Variant importacao;
+  };
+  EstadoOrdem TravaOrdem();
+  // Whether the current row still is the stored one in what moves the order and what saving
+  // writes back over another workstation's work: type, release, close, the import linked.
+  bool TelaAtual(const EstadoOrdem& e) const;
+  static std::string MensagemOrdemAlterada(const Variant& id, const std::string& situacao);
+
  private:
   void ReabreLista();
   void AbreDevolucao();
 };
 
 extern TF_OrdemRecebimento* F_OrdemRecebimento;
+
+// Another workstation moved the order since a screen read it: nothing was written.
+class EOrdemAlterada : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // The list query's text (host dialect), for tests.
 extern const char* const kSqlOrdemRecebimento;

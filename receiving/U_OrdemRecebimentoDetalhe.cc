@@ -638,14 +638,18 @@ void TF_OrdemRecebimentoDetalhe::CriaDatasets() {
       this, "Q_Item_Recepcao",
       {"SELECT C.*, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO,",
        "       I.QUANTIDADE QUANTIDADE_RECEPCAO, I.PESO PESO_RECEPCAO, I.IDIOMA, I.NUMERO_LOTE,",
-       "       I.INCOMPLETO, I.ID_RECEPCAO_ITEM_RASTREADO",
+       "       I.INCOMPLETO, I.ID_RECEPCAO_ITEM_RASTREADO, I.ID_ITEM_RECEPCAO_PRODUTO ID_CAIXA_RECEBIDA",
        "  FROM ORVAN_VEN.CONSISTENCIA_ITEM_RECEPCAO C",
        "  LEFT JOIN ORVAN_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO",
        "  LEFT JOIN ORVAN_VEN.ITEM_RECEPCAO_PRODUTO I",
        "         ON I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO",
        "        AND I.NUMERO_CAIXA = C.NUMERO_CAIXA",
+       "  LEFT JOIN ORVAN_VEN.IMPORTACAO_PRODUTO IP ON IP.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO",
        " WHERE C.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
        "   AND C.SERIE = :SERIE",
+       // Invoice numbers are the issuer's: another supplier's file may carry the same number and
+       // series, so an order with an import takes the boxes of its import's manifest only.
+       "   AND (IP.ID_IMPORTACAO_PRODUTO IS NULL OR C.SEQUENCIAL_ROMANEIO = IP.SEQUENCIAL_ROMANEIO)",
        " ORDER BY P.CODIGO_PRODUTO, C.NUMERO_CAIXA"});
 
   Q_DestinoRecepcao = NovaConsulta(
@@ -1479,14 +1483,18 @@ std::string TF_OrdemRecebimentoDetalhe::SituacaoEncerramento(const Variant& idRe
   return q->IsEmpty() ? "E" : "D";
 }
 
-void TF_OrdemRecebimentoDetalhe::VerificaArquivoImportado(const Variant& entidade, const Variant& idRecepcao) {
+bool TF_OrdemRecebimentoDetalhe::ArquivoImportado(const Variant& idRecepcao) {
   auto q = Consulta(
       "SELECT NVL(IP.STATUS, 'P') STATUS\n"
       "  FROM ORVAN_VEN.RECEPCAO_PRODUTO RP\n"
       "  JOIN ORVAN_VEN.IMPORTACAO_PRODUTO IP ON IP.ID_IMPORTACAO_PRODUTO = RP.ID_IMPORTACAO_PRODUTO\n"
       " WHERE RP.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO",
       {{"ID_RECEPCAO_PRODUTO", idRecepcao}});
-  if (!q->IsEmpty() && q->FieldByName("STATUS")->AsString() == "I") return;
+  return !q->IsEmpty() && q->FieldByName("STATUS")->AsString() == "I";
+}
+
+void TF_OrdemRecebimentoDetalhe::VerificaArquivoImportado(const Variant& entidade, const Variant& idRecepcao) {
+  if (ArquivoImportado(idRecepcao)) return;
   Recusa("O fornecedor " + entidade.AsString() +
          " está configurado para Recepcionar Materiais/Produtos pela Etiqueta " +
          " do Fornecedor usando dados do arquivo, e o arquivo não foi importado! Para prosseguir, realize a "
@@ -1549,13 +1557,35 @@ void TF_OrdemRecebimentoDetalhe::ValidarConsistenciaEntradaCompra() {
   }
 }
 
+void TF_OrdemRecebimentoDetalhe::MostraOrdemAtual() {
+  if (EmEdicao(MainTable)) MainTable->Cancel();
+  MainTable->CancelUpdates();
+  AtualizaOrdemRecebimento();
+  const bool liberada = MainTable->FieldByName("LIBERADA_RECEPCAO")->AsInteger() != 0;
+  B_LiberarRecepcao->SetCaption(liberada ? kCaptionDesativar : kCaptionLiberar);
+  DBChk_Paletizar->SetEnabled(!liberada);
+  if (!Vazio(MainTable->FieldByName("CODIGO_ENTIDADE")->Value())) VerificaFormaRecepcaoFornecedor();
+  HabilitaEdicao(Editavel());
+  AtualizaCorSituacao();
+}
+
 namespace {
 
 // Posts the header (the validation runs), applies and commits its cached update; a failed
-// apply cancels the cached update, shows the server's message and is raised again.
-void GravaCabecalho(TQuery* cab) {
+// apply cancels the cached update, shows the server's message and is raised again. `confere`
+// runs first inside the transaction (it locks and checks the order).
+void GravaCabecalho(TQuery* cab, const std::function<void()>& confere) {
   TDatabase* db = cab->Database();
   if (!db->InTransaction()) db->StartTransaction();
+  try {
+    confere();
+  } catch (...) {
+    // Refused before anything was written: the action's own changes go, the header stays in edit.
+    if (db->InTransaction()) db->Rollback();
+    cab->Cancel();
+    cab->Edit();
+    throw;
+  }
   try {
     cab->Post();
     cab->ApplyUpdates();
@@ -1576,7 +1606,32 @@ void GravaCabecalho(TQuery* cab) {
 }  // namespace
 
 void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick(TComponent*) {
-  if (HeaderEmEdicao()) Grava();
+  const Variant id = MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value();
+  TDatabase* db = MainTable->Database();
+  // A refusal decided under the order's lock: nothing written, the screen shows the order as
+  // stored, and the message goes to the error dialog.
+  auto recusada = [&](const EOrdemAlterada& e) {
+    if (db->InTransaction()) db->Rollback();
+    MostraOrdemAtual();
+    throw Exception(e.Message());
+  };
+  if (HeaderEmEdicao()) {
+    // Saving writes the screen's row back whole, which the save itself refuses over another
+    // workstation's release or close; a stale screen is shown the order as it is first. The
+    // lock ends here: the save's checks may show messages.
+    try {
+      if (!db->InTransaction()) db->StartTransaction();
+      const TF_OrdemRecebimento::EstadoOrdem e = Lista()->TravaOrdem();
+      if (!Lista()->TelaAtual(e)) throw EOrdemAlterada(TF_OrdemRecebimento::MensagemOrdemAlterada(id, e.situacao));
+      db->Rollback();
+    } catch (const EOrdemAlterada& e) {
+      recusada(e);
+    } catch (...) {
+      if (db->InTransaction()) db->Rollback();
+      throw;
+    }
+    Grava();
+  }
   if (B_LiberarRecepcao->Caption() == kCaptionLiberar) {
     const Variant entidade = MainTable->FieldByName("CODIGO_ENTIDADE")->Value();
     if (Vazio(entidade) || entidade.AsFloat() == 0)
@@ -1587,8 +1642,8 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick(TComponent*) {
           "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar ao menos um item programado ou um item não "
           "programado.");
     if (MessageDlg("Confirma a Liberação para a Recepção?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-      if (VerificaFormaRecepcaoFornecedor() && formaRecepcaoFornecedor() == 0)
-        VerificaArquivoImportado(entidade, MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value());
+      const bool exigeArquivo = VerificaFormaRecepcaoFornecedor() && formaRecepcaoFornecedor() == 0;
+      if (exigeArquivo) VerificaArquivoImportado(entidade, id);
       ValidarConsistenciaEntradaCompra();
       if (MainTable->FieldByName("TIPO_RASTREABILIDADE")->AsString() == "P") {
         auto q = Consulta(
@@ -1610,7 +1665,20 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick(TComponent*) {
       MainTable->FieldByName("DATA_LIBERACAO_RECEPCAO")->SetAsDateTime(DataHoraServidor());
       MainTable->FieldByName("USUARIO_LIBERACAO_RECEPCAO")->SetAsString(UsuarioBanco());
       MainTable->FieldByName("LIBERADA_RECEPCAO")->SetAsInteger(1);
-      GravaCabecalho(MainTable);
+      struct SemArquivo {};
+      try {
+        GravaCabecalho(MainTable, [&] {
+          const TF_OrdemRecebimento::EstadoOrdem e = Lista()->TravaOrdem();
+          if (e.liberada || e.encerrada || !Lista()->TelaAtual(e))
+            throw EOrdemAlterada(TF_OrdemRecebimento::MensagemOrdemAlterada(id, e.situacao));
+          // Again on what is stored now: the file's import may have been undone meanwhile.
+          if (exigeArquivo && !ArquivoImportado(id)) throw SemArquivo{};
+        });
+      } catch (const EOrdemAlterada& e) {
+        recusada(e);
+      } catch (const SemArquivo&) {
+        VerificaArquivoImportado(entidade, id);  // its message, shown with nothing locked
+      }
       B_LiberarRecepcao->SetCaption(kCaptionDesativar);
       DBChk_Paletizar->SetEnabled(false);
     }
@@ -1622,7 +1690,18 @@ void TF_OrdemRecebimentoDetalhe::B_LiberarRecepcaoClick(TComponent*) {
     MainTable->FieldByName("DATA_LIBERACAO_RECEPCAO")->Clear();
     MainTable->FieldByName("USUARIO_LIBERACAO_RECEPCAO")->Clear();
     MainTable->FieldByName("LIBERADA_RECEPCAO")->SetAsInteger(0);
-    GravaCabecalho(MainTable);
+    try {
+      GravaCabecalho(MainTable, [&] {
+        const TF_OrdemRecebimento::EstadoOrdem e = Lista()->TravaOrdem();
+        if (e.encerrada)
+          throw EOrdemAlterada(
+              "Atenção! Recepção encontra-se Encerrada, não é permitido Desativar Recepção. Por favor, verifique!");
+        if (!e.liberada || !Lista()->TelaAtual(e))
+          throw EOrdemAlterada(TF_OrdemRecebimento::MensagemOrdemAlterada(id, e.situacao));
+      });
+    } catch (const EOrdemAlterada& e) {
+      recusada(e);
+    }
     B_LiberarRecepcao->SetCaption(kCaptionLiberar);
     DBChk_Paletizar->SetEnabled(true);
   }
@@ -1688,27 +1767,52 @@ void TF_OrdemRecebimentoDetalhe::AtualizaOrdemRecebimento() {
   MainTable->EnableControls();
 }
 
-void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
-  const Variant id = MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value();
+void TF_OrdemRecebimentoDetalhe::AbreCaixasEsperadas(const Variant& importacao) {
   Q_Item_Recepcao->Close();
-  Q_Item_Recepcao->ParamByName("ID_RECEPCAO_PRODUTO").SetValue(id);
+  Q_Item_Recepcao->ParamByName("ID_RECEPCAO_PRODUTO").SetValue(MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value());
+  Q_Item_Recepcao->ParamByName("ID_IMPORTACAO_PRODUTO").SetValue(importacao);
   Q_Item_Recepcao->ParamByName("NUMERO_DOCUMENTO").SetValue(MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->Value());
   Q_Item_Recepcao->ParamByName("SERIE").SetValue(MainTable->FieldByName("SERIE")->Value());
   Q_Item_Recepcao->Open();
+}
+
+void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
+  const Variant id = MainTable->FieldByName("ID_RECEPCAO_PRODUTO")->Value();
+  AbreCaixasEsperadas(MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->Value());
   if (Q_Item_Recepcao->IsEmpty()) Recusa("Não foi importado um arquivo!", TMsgDlgType::mtWarning);
   TDatabase* db = MainTable->Database();
   const std::string tipo = MainTable->FieldByName("TIPO_RECEPCAO")->AsString();
+  const bool encerrar = B_EncerrarRecepcao->Caption() == kCaptionEncerrar;
+  Variant importacao;  // the order's import, as the screen or else the database holds it
   // Either direction writes the boxes and the header in one transaction; a failure rolls it all
   // back and leaves the button as it was.
   auto grava = [&](const std::function<void()>& corpo, const char* liberar, const char* antes, const char* depois) {
     if (!db->InTransaction()) db->StartTransaction();
     try {
+      // Decided on the order as stored, under its lock: another workstation may have closed it
+      // or undone its close since this screen read it.
+      const TF_OrdemRecebimento::EstadoOrdem estado = Lista()->TravaOrdem();
+      importacao = Vazio(MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->Value())
+                       ? estado.importacao
+                       : MainTable->FieldByName("ID_IMPORTACAO_PRODUTO")->Value();
+      AbreCaixasEsperadas(importacao);
+      bool recebida = SituacaoEncerramento(id) == "D";
+      for (Q_Item_Recepcao->First(); !Q_Item_Recepcao->Eof(); Q_Item_Recepcao->Next())
+        if (!Q_Item_Recepcao->FieldByName("ID_CAIXA_RECEBIDA")->IsNull()) recebida = true;
+      if ((encerrar ? estado.encerrada || recebida : !recebida) || !Lista()->TelaAtual(estado))
+        throw EOrdemAlterada(TF_OrdemRecebimento::MensagemOrdemAlterada(
+            id, estado.situacao + (recebida && !estado.encerrada ? " com caixas já recebidas" : "")));
+      if (Q_Item_Recepcao->IsEmpty()) throw Exception("Não foi importado um arquivo!");
       corpo();
       MainTable->Post();
       MainTable->ApplyUpdates();
       B_LiberarRecepcao->SetCaption(liberar);
       if (db->InTransaction()) db->Commit();
       MainTable->CommitUpdates();
+    } catch (const EOrdemAlterada& e) {
+      if (db->InTransaction()) db->Rollback();
+      MostraOrdemAtual();
+      throw Exception(e.Message());
     } catch (const std::exception& e) {
       if (db->InTransaction()) db->Rollback();
       if (EmEdicao(MainTable)) MainTable->Cancel();
@@ -1720,7 +1824,7 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
     B_EncerrarRecepcao->SetCaption(depois);
     AtualizaOrdemRecebimento();
   };
-  if (B_EncerrarRecepcao->Caption() == kCaptionEncerrar) {
+  if (encerrar) {
     if (MessageDlg("Confirma o Encerramento para da Recepção?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
       return;
     grava([&] {
@@ -1728,6 +1832,23 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
       const bool log = par->Active() && !par->IsEmpty() &&
                        par->FieldByName("ATIVA_CONTROLE_LOG_ETIQUETA")->AsInteger() == 1;
       const std::string estacao = NomeEstacao();
+      const Variant documento = MainTable->FieldByName("NUMERO_NOTA_ENTRADA")->Value();
+      if (!importacao.IsNull()) {
+        auto outro = Consulta(
+            "SELECT MIN(II.NUMERO_DOCUMENTO) NUMERO_DOCUMENTO\n"
+            "  FROM ORVAN_VEN.IMPORTACAO_PRODUTO_ITEM II\n"
+            "  JOIN ORVAN_VEN.IMPORTACAO_PRODUTO_ARQUIVO IA\n"
+            "    ON IA.ID_IMPORTACAO_PRODUTO_ARQUIVO = II.ID_IMPORTACAO_PRODUTO_ARQUIVO\n"
+            " WHERE IA.ID_IMPORTACAO_PRODUTO = :ID_IMPORTACAO_PRODUTO\n"
+            "   AND NVL(II.NUMERO_DOCUMENTO, 0) <> 0\n"
+            "   AND II.NUMERO_DOCUMENTO <> :NUMERO_DOCUMENTO",
+            {{"ID_IMPORTACAO_PRODUTO", importacao}, {"NUMERO_DOCUMENTO", documento}});
+        if (!outro->FieldByName("NUMERO_DOCUMENTO")->IsNull())
+          throw Exception("ATENÇÃO! O arquivo importado traz caixas da nota fiscal " +
+                          outro->FieldByName("NUMERO_DOCUMENTO")->AsString() +
+                          " e a Ordem de Recebimento é da nota fiscal " + documento.AsString() +
+                          ". Por favor, verifique!");
+      }
       Q_Item_Recepcao->First();
       while (!Q_Item_Recepcao->Eof()) {
         auto caixa = [this](const char* c) { return Q_Item_Recepcao->FieldByName(c)->Value(); };
@@ -1738,9 +1859,13 @@ void TF_OrdemRecebimentoDetalhe::B_EncerrarRecepcaoClick(TComponent*) {
         Q_DestinoRecepcao->ParamByName("DATA_RECEPCAO").SetValue(MainTable->FieldByName("DATA_RECEPCAO")->Value());
         Q_DestinoRecepcao->ParamByName("SEQUENCIAL_PRODUTO").SetValue(caixa("SEQUENCIAL_PRODUTO"));
         Q_DestinoRecepcao->Open();
-        const Variant destino = Q_DestinoRecepcao->IsEmpty()
-                                    ? Variant::Null()
-                                    : Q_DestinoRecepcao->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->Value();
+        // A received box without its destination is stock nobody can find.
+        if (Q_DestinoRecepcao->IsEmpty())
+          throw Exception("Não foi encontrado destino para o produto " + caixa("CODIGO_PRODUTO").AsString() + " - " +
+                          caixa("DESCRICAO_FATURAMENTO").AsString() + " na data de recepção " +
+                          FormatDateTime("dd/mm/yyyy", MainTable->FieldByName("DATA_RECEPCAO")->AsDateTime()) +
+                          ". Por favor, verifique os itens programados!");
+        const Variant destino = Q_DestinoRecepcao->FieldByName("ID_DESTINO_RECEPCAO_PRODUTO")->Value();
         auto texto = [](const Variant& v) { return v.IsNull() ? Variant::Null() : Variant(v.AsString()); };
         Executa(
             "INSERT INTO ORVAN_VEN.ITEM_RECEPCAO_PRODUTO\n"

@@ -237,6 +237,7 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   bool VerificaFormaRecepcaoFornecedor();
   void ValidarConsistenciaEntradaCompra();
   void VerificaArquivoImportado(const Variant& entidade, const Variant& idRecepcao);
+  bool ArquivoImportado(const Variant& idRecepcao);  // the order's import is in status 'I'
   std::string SituacaoEncerramento(const Variant& idRecepcao);
   void GravaLogLeituraEtiqueta(const std::string& chave, const std::string& codbar,
                                const std::string& processo, const std::string& terminal);
@@ -315,6 +316,11 @@ class TF_OrdemRecebimentoDetalhe : public TF_DetailGrid5 {
   TQuery* Devolucao() const;
   bool HeaderEmEdicao() const;
   void TravaFormaEntrada(bool travada);
+
+  // After a refusal: the screen shows the order as stored, with the buttons it offers now.
+  void MostraOrdemAtual();
+  // The expected boxes of the order's own import (its manifest), for the document and series.
+  void AbreCaixasEsperadas(const Variant& importacao);
 
   double FformaRecepcaoFornecedor = -1;
   bool logoCarregado_ = false;

@@ -167,7 +167,7 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::geraConsistenciaItemRecepcao() {
              *fCnpj = campo("CNPJ_FORNECEDOR"), *fPallet = campo("ID_PALLET"), *fTaraPallet = campo("TARA_PALLET"),
              *fTaraRack = campo("TARA_RACK"), *fTaraStrech = campo("TARA_STRECH"),
              *fTaraCantoneira = campo("TARA_CANTONEIRA"), *fSif = campo("CODIGO_SIF"),
-             *fItem = campo("ID_IMPORTACAO_PRODUTO_ITEM");
+             *fItem = campo("ID_IMPORTACAO_PRODUTO_ITEM"), *fDocumento = campo("NUMERO_DOCUMENTO");
       TParam *pId = param("ID_CONSISTENCIA_ITEM_RECEPCAO"), *pCaixa = param("NUMERO_CAIXA"),
              *pProducao = param("DATA_PRODUCAO"), *pImpressa = param("DATA_IMPRESSA"),
              *pProduto = param("SEQUENCIAL_PRODUTO"), *pPeso = param("PESO"), *pQuantidade = param("QUANTIDADE"),
@@ -206,6 +206,12 @@ void TF_OrdemRecebimentoImportarProdutoDetalhe::geraConsistenciaItemRecepcao() {
       try {
         i->First();
         while (!i->Eof()) {
+          // The boxes are stamped with the order's invoice: a file of another invoice (the same
+          // supplier's next one, say) is not this order's.
+          if (!fDocumento->IsNull() && fDocumento->AsFloat() != 0 && fDocumento->AsFloat() != documento.AsFloat())
+            throw Exception("ATENÇÃO! O arquivo traz caixas da nota fiscal " + fDocumento->AsString() +
+                            " e a Ordem de Recebimento é da nota fiscal " + documento.AsString() +
+                            ". Por favor verifique.");
           const Variant id = Numero(ProximaSequencia("ORVAN_VEN.SQ_CONSISTENCIA_ITEM_RECEPCAO"));
           const Variant produto = Variant(fProduto->AsFloat());
           const Variant producao = Variant::FromDateTime(fProducao->AsDateTime());

@@ -112,3 +112,15 @@ INSERT INTO ORVAN_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_
                                         ORIGEM, TIPO_RASTREABILIDADE, CHAVE_ACESSO_NFE)
 VALUES (500, 1, 500, '1', TRUNC(SYSDATE), 'C', 'L', 'NFE', 1, 7001, 500, 500, 'M', 'P',
         '52261244555666000170550010000070011000070019');
+
+-- 9. What the order expects and where it goes: a destination of received goods (TIPO_ESTOQUE
+--    'C' a chamber, ATIVO 1) and the order's programmed item for the product, received by the
+--    reader ('L', as the supplier's file is) into that destination. Closing the order from the
+--    file gives each box its product's destination for the order's reception date (the item's
+--    own DATA_RECEPCAO when set), and refuses the close when there is none.
+INSERT INTO ORVAN_VEN.DESTINO_RECEPCAO_PRODUTO (ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_DESTINO, DESCRICAO,
+                                                CODIGO_EMPRESA, TIPO_ESTOQUE, ATUALIZA_ESTOQUE, ATIVO)
+VALUES (500, 10, 'Estoque Resfriados', 1, 'C', 1, 1);
+INSERT INTO ORVAN_VEN.RECEPCAO_ITEM_PROGRAMADO (ID_RECEPCAO_ITEM_PROGRAMADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,
+                                                CODIGO_ALMOXARIFADO, ID_DESTINO_RECEPCAO_PRODUTO, FORMA_ENTRADA)
+VALUES (500, 500, 500, 1, 500, 'L');

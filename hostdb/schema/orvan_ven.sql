@@ -563,7 +563,8 @@ CREATE TABLE ORVAN_VEN.TEMP_CERTIFICADO_AVULSA (
   CONSTRAINT PK_TEMP_CERTIFICADO_AVULSA PRIMARY KEY (SEQUENCIA)
 );
 
--- A received box takes up the expected box of its order's document with the same box number,
+-- A received box takes up the expected box of its order's document with the same box number
+-- (of its order's import when it has one: another supplier's invoice may bear the same number),
 -- and gives it back when the box is removed (undoing a close), so the box can be received again.
 -- A received box comes into stock as an entry lot of its own (a lot the host already holds for
 -- the box is kept).
@@ -588,7 +589,12 @@ BEGIN
      AND NUMERO_DOCUMENTO IN (SELECT R.NUMERO_NOTA_ENTRADA FROM ORVAN_VEN.RECEPCAO_PRODUTO R
                                WHERE R.ID_RECEPCAO_PRODUTO = :NEW.ID_RECEPCAO_PRODUTO)
      AND SERIE IN (SELECT R.SERIE FROM ORVAN_VEN.RECEPCAO_PRODUTO R
-                    WHERE R.ID_RECEPCAO_PRODUTO = :NEW.ID_RECEPCAO_PRODUTO);
+                    WHERE R.ID_RECEPCAO_PRODUTO = :NEW.ID_RECEPCAO_PRODUTO)
+     AND NVL(SEQUENCIAL_ROMANEIO, -1) =
+         NVL((SELECT IP.SEQUENCIAL_ROMANEIO
+                FROM ORVAN_VEN.RECEPCAO_PRODUTO R, ORVAN_VEN.IMPORTACAO_PRODUTO IP
+               WHERE R.ID_RECEPCAO_PRODUTO = :NEW.ID_RECEPCAO_PRODUTO
+                 AND IP.ID_IMPORTACAO_PRODUTO = R.ID_IMPORTACAO_PRODUTO), NVL(SEQUENCIAL_ROMANEIO, -1));
 END;
 /
 

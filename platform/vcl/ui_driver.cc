@@ -16,6 +16,11 @@ TComponent* FindDeep(const TComponent& owner, const std::string& name) {
   return nullptr;
 }
 
+void MemoTexts(const TComponent& c, std::string& out) {
+  if (auto* m = dynamic_cast<const TCustomMemo*>(&c)) out += (out.empty() ? "" : "\n") + m->Text();
+  for (int i = 0; i < c.ComponentCount(); ++i) MemoTexts(*c.Components(i), out);
+}
+
 std::string Describe(const TComponent& c) {
   return "'" + c.Name() + "' (" + c.ClassName() + ")";
 }
@@ -57,6 +62,8 @@ void TUiDriver::RunModal(TForm& form) {
     modalLog_[index].Handled = true;
     TModalHandler h = it->second;  // a handler may replace handlers while it runs
     h(form);
+  } else {
+    MemoTexts(form, modalLog_[index].Text);
   }
   modalLog_[index].Result = form.Visible() ? mrCancel : form.ModalResult();
 }

@@ -49,6 +49,7 @@ class TUiDriver : public IModalDriver {
     std::string FormClass;
     bool Handled = false;
     TModalResult Result = mrNone;
+    std::string Text;  // an unhandled form's memo texts, for the report of who failed to drive it
   };
   const std::vector<TModalRecord>& ModalLog() const { return modalLog_; }
   // Forgets the modal shows logged so far (a long-running host keeps only what it still reads).

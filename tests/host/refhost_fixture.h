@@ -174,6 +174,31 @@ class RefhostTest : public ::testing::Test {
     return s.out + s.err;
   }
 
+  // refhost started in the background (a workstation of its own); its output goes to NAME.out
+  // and NAME.err in the test's folder.
+  struct Processo {
+    pid_t pid = -1;
+    fs::path saida;
+  };
+  Processo Lanca(const std::string& nome, const std::string& args) {
+    Processo p;
+    p.saida = dir_ / nome;
+    p.pid = fork();
+    if (p.pid == 0) {
+      const std::string cmd = "exec '" REFHOST_PATH "' " + args + " >'" + p.saida.string() + ".out' 2>'" +
+                              p.saida.string() + ".err'";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return p;
+  }
+  // Its exit code.
+  static int Espera(const Processo& p) {
+    int st = 0;
+    waitpid(p.pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+
   // `refhost run` of the script on the database.
   Saida Roteiro(const std::string& banco, const std::string& roteiro) {
     const fs::path arquivo = dir_ / ("roteiro-" + std::to_string(++consultas_) + ".script");

@@ -30,28 +30,6 @@ class Estacoes : public RefhostTest {
     if (!NoServidor()) GTEST_SKIP() << "a plant's server: PostgreSQL only";
   }
 
-  // refhost started in the background; its output goes to files of the test's folder.
-  struct Processo {
-    pid_t pid = -1;
-    fs::path saida;
-  };
-  Processo Lanca(const std::string& nome, const std::string& args) {
-    Processo p;
-    p.saida = dir_ / nome;
-    p.pid = fork();
-    if (p.pid == 0) {
-      const std::string cmd = "exec '" REFHOST_PATH "' " + args + " >'" + p.saida.string() + ".out' 2>'" +
-                              p.saida.string() + ".err'";
-      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return p;
-  }
-  static int Espera(const Processo& p) {
-    int st = 0;
-    waitpid(p.pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
   // refhost runs started at once (name, arguments), each expected to succeed; their wall time.
   double Juntos(const std::vector<std::pair<std::string, std::string>>& comandos) {
     const auto comeco = Relogio::now();

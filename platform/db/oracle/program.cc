@@ -67,7 +67,8 @@ std::string Translator::BindingRef(const std::string& name, Binding b) {
 }
 
 TranslatedStatement Translator::TakeStatement(std::string sql) {
-  TranslatedStatement st{std::move(sql), std::move(params_), {}, std::move(resultKinds_)};
+  TranslatedStatement st{std::move(sql), std::move(params_), {}, std::move(resultKinds_), locks_};
+  locks_ = false;
   if (!rules_.empty()) {
     st.rules.resize(st.params.size());
     for (size_t i = 0; i < st.params.size(); ++i) {

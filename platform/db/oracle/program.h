@@ -66,6 +66,9 @@ struct TranslatedStatement {
   // Kinds of the result columns as the host database types them (empty when unknown), so a
   // date expression is a date column even when no row comes back.
   std::vector<ColumnType::Kind> resultKinds = {};
+  // SELECT ... FOR UPDATE whose clause the engine's text dropped: on the embedded engine it
+  // takes the write lock, as a row lock would keep another session's decision out.
+  bool locks = false;
 };
 
 // What the engine needs in order to run translated statements. Implemented by the engine.

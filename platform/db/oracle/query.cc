@@ -367,11 +367,13 @@ void Translator::Structural(Nodes& l) {
     } else if (u == "FOR") {
       size_t j = NextSig(l, i + 1);
       if (j < l.size() && IsWord(l[j], "UPDATE")) {
-        // The embedded engine locks the whole database; on a server, a plant's sessions lock
-        // rows as they write them, and Oracle's NOWAIT or wait choices are not its own.
+        // A server locks the rows read; the embedded engine locks the whole database, so the
+        // statement takes the write lock before it reads (see `locks`). Oracle's NOWAIT, WAIT
+        // and OF choices are not the engines' own: every wait is the session's bounded one.
+        locks_ = true;
         size_t e = i;
         while (e < l.size() && !l[e].IsOp(";")) ++e;
-        l.erase(l.begin() + i, l.begin() + e);
+        l.erase(l.begin() + (rowLocks_ ? j + 1 : i), l.begin() + e);
         break;
       }
     }

@@ -94,6 +94,9 @@ class Translator {
   std::map<std::string, ValueRule> rules_;   // by upper parameter name
   std::set<std::string> ruleConflicts_;      // parameters given two different rules
   std::vector<ColumnType::Kind> resultKinds_;
+  bool locks_ = false;  // the text had FOR UPDATE
+  // The engine locks rows (a server keeps FOR UPDATE); the embedded one locks the whole file.
+  bool rowLocks_ = false;
   const Scope* scope_ = nullptr;
   bool createTable_ = false;
   bool createIndex_ = false;

@@ -121,7 +121,9 @@ class PgTranslator final : public oracle::detail::Translator {
  public:
   PgTranslator(const std::string& sql, const oracle::RoutineLookup& isRoutine, const oracle::RoutineLookup& isSessionTable,
                const oracle::ColumnLookup* columns)
-      : Translator(sql, isRoutine, columns), isSessionTable_(isSessionTable) {}
+      : Translator(sql, isRoutine, columns), isSessionTable_(isSessionTable) {
+    rowLocks_ = true;
+  }
 
   std::shared_ptr<const oracle::Program> TranslateText() override;
   std::string Emit(Nodes l) override;

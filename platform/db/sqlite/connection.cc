@@ -973,6 +973,7 @@ class SqliteConnection final : public Connection {
     s->slots.clear();
     for (const auto& r : s->rules) s->slots.emplace_back(&r);
     s->kinds = st.resultKinds;
+    if (st.locks) s->readonly = false;  // runs as a write: the transaction takes the lock first
     return s;
   }
 
@@ -1883,7 +1884,7 @@ std::unique_ptr<Cursor> SqliteConnection::Open(const std::string& sql, const std
     // Queries stream; writes, blocks and statements that draw from sequences run at once.
     if (!ct.program->IsBlock() && ct.sequences.empty()) {
       StmtPtr stmt = Statement(ct, sql);
-      if (sqlite3_stmt_readonly(stmt->st)) {
+      if (stmt->readonly) {
         Stmt& s = *stmt;
         auto cursor = std::make_unique<SqliteCursor>(*this, std::move(stmt));
         cursor->Start([&](int idx, const std::string& name) { return BindNamed(s, idx, name, params, sql); });

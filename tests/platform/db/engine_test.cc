@@ -481,6 +481,43 @@ TEST(EngineFileTest, ASecondWriterWaitsInsteadOfFailing) {
   EXPECT_EQ(a->Execute("SELECT COUNT(*) FROM ORVAN.T").rows[0][0].AsInteger(), 2);
 }
 
+// SELECT ... FOR UPDATE inside a transaction takes the write lock before it reads (the embedded
+// engine locks the whole file where a server locks the rows): what it read stays so until the
+// transaction ends, another session's write waiting meanwhile.
+TEST(EngineFileTest, SelectForUpdateTakesTheWriteLock) {
+  TempDbFile file;
+  {
+    auto setup = db::OpenSqlite(file.path);
+    setup->Execute("CREATE TABLE ORVAN.T (ID INTEGER)");
+    setup->Execute("INSERT INTO ORVAN.T (ID) VALUES (1)");
+  }
+  db::sqlite::Options quick;
+  quick.busyTimeoutMs = 200;
+  auto other = db::sqlite::Open(file.path, quick);
+  auto a = db::OpenSqlite(file.path);
+  for (const char* how : {"query", "statement"}) {
+    SCOPED_TRACE(how);
+    a->StartTransaction();
+    const char* sql = "SELECT ID FROM ORVAN.T WHERE ID = 1 FOR UPDATE";
+    if (std::string(how) == "query") {
+      auto cursor = a->Open(sql);
+      std::vector<Variant> row;
+      EXPECT_TRUE(cursor->Fetch(row));
+    } else {
+      EXPECT_EQ(a->Execute(sql).rows.size(), 1u);
+    }
+    try {
+      other->Execute("UPDATE ORVAN.T SET ID = 2");
+      FAIL() << "wrote over a row another session read for update";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("ORA-30006"), std::string::npos) << e.what();
+    }
+    a->Rollback();
+  }
+  other->Execute("UPDATE ORVAN.T SET ID = 2");
+  EXPECT_EQ(a->Execute("SELECT ID FROM ORVAN.T").rows[0][0].AsInteger(), 2);
+}
+
 // A database file removed, or replaced by another, under an open session: its commit refuses
 // (its work would go to a file nobody opens again) and rolls back.
 TEST(EngineFileTest, ACommitRefusesWhenTheFileWasRemovedOrReplaced) {
