@@ -539,6 +539,80 @@ CREATE FUNCTION oracle_compat.last_day(d timestamp) RETURNS timestamp(0) LANGUAG
 $$ SELECT pg_catalog.date_trunc('month', d) OPERATOR(pg_catalog.+) interval '1 month' OPERATOR(pg_catalog.-) interval '1 day'
           OPERATOR(pg_catalog.+) (d OPERATOR(pg_catalog.-) pg_catalog.date_trunc('day', d)) $$;
 
+-- MONTHS_BETWEEN(a, b): whole months when both fall on the same day of the month or both on
+-- their months' last days; otherwise the rest counts in 31-day months, time of day included.
+CREATE FUNCTION oracle_compat.months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT CASE WHEN da OPERATOR(pg_catalog.=) db OR (a::date OPERATOR(pg_catalog.=) oracle_compat.last_day(a)::date
+                                                  AND b::date OPERATOR(pg_catalog.=) oracle_compat.last_day(b)::date)
+            THEN m
+            ELSE m OPERATOR(pg_catalog.+) pg_catalog.trim_scale(pg_catalog.numeric_div(
+                   (da OPERATOR(pg_catalog.-) db) OPERATOR(pg_catalog.*) 86400 OPERATOR(pg_catalog.+)
+                   (pg_catalog.date_part('epoch', a::time)::numeric OPERATOR(pg_catalog.-) pg_catalog.date_part('epoch', b::time)::numeric),
+                   2678400)) END
+  FROM (SELECT pg_catalog.date_part('day', a)::numeric AS da, pg_catalog.date_part('day', b)::numeric AS db,
+               ((pg_catalog.date_part('year', a) OPERATOR(pg_catalog.-) pg_catalog.date_part('year', b)) OPERATOR(pg_catalog.*) 12
+                OPERATOR(pg_catalog.+) pg_catalog.date_part('month', a) OPERATOR(pg_catalog.-) pg_catalog.date_part('month', b))::numeric AS m) x $$;
+
+-- The session's character set is WE8MSWIN1252: codes 0x80..0x9F are Windows' characters (the
+-- five it leaves unassigned keep their C1 control characters).
+CREATE FUNCTION oracle_compat.cp1252_char(b integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$
+SELECT pg_catalog.chr(CASE WHEN b OPERATOR(pg_catalog.>=) 128 AND b OPERATOR(pg_catalog.<) 160
+                           THEN (ARRAY[8364,129,8218,402,8222,8230,8224,8225,710,8240,352,8249,338,141,381,143,144,8216,
+                                       8217,8220,8221,8226,8211,8212,732,8482,353,8250,339,157,382,376])[b OPERATOR(pg_catalog.-) 127]
+                           ELSE b END) $$;
+-- CHR(n): the character of code n in the session's character set. Above 255, n is taken as the
+-- bytes of a UTF-8 character, as texts written for a UTF-8 database use it (CHR(50089) is "é");
+-- bytes that are no UTF-8 character are each a character of the session's set.
+CREATE FUNCTION oracle_compat.chr(n numeric) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  v bigint;
+  bytes bytea := ''::bytea;
+  b integer;
+  r text := '';
+BEGIN
+  IF n OPERATOR(pg_catalog.<) 0 OR n OPERATOR(pg_catalog.>) 4294967295 THEN
+    RAISE EXCEPTION 'ORA-01426: numeric overflow' USING ERRCODE = '22003';
+  END IF;
+  v := pg_catalog.trunc(n)::bigint;
+  IF v OPERATOR(pg_catalog.<=) 255 THEN RETURN oracle_compat.cp1252_char(v::integer); END IF;
+  FOR k IN REVERSE 3..0 LOOP
+    b := ((v OPERATOR(pg_catalog.>>) (8 OPERATOR(pg_catalog.*) k)) OPERATOR(pg_catalog.&) 255)::integer;
+    IF b OPERATOR(pg_catalog.<>) 0 OR pg_catalog.length(bytes) OPERATOR(pg_catalog.>) 0 THEN
+      bytes := bytes OPERATOR(pg_catalog.||) pg_catalog.set_byte('\x00'::bytea, 0, b);
+    END IF;
+  END LOOP;
+  BEGIN
+    r := pg_catalog.convert_from(bytes, 'UTF8');
+    IF pg_catalog.length(r) OPERATOR(pg_catalog.=) 1 THEN RETURN r; END IF;
+  EXCEPTION WHEN OTHERS THEN
+    NULL;
+  END;
+  r := '';
+  FOR k IN 0..pg_catalog.length(bytes) OPERATOR(pg_catalog.-) 1 LOOP
+    r := r OPERATOR(pg_catalog.||) oracle_compat.cp1252_char(pg_catalog.get_byte(bytes, k));
+  END LOOP;
+  RETURN r;
+END $$;
+-- ASCII(s): the code of the first character in the session's character set (the inverse of CHR).
+CREATE FUNCTION oracle_compat.ascii(t text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE STRICT AS $$
+DECLARE
+  c text := pg_catalog.left(t, 1);
+  u integer := pg_catalog.ascii(c);
+  k integer;
+  bytes bytea;
+  r numeric := 0;
+BEGIN
+  IF u OPERATOR(pg_catalog.<) 128 OR (u OPERATOR(pg_catalog.>=) 160 AND u OPERATOR(pg_catalog.<=) 255) THEN RETURN u; END IF;
+  FOR k IN 128..159 LOOP
+    IF oracle_compat.cp1252_char(k) OPERATOR(pg_catalog.=) c THEN RETURN k; END IF;
+  END LOOP;
+  bytes := pg_catalog.convert_to(c, 'UTF8');
+  FOR k IN 0..pg_catalog.length(bytes) OPERATOR(pg_catalog.-) 1 LOOP
+    r := r OPERATOR(pg_catalog.*) 256 OPERATOR(pg_catalog.+) pg_catalog.get_byte(bytes, k);
+  END LOOP;
+  RETURN r;
+END $$;
+
 -- Text functions: Oracle counts from the end for a negative start and reads 0 as 1; any empty
 -- result is NULL.
 CREATE FUNCTION oracle_compat.substr(s text, start integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$

@@ -313,8 +313,9 @@ const char* Field(const PGresult* r, int code) {
   return f ? f : "";
 }
 
-// The server's error as the host database's.
-std::string HostError(const PGresult* r, const std::string& fallback) {
+// The server's error as the host database's. `update`: the statement is an UPDATE (the server
+// words a NULL written into a NOT NULL column alike for both).
+std::string HostError(const PGresult* r, const std::string& fallback, bool update = false) {
   const std::string state = r ? Field(r, PG_DIAG_SQLSTATE) : "";
   std::string primary = r ? Field(r, PG_DIAG_MESSAGE_PRIMARY) : "";
   if (primary.empty()) {
@@ -334,7 +335,7 @@ std::string HostError(const PGresult* r, const std::string& fallback) {
                                                                             : oracle::Violation::ParentKey,
                                    Upper(schema), Upper(constraint));
   } else if (state == "23502") {
-    ora = oracle::ViolationMessage(oracle::Violation::NotNull, Upper(schema), Upper(table), Upper(column));
+    ora = oracle::ViolationMessage(oracle::Violation::NotNull, Upper(schema), Upper(table), Upper(column), update);
   } else if (state == "23514") {
     ora = oracle::ViolationMessage(oracle::Violation::Check, Upper(schema), Upper(constraint));
   } else if (state == "22001") {
@@ -1106,7 +1107,7 @@ class PgConnection final : public Connection {
   void Quiesce();
 
   [[noreturn]] void Fail(PGresult* r, const std::string& original) {
-    std::string msg = HostError(r, PQerrorMessage(pg_));
+    std::string msg = HostError(r, PQerrorMessage(pg_), Head(original) == "UPDATE");
     PQclear(r);
     AfterError();
     throw EDatabaseError(msg + "\n" + MaskSecrets(original));

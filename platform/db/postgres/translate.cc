@@ -515,16 +515,25 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
     return "COALESCE(" + Emit(args) + ")";
   }
   if (u == "GREATEST" || u == "LEAST") {
-    // The others take the first's type, as in NVL.
+    // The others take the first's type, as in NVL; any NULL makes the answer NULL, where
+    // PostgreSQL's GREATEST and LEAST would skip it.
     auto a = SplitArgs(args);
-    if (a.size() > 1 && !IsStringLiteral(a[0])) {
-      const std::string first = Emit(a[0]);
-      std::string out = spelled + "(" + first;
-      for (size_t k = 1; k < a.size(); ++k)
-        out += ", " + (IsStringLiteral(a[k]) ? "oracle_compat.like_type(" + first + ", " + Emit(a[k]) + ")" : Emit(a[k]));
-      return out + ")";
+    if (!a.empty()) {
+      std::vector<std::string> values;
+      for (size_t k = 0; k < a.size(); ++k) {
+        const bool convert = k > 0 && IsStringLiteral(a[k]) && !IsStringLiteral(a[0]);
+        values.push_back(convert ? "oracle_compat.like_type(" + values[0] + ", " + Emit(a[k]) + ")" : Emit(a[k]));
+      }
+      std::string anyNull, list;
+      for (size_t k = 0; k < values.size(); ++k) {
+        anyNull += (k ? " OR (" : "(") + values[k] + ") IS NULL";
+        list += (k ? ", " : "") + values[k];
+      }
+      return "(CASE WHEN " + anyNull + " THEN NULL ELSE " + spelled + "(" + list + ") END)";
     }
   }
+  // CHR takes any number (a NUMBER column too) through the session's character set.
+  if (u == "CHR") return "oracle_compat.chr((" + Emit(args) + ")::numeric)";
   if (u == "NVL2") {
     auto a = SplitArgs(args);
     if (a.size() != 3) Fail("NVL2 without three arguments");
