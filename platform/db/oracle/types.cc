@@ -208,7 +208,10 @@ void Translator::ApplyTypes(Nodes& top) {
     return nullptr;
   };
 
-  // The kind an expression l[b, e) has as the host database types it.
+  // The kind an expression l[b, e) has as the host database types it. `guessed` is set when the
+  // kind was taken from a value of unknown type (X - Y may be a date or a number), so that no
+  // error is raised on a guess.
+  bool guessed = false;
   std::function<Kind(const BlockScope&, const Nodes&, size_t, size_t)> infer =
       [&](const BlockScope& scope, const Nodes& l, size_t b, size_t e) -> Kind {
     size_t f = NextSig(l, b);
@@ -221,7 +224,7 @@ void Translator::ApplyTypes(Nodes& top) {
     if (n.kind == T::Number) {
       k = ColumnType::Number;
     } else if (n.kind == T::String) {
-      k = ColumnType::Text;
+      k = n.text == "''" ? ColumnType::Other : ColumnType::Text;  // '' is NULL
     } else if (n.kind == T::Group) {
       if (IsQueryBlock(n.kids)) return ColumnType::Other;
       k = infer(scope, n.kids, 0, n.kids.size());
@@ -249,7 +252,10 @@ void Translator::ApplyTypes(Nodes& top) {
         if (u == "NVL" || u == "COALESCE" || u == "GREATEST" || u == "LEAST" || u == "MAX" || u == "MIN") {
           k = arg(0);
           for (size_t a = 1; k == ColumnType::Other && a < parts.size() && u != "NVL"; ++a) k = arg(a);
-          if (k == ColumnType::Other && u == "NVL") k = arg(1);
+          if (k == ColumnType::Other && u == "NVL") {
+            k = arg(1);
+            guessed = true;
+          }
         } else if (u == "NVL2") {
           k = arg(1);
         } else if (u == "DECODE") {
@@ -257,7 +263,9 @@ void Translator::ApplyTypes(Nodes& top) {
         } else if (u == "TO_DATE" || u == "ADD_MONTHS" || u == "LAST_DAY" || u == "NEXT_DAY") {
           k = ColumnType::Date;
         } else if (u == "TRUNC" || u == "ROUND") {
-          k = arg(0) == ColumnType::Date ? ColumnType::Date : ColumnType::Number;
+          const Kind a0 = arg(0);
+          k = a0 == ColumnType::Date ? ColumnType::Date : ColumnType::Number;
+          if (a0 == ColumnType::Other) guessed = true;
         } else if (u == "TO_NUMBER" || u == "COUNT" || u == "SUM" || u == "AVG" || u == "LENGTH" || u == "INSTR" ||
                    u == "ABS" || u == "MOD" || u == "SIGN" || u == "FLOOR" || u == "CEIL" || u == "MONTHS_BETWEEN" ||
                    u == "ASCII") {
@@ -278,9 +286,14 @@ void Translator::ApplyTypes(Nodes& top) {
     if (op < e && l[op].kind == T::Op) {
       if (l[op].text == "||") return ColumnType::Text;
       if (k == ColumnType::Date && (l[op].text == "+" || l[op].text == "-")) {
-        return infer(scope, l, op + 1, e) == ColumnType::Date ? ColumnType::Number : ColumnType::Date;
+        const Kind rest = infer(scope, l, op + 1, e);
+        if (rest == ColumnType::Other && l[op].text == "-") guessed = true;
+        return rest == ColumnType::Date ? ColumnType::Number : ColumnType::Date;
       }
-      if (IsValueOp(l[op]) && k != ColumnType::Date) return ColumnType::Number;
+      if (IsValueOp(l[op]) && k != ColumnType::Date) {
+        if (k == ColumnType::Other && (l[op].text == "+" || l[op].text == "-")) guessed = true;
+        return ColumnType::Number;
+      }
     }
     return k;
   };
@@ -545,8 +558,87 @@ void Translator::ApplyTypes(Nodes& top) {
     }
     return true;
   };
+  auto mismatch = [&](Kind expected, Kind got) {
+    auto name = [](Kind k) {
+      return k == ColumnType::Date ? "DATE" : k == ColumnType::Number ? "NUMBER" : "CHAR";
+    };
+    throw EDatabaseError(std::string("ORA-00932: inconsistent datatypes: expected ") + name(expected) + " got " +
+                         name(got) + "\n" + sql_);
+  };
+  // The kind of the value l[b, e) when it is known for certain (Other for NULL or a guess).
+  auto sureKind = [&](const BlockScope& scope, const Nodes& l, size_t b, size_t e) {
+    guessed = false;
+    const Kind k = infer(scope, l, b, e);
+    return guessed ? ColumnType::Other : k;
+  };
+  // Values that must all have one kind (COALESCE's, CASE's answers): a DATE mixed with a
+  // number or a text is refused, nothing is converted.
+  auto sameKind = [&](const BlockScope& scope, const Nodes& l, const std::vector<std::pair<size_t, size_t>>& values) {
+    Kind first = ColumnType::Other;
+    for (auto [b, e] : values) {
+      const Kind k = sureKind(scope, l, b, e);
+      if (k == ColumnType::Other) continue;
+      if (first == ColumnType::Other) first = k;
+      else if (k != first && (k == ColumnType::Date || first == ColumnType::Date)) mismatch(first, k);
+    }
+  };
+  // NVL, NVL2 and DECODE answer one of their values as the type of the value that decides theirs
+  // (NVL's first, NVL2's second, DECODE's first result): a text or parameter among the others is
+  // read as that number or date under the session's NLS. COALESCE converts nothing.
+  auto answers = [&](const BlockScope& scope, const std::string& fn, Nodes& args) {
+    auto parts = SplitCommas(args, 0, args.size());
+    if (fn == "COALESCE") return sameKind(scope, args, parts);
+    size_t decides = 0;
+    std::vector<size_t> others;
+    if (fn == "NVL" && parts.size() == 2) {
+      others = {1};
+    } else if (fn == "NVL2" && parts.size() == 3) {
+      decides = 1;
+      others = {2};
+    } else if (fn == "DECODE" && parts.size() >= 3) {
+      decides = 2;
+      for (size_t r = 4; r < parts.size(); r += 2) others.push_back(r);
+      if (parts.size() % 2 == 0) others.push_back(parts.size() - 1);
+    } else {
+      return;
+    }
+    ColumnType type;
+    type.kind = sureKind(scope, args, parts[decides].first, parts[decides].second);
+    if (type.kind != ColumnType::Number && type.kind != ColumnType::Date) return;
+    for (size_t p = others.size(); p-- > 0;) {  // right to left: a wrap moves what follows it
+      const size_t one = Lone(args, parts[others[p]].first, parts[others[p]].second);
+      if (one >= parts[others[p]].second || args[one].text == "''") continue;
+      if (args[one].kind == T::Param) addRule(args[one].text, type, false);
+      else if (args[one].kind == T::String) wrap(args, one, one + 1, type, false);
+    }
+  };
+  // The answers of the CASE at l[at] (after THEN and ELSE, nested CASEs skipped).
+  auto caseAnswers = [](const Nodes& l, size_t at) {
+    std::vector<std::pair<size_t, size_t>> out;
+    int depth = 0;
+    size_t from = l.size();
+    for (size_t k = at + 1; k < l.size(); ++k) {
+      const bool open = IsWord(l[k], "CASE"), end = IsWord(l[k], "END");
+      if (depth == 0 && (IsWord(l[k], "WHEN") || IsWord(l[k], "ELSE") || end) && from < k) {
+        out.emplace_back(from, k);
+        from = l.size();
+      }
+      if (depth == 0 && (IsWord(l[k], "THEN") || IsWord(l[k], "ELSE"))) from = k + 1;
+      if (open) ++depth;
+      if (end && depth-- == 0) break;
+    }
+    return out;
+  };
   std::function<void(Nodes&, const BlockScope&)> compare = [&](Nodes& l, const BlockScope& scope) {
     for (size_t i = 0; i < l.size(); ++i) {
+      if (IsWord(l[i], "CASE")) sameKind(scope, l, caseAnswers(l, i));
+      if (l[i].kind == T::Ident && !(i + 1 < l.size() && l[i + 1].IsOp(".")) && !(i > 0 && l[i - 1].IsOp("."))) {
+        const size_t g = NextSig(l, i + 1);
+        const std::string u = UpperAscii(l[i].text);
+        if (g < l.size() && l[g].kind == T::Group &&
+            (u == "NVL" || u == "NVL2" || u == "DECODE" || u == "COALESCE"))
+          answers(scope, u, l[g].kids);
+      }
       if (l[i].kind == T::Group) {
         if (IsQueryBlock(l[i].kids)) {
           BlockScope inner;
@@ -608,12 +700,16 @@ void Translator::ApplyTypes(Nodes& top) {
         const ColumnType* col = nullptr;
         ColumnType inferred = {};
       } sides[2] = {{lb, i, Lone(l, lb, i), nullptr, {}}, {i + 1, re, Lone(l, i + 1, re), nullptr, {}}};
-      for (Side& s : sides) {
+      bool sure[2] = {true, true};
+      for (int k = 0; k < 2; ++k) {
+        Side& s = sides[k];
         size_t after = 0;
         const size_t f = NextSig(l, s.b);
         s.col = column(scope, l, f, after);
         if (s.col && NextSig(l, after) < s.e) s.col = nullptr;  // computed with
+        guessed = false;
         s.inferred.kind = s.col ? s.col->kind : infer(scope, l, s.b, s.e);
+        sure[k] = !guessed;
       }
       const Side& L = sides[0];
       const Side& R = sides[1];
@@ -623,13 +719,9 @@ void Translator::ApplyTypes(Nodes& top) {
       auto typeOf = [](const Side& s) -> const ColumnType& { return s.col ? *s.col : s.inferred; };
       auto isNumber = [&](const Side& s) { return s.inferred.kind == ColumnType::Number; };
       auto isDate = [&](const Side& s) { return s.inferred.kind == ColumnType::Date; };
-      // A DATE is never compared with a number.
-      for (int k = 0; k < 2; ++k) {
-        const Side& d = sides[k];
-        const Side& o = sides[1 - k];
-        if (isDate(d) && o.lone < o.e && l[o.lone].kind == T::Number)
-          throw EDatabaseError("ORA-00932: inconsistent datatypes: expected DATE got NUMBER\n" + sql_);
-      }
+      // A DATE is never compared with a number, whichever side either stands on.
+      if (sure[0] && sure[1] && ((isDate(L) && isNumber(R)) || (isNumber(L) && isDate(R))))
+        mismatch(L.inferred.kind, R.inferred.kind);
       if (loneLiteral(R) && (isNumber(L) || isDate(L))) {
         convert(l, R.lone, typeOf(L));
       } else if (loneLiteral(L) && (isNumber(R) || isDate(R))) {
