@@ -3,18 +3,57 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "hostdb/hostdb.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/datetime.h"
 #include "platform/db/postgres/connection.h"
 
 namespace refhost {
 namespace {
 
 std::unique_ptr<TUiDriver> g_driver;
+
+// With REFHOST_SQL_TRACE=FILE, each statement the session runs is appended to FILE with its
+// bound values and whether the session's transaction was open (the benchmarks replay it):
+//   S <in transaction 0|1> <values> <bytes>\n<text>\n   then per value
+//   P <name> <N|I|D|T|S|B> <bytes>\n<value>\n            (null, integer, number, date, text, bytes)
+void Rastreia(db::Connection& conn) {
+  const char* arquivo = std::getenv("REFHOST_SQL_TRACE");
+  if (!arquivo || !*arquivo) return;
+  auto out = std::make_shared<std::ofstream>(arquivo, std::ios::binary | std::ios::app);
+  if (!*out) throw Falha(std::string("cannot write ") + arquivo);
+  db::Connection* c = &conn;
+  conn.SetTraceHook([out, c](const std::string& sql, const std::vector<db::BoundParam>& params) {
+    *out << "S " << (c->InTransaction() ? 1 : 0) << ' ' << params.size() << ' ' << sql.size() << '\n' << sql << '\n';
+    for (const auto& p : params) {
+      const Variant& v = p.Value();
+      char tipo = 'S';
+      std::string dado;
+      switch (v.VarType()) {
+        case Variant::Type::Empty:
+        case Variant::Type::Null: tipo = 'N'; break;
+        case Variant::Type::Boolean: tipo = 'I', dado = v.AsBoolean() ? "1" : "0"; break;
+        case Variant::Type::Integer:
+        case Variant::Type::Int64: tipo = 'I', dado = std::to_string(v.AsInteger()); break;
+        case Variant::Type::Double: {
+          char buf[40];
+          std::snprintf(buf, sizeof buf, "%.17g", v.AsFloat());
+          tipo = 'D', dado = buf;
+          break;
+        }
+        case Variant::Type::DateTime: tipo = 'T', dado = DateTimeToIso(v.AsDateTime()); break;
+        case Variant::Type::Blob: tipo = 'B', dado = v.AsBlob(); break;
+        case Variant::Type::String: dado = v.AsBlob(); break;
+      }
+      *out << "P " << p.name << ' ' << tipo << ' ' << dado.size() << '\n' << dado << '\n';
+    }
+  });
+}
 
 }  // namespace
 
@@ -80,6 +119,7 @@ std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
       throw Falha(Exibivel(banco) + " holds no host database (create one with 'refhost init')");
     hostdb::RegisterPackages(*conn);
     hostdb::ApplyServerSettings(*conn);
+    Rastreia(*conn);
     return conn;
   }
   if (!fs::exists(banco)) throw Falha("database not found: " + banco);
@@ -103,6 +143,7 @@ std::shared_ptr<db::Connection> AbreBanco(const std::string& banco) {
     throw Falha(naoEBanco);
   }
   hostdb::ApplyServerSettings(*conn);
+  Rastreia(*conn);
   return conn;
 }
 

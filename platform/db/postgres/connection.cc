@@ -1266,11 +1266,12 @@ PgConnection::~PgConnection() {
 // Queries stream; writes, blocks and statements that draw from sequences run at once.
 std::unique_ptr<Cursor> PgConnection::Open(const std::string& sql, const std::vector<BoundParam>& params) {
   Quiesce();
-  if (trace_) trace_(MaskSecrets(sql), params);
   CachedText& ct = Lookup(sql);
   const std::string head = ct.program->IsBlock() ? "" : Head(ct.program->Statement().sql);
+  // Execute traces the statement itself: once per statement run.
   if ((head != "SELECT" && head != "WITH") || ct.program->Statement().sql.find("nextval(") != std::string::npos)
     return std::make_unique<BufferedCursor>(Execute(sql, params));
+  if (trace_) trace_(MaskSecrets(sql), params);
   if (!ct.prepared) ct.prepared = MakePrepared(ct.program->Statement());
   PreparedPtr prepared = ct.prepared;
   if (!prepared->described) PrepareOnServer(*prepared, sql);
