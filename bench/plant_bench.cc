@@ -364,6 +364,16 @@ class Motor {
     Medida m = Executa({kRefhost, "sql", alvo, (pasta_ / "dados.sql").string()}, pasta_ / "dados.out");
     if (m.codigo != 0) throw std::runtime_error("refhost sql: " + m.saida);
   }
+  // The planner's statistics of a base gathered, as a plant's database keeps them (rows just
+  // loaded in bulk would otherwise be planned for as the demo's few); copies keep them.
+  void Estatisticas(const std::string& alvo) {
+    if (Pg()) {
+      pg::Valor(alvo, "ANALYZE");
+      return;
+    }
+    Medida m = Executa({"sqlite3", alvo, "ANALYZE"}, pasta_ / "analyze.out");
+    if (m.codigo != 0) throw std::runtime_error("sqlite3: " + m.saida);
+  }
   // A fresh copy of a base, for one run.
   std::string Copia(const std::string& base) {
     if (Pg()) {
@@ -608,6 +618,7 @@ int main(int argc, char** argv) {
         }
         itens[i].base[e] = motores[e].Base("item" + std::to_string(i));
         motores[e].Sql(itens[i].base[e], dados[i]);
+        motores[e].Estatisticas(itens[i].base[e]);
       }
 
     std::printf("\n%s; best of %d; each item: its run minus the run that stops before it\n\n",
