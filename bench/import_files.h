@@ -49,7 +49,7 @@ inline std::vector<Formato> Formatos() {
   std::vector<Formato> f;
   f.emplace_back("fixed-width (Vestrano ERP)", 2, ".txt", false,
                [](long i, const std::string& p) {
-                 return Fixa(376, {{4, "001"}, {7, "000123456"}, {19, Num(i % 1000000, 6)}, {37, p},
+                 return Fixa(376, {{4, "001"}, {7, "000045821"}, {19, Num(i % 1000000, 6)}, {37, p},
                                    {53, "01032025"}, {61, "01062025"}, {85, "053500"}, {91, "000100"},
                                    {97, "001000"}, {150, "054600"}, {175, "002000"},
                                    {182, Num(7000000000L + i, 25)}, {329, "1234"},
@@ -64,7 +64,7 @@ inline std::vector<Formato> Formatos() {
                "10010");
   f.emplace_back("fixed-width 251 positions", 5, ".txt", false,
                [](long i, const std::string& p) {
-                 return Fixa(251, {{4, "002"}, {7, "654321"}, {34, p}, {50, "01032025"}, {58, "01062025"},
+                 return Fixa(251, {{4, "002"}, {7, "045821"}, {34, p}, {50, "01032025"}, {58, "01062025"},
                                    {82, "053500"}, {88, "000100"}, {94, "001000"}, {138, "002"},
                                    {179, Num(700000000000000L + i, 15)}});
                },
