@@ -29,6 +29,17 @@ endfunction()
 # same folder (platform/db -> platform_db) and with hostdb, whose schema most tests build on.
 # A test folder with a CMakeLists.txt of its own is added as a subdirectory instead.
 function(add_all_tests)
+  # One precompiled header for every test: a copy per test would take over 100 MB each.
+  file(WRITE "${CMAKE_BINARY_DIR}/test_pch.cc" "")
+  add_library(test_pch OBJECT "${CMAKE_BINARY_DIR}/test_pch.cc")
+  target_include_directories(test_pch PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_pch PRIVATE GTest::gmock GTest::gtest Threads::Threads)
+  target_compile_definitions(test_pch PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}" BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Compiled as the test executables are (-fPIE, not a library's -fPIC), or GCC won't use it.
+  set_target_properties(test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(test_pch PRIVATE -fPIE)
+  target_precompile_headers(test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
+                            <functional> <map>)
   file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cc")
   set(dirs "")
   foreach(f IN LISTS test_srcs)
@@ -56,8 +67,7 @@ function(add_all_tests)
     endif()
     target_link_libraries(${tname} PRIVATE ${libs} GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${tname} PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}" BINARY_DIR="${CMAKE_BINARY_DIR}")
-    target_precompile_headers(${tname} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
-                              <functional> <map>)
+    target_precompile_headers(${tname} REUSE_FROM test_pch)
     add_test(NAME ${tname} COMMAND ${tname} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${tname} PROPERTIES ENVIRONMENT "${TEST_PRINTERS_ENV}")
   endforeach()
