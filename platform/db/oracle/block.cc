@@ -50,21 +50,34 @@ bool SameUpper(const std::string& a, const std::string& upper) {
   return true;
 }
 
+Variant Resolve(const Sql& s, Env& env, const std::string& name) {
+  auto it = s.binds.find(name);
+  if (it == s.binds.end()) return env.outer(name);
+  const Binding& b = it->second;
+  if (b.kind == Binding::Var) return env.vars[b.name];
+  auto r = env.records.find(b.name);
+  if (r == env.records.end()) throw EDatabaseError("Record " + b.name + " is not open");
+  const auto& cols = *r->second.columns;
+  for (size_t k = 0; k < cols.size(); ++k) {
+    if (SameUpper(cols[k], b.column)) return (*r->second.row)[k];
+  }
+  throw EDatabaseError("Record " + b.name + " has no field " + b.column);
+}
+
 Executor::Rows RunSql(const Sql& s, Env& env) {
-  auto resolve = [&](const std::string& name) -> Variant {
-    auto it = s.binds.find(name);
-    if (it == s.binds.end()) return env.outer(name);
-    const Binding& b = it->second;
-    if (b.kind == Binding::Var) return env.vars[b.name];
-    auto r = env.records.find(b.name);
-    if (r == env.records.end()) throw EDatabaseError("Record " + b.name + " is not open");
-    const auto& cols = *r->second.columns;
-    for (size_t k = 0; k < cols.size(); ++k) {
-      if (SameUpper(cols[k], b.column)) return (*r->second.row)[k];
-    }
-    throw EDatabaseError("Record " + b.name + " has no field " + b.column);
-  };
+  auto resolve = [&](const std::string& name) -> Variant { return Resolve(s, env, name); };
   return env.handled ? env.ex.RunHandled(s.st, resolve) : env.ex.Run(s.st, resolve);
+}
+
+// A statement whose outcome nothing reads. Under a handler it is waited for: the handler takes
+// exactly its error, and nothing after it runs.
+void SendSql(const Sql& s, Env& env) {
+  if (env.handled) {
+    RunSql(s, env);
+    return;
+  }
+  auto resolve = [&](const std::string& name) -> Variant { return Resolve(s, env, name); };
+  env.ex.Send(s.st, resolve);
 }
 
 void Exec(const std::vector<Stmt>& list, Env& env);
@@ -72,7 +85,7 @@ void Exec(const std::vector<Stmt>& list, Env& env);
 void ExecOne(const Stmt& s, Env& env) {
   switch (s.kind) {
     case Stmt::Exec:
-      RunSql(s.sql, env);
+      SendSql(s.sql, env);
       break;
     case Stmt::Commit:
       env.ex.Commit();
@@ -120,6 +133,8 @@ void ExecOne(const Stmt& s, Env& env) {
         Exec(s.body, env);
         break;
       }
+      // A failure of a statement sent before is not this handler's to take.
+      env.ex.Wait();
       try {
         ++env.handled;
         Exec(s.body, env);
@@ -168,7 +183,7 @@ class BlockProgram final : public Program {
     static const TranslatedStatement kSave{"SAVEPOINT oracle_block", {}};
     static const TranslatedStatement kUndo{"ROLLBACK TO oracle_block", {}};
     static const TranslatedStatement kRelease{"RELEASE oracle_block", {}};
-    ex.Run(kSave, param);
+    ex.Send(kSave, param);
     try {
       Exec(body_, env);
     } catch (...) {
@@ -180,7 +195,7 @@ class BlockProgram final : public Program {
       }
       throw;
     }
-    ex.Run(kRelease, param);
+    ex.Send(kRelease, param);
   }
 
  private:

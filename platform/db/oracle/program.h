@@ -89,6 +89,15 @@ class Executor {
   virtual Rows RunHandled(const TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
     return Run(st, param);
   }
+  // A statement whose rows and count the block never reads: an engine may send it and go on
+  // without waiting. Its error is then raised by the next call here that waits for the server
+  // (Run, RunHandled, Wait, Commit, Rollback) or by the end of the block, and always before the
+  // error of any statement after it; the statements after a failed one take no effect.
+  virtual void Send(const TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
+    Run(st, param);
+  }
+  // The statements sent so far done: the error of the first that failed is raised here.
+  virtual void Wait() {}
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
 };

@@ -703,18 +703,24 @@ class PgConnection final : public Connection {
     }
     // A failed statement spoils the server's transaction: under a handler it runs under a
     // savepoint, so only its own work goes and the handler's statements run.
+    // The savepoint travels with the statement, its release with the next one.
     Rows RunHandled(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
-      c_.Simple("SAVEPOINT oracle_statement");
+      c_.SendText("SAVEPOINT oracle_statement");
       try {
         Rows rows = c_.RunInBlock(st, param);
-        c_.Simple("RELEASE SAVEPOINT oracle_statement");
+        c_.SendText("RELEASE SAVEPOINT oracle_statement");
         return rows;
       } catch (...) {
+        c_.SettleQuietly();
         if (PQtransactionStatus(c_.pg_) != PQTRANS_IDLE)
           c_.SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement");
         throw;
       }
     }
+    void Send(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
+      c_.SendInBlock(st, param);
+    }
+    void Wait() override { c_.Settle(); }
     void Commit() override { c_.EndInBlock(true); }
     void Rollback() override { c_.EndInBlock(false); }
 
@@ -722,7 +728,25 @@ class PgConnection final : public Connection {
     PgConnection& c_;
   };
 
-  oracle::Executor::Rows RunInBlock(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
+  // A block's statement whose outcome the block does not read: down the pipeline, its outcome
+  // read with the block's next read or at the block's end.
+  void SendInBlock(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
+    if (Preparable(st.sql)) {
+      PreparedPtr p = InBlock(st, param);
+      Send(*p, st.sql, [&](size_t i, Oid type) {
+        return ToWire(param(p->paramNames[i]), type, FieldType::Unknown, nls_, i < p->rules.size() ? &p->rules[i] : nullptr);
+      });
+      return;
+    }
+    if (!st.params.empty() || ChangesCatalog(st.sql)) {
+      RunInBlock(st, param);
+      return;
+    }
+    SendText(st.sql);
+  }
+
+  // The prepared statement of a block's statement.
+  PreparedPtr InBlock(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
     // The block's variables and record fields are typed by what they hold, as Oracle's are by
     // their declarations: a number is a number wherever it stands (the server would take an
     // untyped one in "V * 2" for an integer). One prepared statement per set of types.
@@ -746,6 +770,11 @@ class PgConnection final : public Connection {
       p = stmts_.Put(key, std::move(made), evicted);
       for (auto& e : evicted) Deallocate(*e);
     }
+    return p;
+  }
+
+  oracle::Executor::Rows RunInBlock(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) {
+    PreparedPtr p = InBlock(st, param);
     ResultSet rs;
     Run(*p, st.sql, [&](size_t i, Oid type) {
       return ToWire(param(p->paramNames[i]), type, FieldType::Unknown, nls_, i < p->rules.size() ? &p->rules[i] : nullptr);
@@ -761,6 +790,7 @@ class PgConnection final : public Connection {
   // COMMIT or ROLLBACK inside a block ends the session's transaction, as on the server; the
   // rest of the block (and an explicit transaction the caller holds) goes on in a new one.
   void EndInBlock(bool commit) {
+    Quiesce();
     if (PQtransactionStatus(pg_) != PQTRANS_IDLE) Simple(commit ? "COMMIT" : "ROLLBACK");
     if (inTx_ && tx_) {
       tx_->End(commit);
@@ -949,13 +979,38 @@ class PgConnection final : public Connection {
     types.resize(p.paramNames.size(), 0);
     bool given = !p.givenTypes.empty();
     const bool guard = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    PGresult* described = nullptr;
     for (;;) {
-      if (guard) Simple("SAVEPOINT oracle_prepare");
-      PGresult* r = PQprepare(pg_, p.name.c_str(), p.sql.c_str(), static_cast<int>(types.size()), types.data());
-      if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+      // The guard, the statement and its description travel together: one round trip.
+      EnterPipeline(original);
+      if (guard) SendText("SAVEPOINT oracle_prepare", false);
+      if (!PQsendPrepare(pg_, p.name.c_str(), p.sql.c_str(), static_cast<int>(types.size()), types.data()) ||
+          !PQsendDescribePrepared(pg_, p.name.c_str()))
+        PipelineBroken(original);
+      if (guard) SendText("RELEASE SAVEPOINT oracle_prepare", false);
+      if (!PQpipelineSync(pg_)) PipelineBroken(original);
+      PGresult* saved = guard ? NextResult() : nullptr;
+      PGresult* r = NextResult();
+      described = NextResult();
+      PGresult* released = guard ? NextResult() : nullptr;
+      const bool ok = (!guard || PQresultStatus(saved) == PGRES_COMMAND_OK) && PQresultStatus(r) == PGRES_COMMAND_OK &&
+                      PQresultStatus(described) == PGRES_COMMAND_OK &&
+                      (!guard || PQresultStatus(released) == PGRES_COMMAND_OK);
+      PQclear(saved);
+      PQclear(released);
+      LeavePipeline();
+      if (ok) {
         PQclear(r);
-        if (guard) Simple("RELEASE SAVEPOINT oracle_prepare");
         break;
+      }
+      PQclear(described);
+      described = nullptr;
+      if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        // The statement was fine, its guard or description not: the moment's fault.
+        PQclear(r);
+        if (guard && PQtransactionStatus(pg_) == PQTRANS_INERROR)
+          SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_prepare; RELEASE SAVEPOINT oracle_prepare");
+        Fail(nullptr, original);
       }
       if (guard) SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_prepare; RELEASE SAVEPOINT oracle_prepare");
       const std::string state = Field(r, PG_DIAG_SQLSTATE), msg = Field(r, PG_DIAG_MESSAGE_PRIMARY);
@@ -977,8 +1032,7 @@ class PgConnection final : public Connection {
       PQclear(r);
       types[index - 1] = kText;
     }
-    PGresult* r = PQdescribePrepared(pg_, p.name.c_str());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) Fail(r, original);
+    PGresult* r = described;
     p.paramTypes.clear();
     for (int i = 0; i < PQnparams(r); ++i) p.paramTypes.push_back(PQparamtype(r, i));
     p.columns = Describe(r);
@@ -995,6 +1049,134 @@ class PgConnection final : public Connection {
     p.described = false;
   }
 
+  // The values of a prepared statement as libpq takes them.
+  struct Values {
+    std::vector<Wire> wires;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+  };
+  // A value refused here (a text that is no number...) is refused after the failure of a
+  // statement sent before it, if any: that one came first.
+  template <class Binder>
+  void BindValues(const Prepared& p, Binder&& bind, Values& v) {
+    const size_t n = p.paramTypes.size();
+    try {
+      v.wires.reserve(n);
+      for (size_t i = 0; i < n; ++i) v.wires.push_back(bind(i, p.paramTypes[i]));
+    } catch (...) {
+      Settle();
+      throw;
+    }
+    v.values.resize(n);
+    v.lengths.resize(n);
+    v.formats.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      v.values[i] = v.wires[i].null ? nullptr : v.wires[i].data.data();
+      v.lengths[i] = static_cast<int>(v.wires[i].data.size());
+      v.formats[i] = v.wires[i].binary ? 1 : 0;
+    }
+  }
+
+  // Pipeline mode: statements sent without waiting, their outcomes read in order after a sync.
+  void EnterPipeline(const std::string& original) {
+    if (piped_) return;
+    if (!PQenterPipelineMode(pg_)) throw EDatabaseError(std::string(PQerrorMessage(pg_)) + "\n" + MaskSecrets(original));
+    piped_ = true;
+  }
+  // The connection failed while sending: what was queued is lost with it.
+  [[noreturn]] void PipelineBroken(const std::string& original) {
+    const std::string msg = PQerrorMessage(pg_);
+    queued_.clear();
+    DiscardPipeline();
+    throw EDatabaseError(msg + "\n" + MaskSecrets(original));
+  }
+  // One statement's result in pipeline mode (its end read too); nullptr when the connection failed.
+  PGresult* NextResult() {
+    PGresult* r = PQgetResult(pg_);
+    if (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC)
+      while (PGresult* rest = PQgetResult(pg_)) PQclear(rest);
+    return r;
+  }
+  // Up to the sync's mark, then out of pipeline mode.
+  void LeavePipeline() {
+    while (PQstatus(pg_) == CONNECTION_OK) {
+      PGresult* r = PQgetResult(pg_);
+      if (!r) continue;
+      const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (end) break;
+    }
+    PQexitPipelineMode(pg_);
+    piped_ = false;
+  }
+  void DiscardPipeline() {
+    if (!piped_) return;
+    if (PQstatus(pg_) == CONNECTION_OK && PQpipelineSync(pg_)) {
+      LeavePipeline();
+    } else {
+      while (PGresult* r = PQgetResult(pg_)) PQclear(r);
+      PQexitPipelineMode(pg_);
+      piped_ = false;
+    }
+  }
+
+  // A statement without values (SAVEPOINT, RELEASE ...) down the pipeline; `queued`: its
+  // outcome read by Settle.
+  void SendText(const std::string& sql, bool queued = true) {
+    DetachCursor();
+    EnterPipeline(sql);
+    if (!PQsendQueryParams(pg_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) PipelineBroken(sql);
+    if (queued) Queued(sql);
+  }
+  void SendPiped(const Prepared& p, const Values& v, const std::string& original) {
+    EnterPipeline(original);
+    if (!PQsendQueryPrepared(pg_, p.name.c_str(), static_cast<int>(v.values.size()), v.values.data(), v.lengths.data(),
+                             v.formats.data(), 0))
+      PipelineBroken(original);
+  }
+  template <class Binder>
+  void Send(Prepared& p, const std::string& original, Binder&& bind) {
+    DetachCursor();
+    if (!p.described) PrepareOnServer(p, original);
+    Values v;
+    BindValues(p, bind, v);
+    SendPiped(p, v, original);
+    Queued(original);
+  }
+  void Queued(const std::string& original) {
+    queued_.push_back(MaskSecrets(original));
+    // The server's answers wait in this side's buffers until read: not too many of them.
+    if (queued_.size() >= kQueuedAtMost) Settle();
+  }
+
+  // The statements sent in pipeline mode: their outcomes read (then the result of the one sent
+  // after them, into `carried`), the pipeline left. The first that failed is raised, with its
+  // own message and text; those after it were skipped by the server.
+  void Settle(PGresult** carried = nullptr) {
+    if (!piped_) return;
+    std::string error;
+    if (!PQpipelineSync(pg_)) error = PQerrorMessage(pg_);
+    for (const std::string& text : queued_) {
+      if (!error.empty() && PQstatus(pg_) != CONNECTION_OK) break;
+      PGresult* r = NextResult();
+      if (!r) {
+        if (error.empty()) error = std::string(PQerrorMessage(pg_)) + "\n" + text;
+        break;
+      }
+      const ExecStatusType st = PQresultStatus(r);
+      if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_ABORTED && error.empty())
+        error = HostError(r, PQerrorMessage(pg_), Head(text) == "UPDATE") + "\n" + text;
+      PQclear(r);
+    }
+    queued_.clear();
+    if (carried) *carried = error.empty() ? NextResult() : nullptr;
+    LeavePipeline();
+    if (!error.empty()) {
+      AfterError();
+      throw EDatabaseError(error);
+    }
+  }
+
   template <class Binder>
   void Run(Prepared& p, const std::string& original, Binder&& bind, ResultSet& rs, bool withColumns) {
     if (p.name.empty()) {
@@ -1002,6 +1184,7 @@ class PgConnection final : public Connection {
         // Statements that cannot be prepared take no parameters on the server either.
         throw EDatabaseError("Parameters in a statement that takes none\n" + MaskSecrets(original));
       }
+      Quiesce();
       PGresult* r = PQexec(pg_, p.sql.c_str());
       const ExecStatusType st = PQresultStatus(r);
       if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, original);
@@ -1010,21 +1193,19 @@ class PgConnection final : public Connection {
       if (ChangesCatalog(p.sql)) ForgetTables();
       return;
     }
-    Quiesce();
+    DetachCursor();
     if (!p.described) PrepareOnServer(p, original);
-    const size_t n = p.paramTypes.size();
-    std::vector<Wire> wires;
-    wires.reserve(n);
-    for (size_t i = 0; i < n; ++i) wires.push_back(bind(i, p.paramTypes[i]));
-    std::vector<const char*> values(n);
-    std::vector<int> lengths(n), formats(n);
-    for (size_t i = 0; i < n; ++i) {
-      values[i] = wires[i].null ? nullptr : wires[i].data.data();
-      lengths[i] = static_cast<int>(wires[i].data.size());
-      formats[i] = wires[i].binary ? 1 : 0;
+    Values v;
+    BindValues(p, bind, v);
+    PGresult* r = nullptr;
+    if (piped_) {
+      // The statements sent before travel with this one: one round trip for all.
+      SendPiped(p, v, original);
+      Settle(&r);
+    } else {
+      r = PQexecPrepared(pg_, p.name.c_str(), static_cast<int>(v.values.size()), v.values.data(), v.lengths.data(),
+                         v.formats.data(), 0);
     }
-    PGresult* r = PQexecPrepared(pg_, p.name.c_str(), static_cast<int>(n), values.data(), lengths.data(),
-                                 formats.data(), 0);
     const ExecStatusType st = PQresultStatus(r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, original);
     if (st == PGRES_TUPLES_OK) {
@@ -1057,13 +1238,20 @@ class PgConnection final : public Connection {
   void RunBlock(const oracle::Program& program, const std::string& sql,
                 const std::function<Variant(const std::string&)>& param, ResultSet& rs) {
     // A block is atomic, as one call of the server: all of it or (on error) none of it.
+    Quiesce();
     const bool own = PQtransactionStatus(pg_) == PQTRANS_IDLE;
     blockOwnsTx_.push_back(own);
-    Simple(own ? "BEGIN" : "SAVEPOINT oracle_block");
+    // The block's statements whose outcome it does not read go down one pipeline; its end waits
+    // for them all, so their errors, and the undoing, are this call's.
+    SendText(own ? "BEGIN" : "SAVEPOINT oracle_block");
     try {
       BlockExecutor ex(*this);
       program.Run(ex, param);
+      if (piped_ || PQtransactionStatus(pg_) != PQTRANS_IDLE)
+        SendText(blockOwnsTx_.back() ? "COMMIT" : "RELEASE SAVEPOINT oracle_block");
+      Settle();
     } catch (...) {
+      SettleQuietly();
       if (PQtransactionStatus(pg_) != PQTRANS_IDLE) {
         if (blockOwnsTx_.back()) SimpleQuiet("ROLLBACK");
         else SimpleQuiet("ROLLBACK TO SAVEPOINT oracle_block; RELEASE SAVEPOINT oracle_block");
@@ -1077,10 +1265,8 @@ class PgConnection final : public Connection {
         throw EDatabaseError(std::string(e.what()) + "\n" + MaskSecrets(sql));
       }
     }
-    const bool ownNow = blockOwnsTx_.back();
     blockOwnsTx_.pop_back();
     rs.rowsAffected = 0;
-    if (PQtransactionStatus(pg_) != PQTRANS_IDLE) Simple(ownNow ? "COMMIT" : "RELEASE SAVEPOINT oracle_block");
   }
 
   // A failed statement inside the caller's transaction leaves the server's transaction unusable:
@@ -1097,14 +1283,27 @@ class PgConnection final : public Connection {
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) Fail(r, sql);
     PQclear(r);
   }
+  // Undoing after a failure, whose error is the one that counts.
   void SimpleQuiet(const char* sql) {
-    Quiesce();
+    DetachCursor();
+    SettleQuietly();
     PQclear(PQexec(pg_, sql));
+  }
+  void SettleQuietly() {
+    try {
+      Settle();
+    } catch (...) {
+    }
   }
 
   // A cursor streaming its rows holds the connection: before anything else runs, its consumer
   // takes what it wants and the cursor keeps the rest.
-  void Quiesce();
+  void DetachCursor();
+  // The connection free for any call: no cursor streaming, no statement waiting in the pipeline.
+  void Quiesce() {
+    DetachCursor();
+    Settle();
+  }
 
   [[noreturn]] void Fail(PGresult* r, const std::string& original) {
     std::string msg = HostError(r, PQerrorMessage(pg_), Head(original) == "UPDATE");
@@ -1128,6 +1327,10 @@ class PgConnection final : public Connection {
   std::set<std::string> routines_;
   std::set<std::string> sessionTables_{"ORVAN.CLAUSULA_IN"};
   PgCursor* streaming_ = nullptr;  // the cursor whose rows are on their way, if any
+  // A block's statements sent in pipeline mode whose outcome is not read yet (their texts).
+  static constexpr size_t kQueuedAtMost = 256;
+  std::vector<std::string> queued_;
+  bool piped_ = false;
   bool detaching_ = false;
   friend class PgCursor;
   std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
@@ -1241,7 +1444,7 @@ class PgCursor final : public Cursor {
   bool live_ = false;
 };
 
-void PgConnection::Quiesce() {
+void PgConnection::DetachCursor() {
   PgCursor* c = streaming_;
   if (!c || detaching_) return;
   detaching_ = true;
@@ -1253,6 +1456,8 @@ void PgConnection::Quiesce() {
 }
 
 PgConnection::~PgConnection() {
+  queued_.clear();
+  DiscardPipeline();
   if (streaming_) {
     while (PGresult* r = PQgetResult(pg_)) PQclear(r);
     streaming_->Orphan();

@@ -16,6 +16,13 @@
 // fails inside a transaction ends it on the server (all of its work goes); the session then
 // reports the transaction rolled back (CurrentTransaction), and Commit refuses, as the SQLite
 // engine does when its database drops a transaction.
+// An anonymous block's statements whose outcome the block does not read travel together in
+// libpq's pipeline mode, with the block's next read or its end: one round trip for the lot. The
+// block waits for them before it returns, so the first that failed is the block call's error
+// (its own message and text), the server skips those after it, and the block is undone whole;
+// before a WHEN OTHERS handler's statements it waits too, and those run one at a time, so the
+// handler takes exactly the failure of its own statement. A new statement text is prepared and
+// described in one round trip.
 // Host routines are server functions (schema.package__routine); RegisterRoutine refuses.
 #pragma once
 #include <cstddef>
