@@ -683,7 +683,8 @@ class PgConnection final : public Connection {
   // The catalog changed: what was read of it, and the texts translated with it, go (their
   // statements too, prepared on the server).
   void ForgetTables() {
-    if (tables_.empty()) return;
+    if (tables_.empty() && !catalogRead_) return;
+    catalogRead_ = false;
     tables_.clear();
     ForgetStatements();
   }
@@ -924,6 +925,11 @@ class PgConnection final : public Connection {
     Quiesce();
     auto it = tables_.find(table);
     if (it != tables_.end()) return it->second.get();
+    if (!catalogRead_) {
+      ReadCatalog();
+      it = tables_.find(table);
+      if (it != tables_.end()) return it->second.get();
+    }
     const size_t sep = table.find("__");
     std::unique_ptr<oracle::TableColumns> cols;
     if (sep != std::string::npos) {
@@ -942,23 +948,58 @@ class PgConnection final : public Connection {
                                  3, nullptr, values, nullptr, nullptr, 0);
       if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) {
         cols = std::make_unique<oracle::TableColumns>();
-        for (int i = 0; i < PQntuples(r); ++i) {
-          const std::string column = Upper(PQgetvalue(r, i, 0));
-          std::string type = Upper(PQgetvalue(r, i, 1));
-          // As Oracle declares them: numeric(p,s) is NUMBER(p,s), varchar(n) VARCHAR2(n), bigint INTEGER.
-          if (type.rfind("CHARACTER VARYING", 0) == 0) type = "VARCHAR2" + type.substr(17);
-          else if (type.rfind("CHARACTER", 0) == 0) type = "CHAR" + type.substr(9);
-          else if (type.rfind("NUMERIC", 0) == 0) type = "NUMBER" + type.substr(7);
-          else if (type == "BIGINT") type = "INTEGER";
-          oracle::ColumnType ct = oracle::ColumnTypeFromDecl(type);
-          ct.name = "\"" + Upper(table.substr(0, sep)) + "\".\"" + Upper(table.substr(sep + 2)) + "\".\"" + column + "\"";
-          cols->names.push_back(column);
-          cols->types.push_back(std::move(ct));
-        }
+        for (int i = 0; i < PQntuples(r); ++i)
+          AddColumn(*cols, Upper(table.substr(0, sep)), Upper(table.substr(sep + 2)), PQgetvalue(r, i, 0), PQgetvalue(r, i, 1));
       }
       PQclear(r);
     }
     return (tables_[table] = std::move(cols)).get();
+  }
+
+  // The columns of every table of the host's schemas, in one query a session: a workstation
+  // touches dozens of tables, each a round trip of its own otherwise. A name not found here (a
+  // table made since, a session's temporary one) is still looked up alone.
+  void ReadCatalog() {
+    catalogRead_ = true;
+    std::string list;
+    for (const char* s : kHostSchemas) list += std::string(list.empty() ? "'" : ",'") + s + "'";
+    PGresult* r = PQexec(pg_, ("SELECT n.nspname, c.relname, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)"
+                               " FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                               " WHERE n.nspname IN (" + list + ") AND c.relkind NOT IN ('i', 'I')"
+                               " AND c.relname = pg_catalog.lower(c.relname) AND a.attnum > 0 AND NOT a.attisdropped"
+                               " ORDER BY n.nspname, c.relname, a.attnum").c_str());
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+      oracle::TableColumns* cols = nullptr;
+      std::string current;
+      for (int i = 0; i < PQntuples(r); ++i) {
+        const std::string schema = Upper(PQgetvalue(r, i, 0)), name = Upper(PQgetvalue(r, i, 1));
+        const std::string key = schema + "__" + name;
+        if (key != current) {
+          current = key;
+          auto& slot = tables_[key];
+          slot = std::make_unique<oracle::TableColumns>();
+          cols = slot.get();
+        }
+        AddColumn(*cols, schema, name, PQgetvalue(r, i, 2), PQgetvalue(r, i, 3));
+      }
+    }
+    PQclear(r);
+  }
+
+  static void AddColumn(oracle::TableColumns& cols, const std::string& schema, const std::string& table,
+                        const std::string& attname, const std::string& formatted) {
+    const std::string column = Upper(attname);
+    std::string type = Upper(formatted);
+    // As Oracle declares them: numeric(p,s) is NUMBER(p,s), varchar(n) VARCHAR2(n), bigint INTEGER.
+    if (type.rfind("CHARACTER VARYING", 0) == 0) type = "VARCHAR2" + type.substr(17);
+    else if (type.rfind("CHARACTER", 0) == 0) type = "CHAR" + type.substr(9);
+    else if (type.rfind("NUMERIC", 0) == 0) type = "NUMBER" + type.substr(7);
+    else if (type == "BIGINT") type = "INTEGER";
+    oracle::ColumnType ct = oracle::ColumnTypeFromDecl(type);
+    ct.name = "\"" + schema + "\".\"" + table + "\".\"" + column + "\"";
+    cols.names.push_back(column);
+    cols.types.push_back(std::move(ct));
   }
 
   PreparedPtr MakePrepared(const oracle::TranslatedStatement& st) {
@@ -1334,6 +1375,7 @@ class PgConnection final : public Connection {
   bool detaching_ = false;
   friend class PgCursor;
   std::unordered_map<std::string, std::unique_ptr<oracle::TableColumns>> tables_;  // nullptr: no table
+  bool catalogRead_ = false;  // the host's tables are in tables_
   uint64_t prepareCounter_ = 0;
 };
 

@@ -22,7 +22,7 @@
 // (its own message and text), the server skips those after it, and the block is undone whole;
 // before a WHEN OTHERS handler's statements it waits too, and those run one at a time, so the
 // handler takes exactly the failure of its own statement. A new statement text is prepared and
-// described in one round trip.
+// described in one round trip. The columns of the host's tables are read in one query a session.
 // Host routines are server functions (schema.package__routine); RegisterRoutine refuses.
 #pragma once
 #include <cstddef>

@@ -150,6 +150,20 @@ TEST_F(PgEngine, WritesKeepTheColumnsLimitsAndNameThem) {
   conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, :V)", {{"V", "abc"}});
 }
 
+// A session reads the host's tables once; a table another workstation makes afterwards keeps its
+// columns' limits and names in this session's errors too.
+TEST_F(PgEngine, ATableMadeByAnotherSessionLaterKeepsItsLimits) {
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'x')");
+  Second()->Execute("CREATE TABLE ORVAN_VEN.EMBALAGEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(5))");
+  try {
+    conn->Execute("INSERT INTO ORVAN_VEN.EMBALAGEM (ID, NOME) VALUES (1, :V)", {{"V", "caixas"}});
+    ADD_FAILURE() << "stored";
+  } catch (const EDatabaseError& e) {
+    EXPECT_THAT(e.Message(),
+                HasSubstr("ORA-12899: value too large for column \"ORVAN_VEN\".\"EMBALAGEM\".\"NOME\" (actual: 6, maximum: 5)"));
+  }
+}
+
 // A parameter whose type the statement does not tell is read as text, as its value is.
 TEST_F(PgEngine, ParametersTheServerCannotTypeAreText) {
   conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, 'antes')");
