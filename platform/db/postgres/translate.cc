@@ -750,8 +750,13 @@ std::shared_ptr<const oracle::Program> PgTranslator::Trigger(Nodes& l, size_t na
   if (!params_.empty()) Fail("parameter in a TRIGGER");
   const std::string fn = schema + "." + trigger + "__fn";
   std::vector<oracle::TranslatedStatement> out;
-  out.push_back(Text("CREATE OR REPLACE FUNCTION " + fn + "() RETURNS trigger LANGUAGE plpgsql AS $trigger$\nBEGIN\n" +
-                     body + "  RETURN COALESCE(NEW, OLD);\nEND\n$trigger$"));
+  // A row's statements look rows up by key, once a row, in transactions that may add thousands
+  // of rows to the very tables they read. The function plans them once (a generic plan): planned
+  // while those tables were small they would scan them whole ever after, each row slower than
+  // the last. Where an index serves the look-up, it is taken.
+  out.push_back(Text("CREATE OR REPLACE FUNCTION " + fn +
+                     "() RETURNS trigger LANGUAGE plpgsql SET enable_seqscan = off AS $trigger$\nBEGIN\n" + body +
+                     "  RETURN COALESCE(NEW, OLD);\nEND\n$trigger$"));
   out.push_back(Text("CREATE OR REPLACE TRIGGER " + trigger + " " + timing + " " + events + " ON " + tableName +
                      " FOR EACH ROW" + when + " EXECUTE FUNCTION " + fn + "()"));
   return oracle::detail::MakeScriptProgram(std::move(out));
