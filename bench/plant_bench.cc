@@ -13,7 +13,9 @@
 // recorded transaction shape (a statement outside the session's transaction commits by itself),
 // on a fresh copy too; the difference again. Printed per item: both engines' times, the floor,
 // PostgreSQL / embedded (goal: at most 3), PostgreSQL / floor (goal: at most 1.3) and refhost's
-// peak memory (goal: under 100 MB).
+// peak memory (goal: under 100 MB); for a goal missed, what was reached and the floor's own ratio
+// to the embedded engine, what the server allows at best. `trips`: the item's round trips to
+// the server on PostgreSQL, counted under strace in the traced run (-1 without strace).
 // Usage: bench_plant URI [LINES] [BOXES] [ORDERS] [LOAD] [ROUNDS]
 // URI names the server (R52806_PG_URI when omitted); over the local socket it is faster and
 // fairer: postgresql://orvan@/postgres?host=DIR&port=PORT (scripts/pg-cluster's DIR and port).
@@ -410,9 +412,16 @@ struct Execucao {
   std::function<void(Motor&, const std::string&)> confere;
 };
 
-Medida Roda(Motor& motor, const std::string& base, const Execucao& e, const fs::path& pasta, const std::string& rastro = "") {
+// With `viagens`, the run (not timed) goes under strace, which counts what refhost sent to the
+// server: one send a round trip (-1 when strace is not at hand).
+Medida Roda(Motor& motor, const std::string& base, const Execucao& e, const fs::path& pasta, const std::string& rastro = "",
+            long* viagens = nullptr) {
   const std::string alvo = motor.Copia(base);
-  std::vector<std::string> argv{kRefhost};
+  std::vector<std::string> argv;
+  const fs::path envios = pasta / "sends.strace";
+  const bool conta = viagens && std::system("strace -V >/dev/null 2>&1") == 0;
+  if (conta) argv = {"strace", "-f", "-qq", "-e", "trace=sendto,sendmsg", "-o", envios.string()};
+  argv.push_back(kRefhost);
   for (const std::string& a : e.args) argv.push_back(a == "{DB}" ? alvo : a);
   if (!rastro.empty()) {
     fs::remove(rastro);
@@ -422,6 +431,15 @@ Medida Roda(Motor& motor, const std::string& base, const Execucao& e, const fs::
   unsetenv("REFHOST_SQL_TRACE");
   if (m.codigo != 0) throw std::runtime_error(std::string(motor.Nome()) + ": refhost failed: " + m.saida);
   if (e.confere) e.confere(motor, alvo);
+  if (viagens) {
+    *viagens = -1;
+    if (conta) {
+      *viagens = 0;
+      std::ifstream in(envios);
+      for (std::string l; std::getline(in, l);)
+        if (l.find("sendto(") != std::string::npos || l.find("sendmsg(") != std::string::npos) ++*viagens;
+    }
+  }
   return m;
 }
 
@@ -623,8 +641,8 @@ int main(int argc, char** argv) {
 
     std::printf("\n%s; best of %d; each item: its run minus the run that stops before it\n\n",
                 servidor.c_str(), rodadas);
-    std::printf("%-34s %10s %10s %10s | %8s %8s | %8s %8s | %s\n", "", "embedded s", "PG s", "floor s", "PG/emb",
-                "PG/floor", "stmts", "peak MB", "goals");
+    std::printf("%-34s %10s %10s %10s | %8s %8s | %8s %8s %8s | %s\n", "", "embedded s", "PG s", "floor s", "PG/emb",
+                "PG/floor", "stmts", "trips", "peak MB", "goals");
     bool metas = true;
     for (size_t i = 0; i < itens.size(); ++i) {
       const Item& it = itens[i];
@@ -639,8 +657,9 @@ int main(int argc, char** argv) {
         }
       // The floor: what PostgreSQL was sent, alone.
       const std::string rastroA = (pasta / "antes.trace").string(), rastroF = (pasta / "feito.trace").string();
-      Roda(motores[1], it.base[1], it.antes, pasta(), rastroA);
-      Roda(motores[1], it.base[1], it.feito, pasta(), rastroF);
+      long viagensA = -1, viagensF = -1;
+      Roda(motores[1], it.base[1], it.antes, pasta(), rastroA, &viagensA);
+      Roda(motores[1], it.base[1], it.feito, pasta(), rastroF, &viagensF);
       long nA = 0, nF = 0;
       double pisoA = 1e9, pisoF = 1e9;
       for (int k = 0; k < rodadas; ++k) {
@@ -650,10 +669,19 @@ int main(int argc, char** argv) {
       const double emb = feito[0].s - antes[0].s, pgs = feito[1].s - antes[1].s, piso = pisoF - pisoA;
       const double rEmb = pgs / std::max(emb, 1e-3), rPiso = pgs / std::max(piso, 1e-3);
       const double pico = std::max(feito[0].picoMb, feito[1].picoMb);
-      const bool ok = rEmb <= 3 && rPiso <= 1.3 && pico < 100;
+      const bool okEmb = rEmb <= 3, okPiso = rPiso <= 1.3, okPico = pico < 100;
+      const bool ok = okEmb && okPiso && okPico;
       metas = metas && ok;
-      std::printf("%-34s %10.3f %10.3f %10.3f | %7.2fx %7.2fx | %8ld %8.1f | %s\n", it.nome.c_str(), emb, pgs, piso, rEmb,
-                  rPiso, nF - nA, pico, ok ? "met" : "NOT met");
+      const long viagens = viagensA < 0 || viagensF < 0 ? -1 : viagensF - viagensA;
+      std::printf("%-34s %10.3f %10.3f %10.3f | %7.2fx %7.2fx | %8ld %8ld %8.1f | %s\n", it.nome.c_str(), emb, pgs, piso,
+                  rEmb, rPiso, nF - nA, viagens, pico, ok ? "met" : "NOT met");
+      // A goal missed: what was reached beside what the floor itself allows.
+      if (!okEmb)
+        std::printf("%-34s   within 3x embedded: NOT met, reached %.2fx; the floor itself is %.2fx embedded\n", "",
+                    rEmb, piso / std::max(emb, 1e-3));
+      if (!okPiso)
+        std::printf("%-34s   within 1.3x the floor: NOT met, reached %.2fx (floor %.3f s)\n", "", rPiso, piso);
+      if (!okPico) std::printf("%-34s   peak under 100 MB: NOT met, reached %.1f MB\n", "", pico);
       std::fflush(stdout);
     }
     std::printf("\ngoals (PostgreSQL within 3x embedded and 1.3x the raw-libpq floor; peak < 100 MB): %s\n",
