@@ -735,7 +735,7 @@ class PgConnection final : public Connection {
     if (Preparable(st.sql)) {
       PreparedPtr p = InBlock(st, param);
       Send(*p, st.sql, [&](size_t i, Oid type) {
-        return ToWire(param(p->paramNames[i]), type, FieldType::Unknown, nls_, i < p->rules.size() ? &p->rules[i] : nullptr);
+        return ToWire(param(st.params[i]), type, FieldType::Unknown, nls_, i < st.rules.size() ? &st.rules[i] : nullptr);
       });
       return;
     }
@@ -778,7 +778,7 @@ class PgConnection final : public Connection {
     PreparedPtr p = InBlock(st, param);
     ResultSet rs;
     Run(*p, st.sql, [&](size_t i, Oid type) {
-      return ToWire(param(p->paramNames[i]), type, FieldType::Unknown, nls_, i < p->rules.size() ? &p->rules[i] : nullptr);
+      return ToWire(param(st.params[i]), type, FieldType::Unknown, nls_, i < st.rules.size() ? &st.rules[i] : nullptr);
     }, rs,
         false);
     oracle::Executor::Rows out;

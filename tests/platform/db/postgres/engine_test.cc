@@ -150,6 +150,45 @@ TEST_F(PgEngine, WritesKeepTheColumnsLimitsAndNameThem) {
   conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID, NOME) VALUES (1, :V)", {{"V", "abc"}});
 }
 
+// A block's failure is its own call's, with the failed statement's error: inside the caller's
+// transaction the block alone is undone and the transaction goes on; on its own, a block whose
+// end finds a key missing (a deferred check) leaves nothing.
+TEST_F(PgEngine, AFailedBlockIsUndoneAloneWithItsStatementsError) {
+  conn->Execute("CREATE TABLE ORVAN_VEN.LOTE (ID NUMBER(10) PRIMARY KEY, PRODUTO NUMBER(10), CONSTRAINT FK_LOTE_PRODUTO "
+                "FOREIGN KEY (PRODUTO) REFERENCES ORVAN_VEN.PRODUTO (ID) DEFERRABLE INITIALLY DEFERRED)");
+  // Run once first, so that its statements are prepared and travel together the second time.
+  const std::string block = "BEGIN\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (:A);\n  INSERT INTO ORVAN_VEN.PRODUTO "
+                            "(ID, NOME) VALUES (:B, 'segundo');\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (:C);\nEND;";
+  conn->StartTransaction();
+  auto mark = conn->CurrentTransaction();
+  conn->Execute(block, {{"A", 1}, {"B", 2}, {"C", 3}});
+  try {
+    conn->Execute(block, {{"A", 4}, {"B", 1}, {"C", 5}});
+    ADD_FAILURE() << "the block ran";
+  } catch (const EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("ORA-00001: unique constraint (ORVAN_VEN.PRODUTO_PKEY) violated"));
+    EXPECT_THAT(e.Message(), HasSubstr("'segundo'"));
+  }
+  EXPECT_EQ(conn->CurrentTransaction(), mark);
+  conn->Execute("INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (6)");
+  conn->Commit();
+  EXPECT_EQ(mark->state(), db::TransactionMark::State::Committed);
+  auto rs = conn->Execute("SELECT ID FROM ORVAN_VEN.PRODUTO ORDER BY ID");
+  ASSERT_EQ(rs.rows.size(), 4u);
+  const int64_t kept[] = {1, 2, 3, 6};
+  for (size_t i = 0; i < rs.rows.size(); ++i) EXPECT_EQ(rs.rows[i][0].AsInteger(), kept[i]);
+
+  try {
+    conn->Execute("BEGIN\n  INSERT INTO ORVAN_VEN.PRODUTO (ID) VALUES (5);\n  INSERT INTO ORVAN_VEN.LOTE (ID, PRODUTO) "
+                  "VALUES (1, 99);\nEND;");
+    ADD_FAILURE() << "the block ran";
+  } catch (const EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("ORA-02291"));
+  }
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.PRODUTO").rows[0][0].AsInteger(), 4);
+  EXPECT_EQ(conn->Execute("SELECT COUNT(*) FROM ORVAN_VEN.LOTE").rows[0][0].AsInteger(), 0);
+}
+
 // A session reads the host's tables once; a table another workstation makes afterwards keeps its
 // columns' limits and names in this session's errors too.
 TEST_F(PgEngine, ATableMadeByAnotherSessionLaterKeepsItsLimits) {
