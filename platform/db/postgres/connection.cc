@@ -700,6 +700,7 @@ class PgConnection final : public Connection {
    public:
     explicit BlockExecutor(PgConnection& c) : c_(c) {}
     Rows Run(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
+      if (Bracket(st)) return {};
       return c_.RunInBlock(st, param);
     }
     // A failed statement spoils the server's transaction: under a handler it runs under a
@@ -719,13 +720,21 @@ class PgConnection final : public Connection {
       }
     }
     void Send(const oracle::TranslatedStatement& st, const std::function<Variant(const std::string&)>& param) override {
-      c_.SendInBlock(st, param);
+      if (!Bracket(st)) c_.SendInBlock(st, param);
     }
     void Wait() override { c_.Settle(); }
     void Commit() override { c_.EndInBlock(true); }
     void Rollback() override { c_.EndInBlock(false); }
 
    private:
+    // The program's own savepoint around an atomic block: the session already runs the block
+    // between its BEGIN or savepoint and their end, and undoes it whole on failure; a second
+    // one would be one more subtransaction a block, which the server pays for in every
+    // transaction that runs thousands of blocks.
+    static bool Bracket(const oracle::TranslatedStatement& st) {
+      return st.params.empty() &&
+             (st.sql == "SAVEPOINT oracle_block" || st.sql == "RELEASE oracle_block" || st.sql == "ROLLBACK TO oracle_block");
+    }
     PgConnection& c_;
   };
 
