@@ -371,7 +371,11 @@ class BlockParser {
       Advance();
       Expect("IN");
       if (Sig() >= l_.size() || l_[pos_].kind != T::Group) t_.Fail("FOR loop over anything but a query");
-      s.sql = Compile("", l_[pos_].kids);
+      Nodes query = l_[pos_].kids;
+      t_.SetScope(&scope_);
+      t_.ApplyTypes(query, true);
+      t_.SetScope(nullptr);
+      s.sql = Compile("", std::move(query));
       Advance();
       Expect("LOOP");
       const bool had = scope_.records.count(s.name) != 0;

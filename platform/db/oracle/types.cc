@@ -156,7 +156,35 @@ void WrapStore(Nodes& l, size_t b, size_t e, const ColumnType& type, bool store)
   l.insert(l.begin() + static_cast<std::ptrdiff_t>(b), {Tok(T::Ident, "ORACLE_STORE"), call});
 }
 
-void Translator::ApplyTypes(Nodes& top) {
+void WrapLike(Nodes& l, size_t b, size_t e, size_t model) {
+  Node call = Tok(T::Group, "");
+  call.kids.assign(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
+  call.kids.push_back(Tok(T::Op, ","));
+  call.kids.push_back(Tok(T::Number, std::to_string(model)));
+  l.erase(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
+  l.insert(l.begin() + static_cast<std::ptrdiff_t>(b), {Tok(T::Ident, "ORACLE_LIKE"), call});
+}
+
+bool IsLike(const Nodes& arg, Nodes& value, size_t& model) {
+  const size_t f = NextSig(arg, 0);
+  if (f >= arg.size() || !IsWord(arg[f], "ORACLE_LIKE")) return false;
+  const size_t g = NextSig(arg, f + 1);
+  if (g >= arg.size() || arg[g].kind != T::Group || NextSig(arg, g + 1) < arg.size()) return false;
+  const Nodes& kids = arg[g].kids;
+  size_t comma = kids.size();
+  for (size_t k = kids.size(); k-- > 0;)
+    if (kids[k].IsOp(",")) {
+      comma = k;
+      break;
+    }
+  const size_t n = NextSig(kids, comma + 1);
+  if (comma >= kids.size() || n >= kids.size() || kids[n].kind != T::Number) return false;
+  value.assign(kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(comma));
+  model = static_cast<size_t>(std::strtoul(kids[n].text.c_str(), nullptr, 10));
+  return true;
+}
+
+void Translator::ApplyTypes(Nodes& top, bool callsOnly) {
   if ((!columns_ || !*columns_) && !(scope_ && !scope_->types.empty())) return;
   size_t first = NextSig(top, 0);
   if (first >= top.size()) return;
@@ -423,7 +451,8 @@ void Translator::ApplyTypes(Nodes& top) {
     if (f < e) wrap(l, f, last + 1, *type, true);
   };
 
-  if (head == "INSERT") {
+  if (callsOnly) {
+  } else if (head == "INSERT") {
     size_t into = NextSig(top, first + 1);
     size_t name = NextSig(top, into + 1);
     if (into < top.size() && IsWord(top[into], "INTO") && name < top.size() && top[name].kind == T::Ident) {
@@ -582,9 +611,12 @@ void Translator::ApplyTypes(Nodes& top) {
       else if (k != first && (k == ColumnType::Date || first == ColumnType::Date)) mismatch(first, k);
     }
   };
-  // NVL, NVL2 and DECODE answer one of their values as the type of the value that decides theirs
-  // (NVL's first, NVL2's second, DECODE's first result): a text or parameter among the others is
-  // read as that number or date under the session's NLS. COALESCE converts nothing.
+  // NVL, NVL2, DECODE, GREATEST and LEAST answer their values as the type of the value that
+  // decides theirs (NVL's, GREATEST's and LEAST's first, NVL2's second, DECODE's first result):
+  // a text among the others (a literal, a parameter, a text column or expression) is read as
+  // that number or date under the session's NLS, a number literal as text after a text. When the
+  // deciding value's type is not known here, a text literal is marked to take it from the
+  // engine's own typing (ORACLE_LIKE). COALESCE converts nothing.
   auto answers = [&](const BlockScope& scope, const std::string& fn, Nodes& args) {
     auto parts = SplitCommas(args, 0, args.size());
     if (fn == "COALESCE") return sameKind(scope, args, parts);
@@ -599,17 +631,35 @@ void Translator::ApplyTypes(Nodes& top) {
       decides = 2;
       for (size_t r = 4; r < parts.size(); r += 2) others.push_back(r);
       if (parts.size() % 2 == 0) others.push_back(parts.size() - 1);
+    } else if ((fn == "GREATEST" || fn == "LEAST") && parts.size() >= 2) {
+      for (size_t r = 1; r < parts.size(); ++r) others.push_back(r);
     } else {
       return;
     }
     ColumnType type;
     type.kind = sureKind(scope, args, parts[decides].first, parts[decides].second);
-    if (type.kind != ColumnType::Number && type.kind != ColumnType::Date) return;
+    const size_t model = Lone(args, parts[decides].first, parts[decides].second);
+    const bool nullModel = model < parts[decides].second && (IsWord(args[model], "NULL") || args[model].text == "''");
     for (size_t p = others.size(); p-- > 0;) {  // right to left: a wrap moves what follows it
-      const size_t one = Lone(args, parts[others[p]].first, parts[others[p]].second);
-      if (one >= parts[others[p]].second || args[one].text == "''") continue;
-      if (args[one].kind == T::Param) addRule(args[one].text, type, false);
-      else if (args[one].kind == T::String) wrap(args, one, one + 1, type, false);
+      const auto [b, e] = parts[others[p]];
+      const size_t one = Lone(args, b, e);
+      if (one < e && (args[one].text == "''" || IsWord(args[one], "NULL"))) continue;
+      const size_t f = NextSig(args, b), last = PrevSig(args, e);
+      if (f >= e) continue;
+      if (type.kind == ColumnType::Number || type.kind == ColumnType::Date) {
+        if (one < e && args[one].kind == T::Param) addRule(args[one].text, type, false);
+        else if (sureKind(scope, args, b, e) == ColumnType::Text) wrap(args, f, last + 1, type, false);
+      } else if (type.kind == ColumnType::Text) {
+        // A number literal (signed or not) answered as text.
+        const bool signedNumber = (args[f].IsOp("-") || args[f].IsOp("+")) && NextSig(args, f + 1) == last;
+        if (args[last].kind == T::Number && (one == last || signedNumber)) {
+          ColumnType text;
+          text.kind = ColumnType::Text;
+          wrap(args, f, last + 1, text, false);
+        }
+      } else if (!nullModel && one < e && args[one].kind == T::String) {
+        WrapLike(args, one, one + 1, decides);
+      }
     }
   };
   // The answers of the CASE at l[at] (after THEN and ELSE, nested CASEs skipped).
@@ -631,12 +681,12 @@ void Translator::ApplyTypes(Nodes& top) {
   };
   std::function<void(Nodes&, const BlockScope&)> compare = [&](Nodes& l, const BlockScope& scope) {
     for (size_t i = 0; i < l.size(); ++i) {
-      if (IsWord(l[i], "CASE")) sameKind(scope, l, caseAnswers(l, i));
+      if (IsWord(l[i], "CASE") && !callsOnly) sameKind(scope, l, caseAnswers(l, i));
       if (l[i].kind == T::Ident && !(i + 1 < l.size() && l[i + 1].IsOp(".")) && !(i > 0 && l[i - 1].IsOp("."))) {
         const size_t g = NextSig(l, i + 1);
         const std::string u = UpperAscii(l[i].text);
         if (g < l.size() && l[g].kind == T::Group &&
-            (u == "NVL" || u == "NVL2" || u == "DECODE" || u == "COALESCE"))
+            (u == "NVL" || u == "NVL2" || u == "DECODE" || u == "COALESCE" || u == "GREATEST" || u == "LEAST"))
           answers(scope, u, l[g].kids);
       }
       if (l[i].kind == T::Group) {
@@ -650,6 +700,7 @@ void Translator::ApplyTypes(Nodes& top) {
         }
         continue;
       }
+      if (callsOnly) continue;
       if (IsWord(l[i], "IN") || IsWord(l[i], "BETWEEN")) {
         size_t left = PrevSig(l, i);
         if (left < i && IsWord(l[left], "NOT")) left = PrevSig(l, left);
@@ -749,7 +800,7 @@ void Translator::ApplyTypes(Nodes& top) {
   compare(top, topScope);
 
   // A query's result columns: the select list of its first block.
-  if (head != "SELECT") return;
+  if (head != "SELECT" || callsOnly) return;
   size_t listAt, from;
   bool setOp;
   SelectList(top, first, listAt, from, setOp);
