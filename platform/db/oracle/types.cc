@@ -534,19 +534,6 @@ void Translator::ApplyTypes(Nodes& top, bool callsOnly) {
     for (size_t k = setFrom; k < top.size() && setTo == top.size(); ++k)
       if (IsWord(top[k], "WHERE")) setTo = k;
   }
-  auto numberOrDate = [](const ColumnType* t) {
-    return t && (t->kind == ColumnType::Number || t->kind == ColumnType::Date);
-  };
-  // The column whose name ends at l[last], when it stands alone (no operator before it).
-  auto columnEndingAt = [&](const BlockScope& scope, const Nodes& l, size_t last) -> const ColumnType* {
-    size_t start = last;
-    while (start >= 2 && l[start - 1].IsOp(".") && l[start - 2].kind == T::Ident) start -= 2;
-    size_t after = 0;
-    const ColumnType* t = column(scope, l, start, after);
-    if (!t || after != last + 1) return nullptr;
-    const size_t before = PrevSig(l, start);
-    return before < start && IsValueOp(l[before]) ? nullptr : t;
-  };
   // A parameter or literal standing alone at l[at] (nothing computed with it after it).
   auto loneValue = [](const Nodes& l, size_t at) {
     if (at >= l.size() || (l[at].kind != T::Param && l[at].kind != T::String)) return false;
@@ -702,38 +689,68 @@ void Translator::ApplyTypes(Nodes& top, bool callsOnly) {
       }
       if (callsOnly) continue;
       if (IsWord(l[i], "IN") || IsWord(l[i], "BETWEEN")) {
+        // X [NOT] IN (v1, v2, ...) and X [NOT] BETWEEN LOW AND HIGH compare X with each value:
+        // a DATE is never compared with a number; a text meeting a number or a date is read as one.
         size_t left = PrevSig(l, i);
         if (left < i && IsWord(l[left], "NOT")) left = PrevSig(l, left);
-        const ColumnType* col = left < i ? columnEndingAt(scope, l, left) : nullptr;
+        if (left >= i) continue;
+        size_t lb = left + 1;
+        while (lb > 0 && inOperand(l, lb - 1)) --lb;
+        lb = NextSig(l, lb);
+        if (lb > left) continue;
+        const size_t lone = Lone(l, lb, left + 1);
+        if (lone <= left && l[lone].kind == T::Group && SplitCommas(l[lone].kids, 0, l[lone].kids.size()).size() > 1)
+          continue;  // (A, B) IN ((1, 2), ...)
+        Nodes* list = &l;
+        std::vector<std::pair<size_t, size_t>> values;
         if (IsWord(l[i], "IN")) {
-          // COL [NOT] IN (v1, v2, ...): each value alone in the list.
-          const size_t list = NextSig(l, i + 1);
-          if (!numberOrDate(col) || list >= l.size() || l[list].kind != T::Group) continue;
-          Nodes& g = l[list].kids;
-          if (IsQueryBlock(g)) continue;
-          auto parts = SplitCommas(g, 0, g.size());
-          for (size_t p = parts.size(); p-- > 0;) {
-            const size_t one = Lone(g, parts[p].first, parts[p].second);
-            if (one < parts[p].second && loneValue(g, one)) convert(g, one, *col);
-          }
-          continue;
+          const size_t g = NextSig(l, i + 1);
+          if (g >= l.size() || l[g].kind != T::Group || IsQueryBlock(l[g].kids)) continue;
+          list = &l[g].kids;
+          values = SplitCommas(*list, 0, list->size());
+        } else {
+          const size_t and_ = betweenAnd(l, i + 1);
+          if (and_ >= l.size()) continue;
+          size_t re = and_ + 1;
+          while (re < l.size() && inOperand(l, re)) ++re;
+          values = {{i + 1, and_}, {and_ + 1, re}};
         }
-        // X [NOT] BETWEEN LOW AND HIGH: the value side converts as the column side's type.
-        const size_t and_ = betweenAnd(l, i + 1);
-        if (and_ >= l.size()) continue;
-        const size_t low = NextSig(l, i + 1), high = NextSig(l, and_ + 1);
-        if (numberOrDate(col)) {
-          if (high < l.size() && loneValue(l, high)) convert(l, high, *col);
-          if (NextSig(l, low + 1) == and_ && loneValue(l, low)) convert(l, low, *col);
-        } else if (left < i && loneValue(l, left) && !(PrevSig(l, left) < left && IsValueOp(l[PrevSig(l, left)]))) {
-          // :V BETWEEN COL1 AND COL2: the value takes the bounds' type.
+        const Kind leftKind = sureKind(scope, l, lb, left + 1);
+        Kind valueKind = ColumnType::Other;
+        for (auto [b, e] : values) {
+          const Kind k = sureKind(scope, *list, b, e);
+          if ((leftKind == ColumnType::Date && k == ColumnType::Number) ||
+              (leftKind == ColumnType::Number && k == ColumnType::Date))
+            mismatch(leftKind, k);
+          if (valueKind == ColumnType::Other && (k == ColumnType::Number || k == ColumnType::Date)) valueKind = k;
+        }
+        // Converts l[b, e) to `kind` when it is a text (a literal, a parameter or a text
+        // column); returns the nodes it added.
+        auto toKind = [&](Nodes& n, size_t b, size_t e, Kind kind) -> std::ptrdiff_t {
+          ColumnType type;
+          type.kind = kind;
+          const size_t one = Lone(n, b, e);
+          if (one < e && loneValue(n, one)) return static_cast<std::ptrdiff_t>(convert(n, one, type));
+          const size_t f = NextSig(n, b);
           size_t after = 0;
-          const ColumnType* lowCol = column(scope, l, low, after);
-          if (lowCol && NextSig(l, after) != and_) lowCol = nullptr;
-          const ColumnType* highCol = column(scope, l, high, after);
-          if (highCol && NextSig(l, after) < l.size() && IsValueOp(l[NextSig(l, after)])) highCol = nullptr;
-          const ColumnType* type = numberOrDate(lowCol) ? lowCol : highCol;
-          if (numberOrDate(type)) i += convert(l, left, *type);
+          const ColumnType* col = column(scope, n, f, after);
+          if (!col || col->kind != ColumnType::Text || NextSig(n, after) < e) return 0;
+          const size_t last = PrevSig(n, e);
+          const auto before = static_cast<std::ptrdiff_t>(n.size());
+          wrap(n, f, last + 1, type, false);
+          const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(n.size()) - before;
+          if (&n == &top && f < setTo) setTo = static_cast<size_t>(static_cast<std::ptrdiff_t>(setTo) + delta);
+          return delta;
+        };
+        if (leftKind == ColumnType::Number || leftKind == ColumnType::Date) {
+          for (size_t p = values.size(); p-- > 0;) toKind(*list, values[p].first, values[p].second, leftKind);
+        } else if (valueKind != ColumnType::Other) {
+          const Kind v = valueKind;
+          for (size_t p = values.size(); p-- > 0;)
+            if (sureKind(scope, *list, values[p].first, values[p].second) == ColumnType::Text)
+              toKind(*list, values[p].first, values[p].second, v);
+          const std::ptrdiff_t delta = toKind(l, lb, left + 1, v);
+          i = static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + delta);
         }
         continue;
       }
