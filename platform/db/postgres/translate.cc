@@ -222,6 +222,16 @@ void NameExpressions(Nodes& l) {
         std::string t;
         for (size_t k = from; k < to; ++k) {
           if (n[k].Trivia()) continue;
+          const size_t g = NextSig(n, k + 1);
+          if ((IsWord(n[k], "ORACLE_STORE") || IsWord(n[k], "ORACLE_LIKE")) && g < to && n[g].kind == T::Group) {
+            // A conversion the typing added is no part of the text as written.
+            const Nodes& a = n[g].kids;
+            size_t comma = 0;
+            while (comma < a.size() && !a[comma].IsOp(",")) ++comma;
+            t += text(a, 0, comma);
+            k = g;
+            continue;
+          }
           if (n[k].kind == T::Group) t += "(" + text(n[k].kids, 0, n[k].kids.size()) + ")";
           else if (n[k].kind == T::String || n[k].kind == T::QIdent) t += n[k].text;
           else t += UpperAscii(n[k].text);
