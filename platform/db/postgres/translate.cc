@@ -521,11 +521,8 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
     break;
   }
   if (u == "ORACLE_LIKE") {  // a mark no call resolved: the value as it is
-    Nodes value;
-    size_t model = 0;
-    Nodes whole{Tok(T::Ident, "ORACLE_LIKE"), Tok(T::Group, "")};
-    whole[1].kids = args;
-    if (oracle::detail::IsLike(whole, value, model)) return "(" + Emit(value) + ")";
+    auto a = SplitArgs(args);
+    if (a.size() == 2) return "(" + Emit(a[0]) + ")";
   }
   if (u == "NVL") return "COALESCE(" + Emit(args) + ")";
   if (u == "GREATEST" || u == "LEAST") {
@@ -557,12 +554,11 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
   return spelled + "(" + Emit(args) + ")";
 }
 
-// DECODE(e, s1, r1, ..., [default]): NULL matches NULL; the answer takes the type of the first
-// result, so number literals among the results of a text DECODE are written as text.
+// DECODE(e, s1, r1, ..., [default]): NULL matches NULL. The answers come converted to the first
+// one's type by the typing (ApplyTypes).
 std::string PgTranslator::EmitDecode(const Nodes& args) {
   auto a = SplitArgs(args);
   if (a.size() < 3) Fail("DECODE with fewer than three arguments");
-  auto answer = [&](Nodes& r) { return Emit(r); };
   // A text compared is a text: with a number searched for, the server's operators read it as a
   // number under the session's NLS (PostgreSQL would parse it as a number of its own).
   const std::string e = Emit(a[0]) + (IsStringLiteral(a[0]) ? "::text" : "");
@@ -571,10 +567,10 @@ std::string PgTranslator::EmitDecode(const Nodes& args) {
   for (; k + 1 < a.size(); k += 2) {
     // A text searched for matches a number or a date as Oracle compares them: the text read
     // under the session's NLS (no match when it reads as none).
-    if (IsStringLiteral(a[k])) out += " WHEN oracle_compat.decode_match(" + e + ", " + Emit(a[k]) + ") THEN " + answer(a[k + 1]);
-    else out += " WHEN (" + e + ") IS NOT DISTINCT FROM (" + Emit(a[k]) + ") THEN " + answer(a[k + 1]);
+    if (IsStringLiteral(a[k])) out += " WHEN oracle_compat.decode_match(" + e + ", " + Emit(a[k]) + ") THEN " + Emit(a[k + 1]);
+    else out += " WHEN (" + e + ") IS NOT DISTINCT FROM (" + Emit(a[k]) + ") THEN " + Emit(a[k + 1]);
   }
-  if (k < a.size()) out += " ELSE " + answer(a[k]);
+  if (k < a.size()) out += " ELSE " + Emit(a[k]);
   return out + " END)";
 }
 
