@@ -4,6 +4,7 @@
 // cannot be produced (its lot marks roll back) and a run whose database file is removed or
 // replaced under it (it fails at commit). Through refhost processes, on the embedded engine and
 // (test_host_postgres) on PostgreSQL.
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -424,13 +426,21 @@ TEST_F(EsperasTest, ARunWhoseDatabaseFileIsRemovedOrReplacedFailsAtCommit) {
     const fs::path copia = dir_ / "copia.db";
     fs::copy_file(db, copia, fs::copy_options::overwrite_existing);
     Processo p = Lanca("importa", "run " + db + " " + (dir_ / "importa.script").string());
-    // Once the run holds the file open.
+    // Once the run's session holds the file open: read-write, as the engine opens it (the host
+    // first reads the file's header through a read-only descriptor it closes again).
     const std::string alvo = fs::absolute(db).string();
     bool aberto = false;
     for (int i = 0; i < 6000 && !aberto; ++i) {
       std::error_code ec;
-      for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(p.pid) + "/fd", ec))
-        if (fs::read_symlink(fd.path(), ec) == alvo) aberto = true;
+      for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(p.pid) + "/fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec) != alvo) continue;
+        std::ifstream info("/proc/" + std::to_string(p.pid) + "/fdinfo/" + fd.path().filename().string());
+        std::string chave;
+        unsigned long flags = 0;
+        while (info >> chave)
+          if (chave == "flags:" && info >> std::oct >> flags) break;
+        if ((flags & O_ACCMODE) == O_RDWR) aberto = true;
+      }
       if (!aberto) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(aberto) << "the run never opened " << alvo;

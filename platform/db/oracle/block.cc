@@ -1,11 +1,13 @@
 // Anonymous PL/SQL blocks: parsed once into a small program that runs its statements through
 // the engine's Executor.
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "platform/core/exceptions.h"
+#include "platform/db/nls.h"
 #include "platform/db/oracle/translator.h"
 
 namespace db::oracle::detail {
@@ -23,6 +25,7 @@ struct Stmt {
   Sql sql;
   std::string name;               // loop record, assignment target
   std::vector<std::string> into;  // SELECT ... INTO targets
+  std::vector<ColumnType> types;  // the declared types of the assignment's target or the INTO targets
   std::vector<Stmt> body;
   std::vector<std::pair<Sql, std::vector<Stmt>>> branches;  // IF / ELSIF
   std::vector<Stmt> otherwise;                              // ELSE
@@ -82,6 +85,33 @@ void SendSql(const Sql& s, Env& env) {
 
 void Exec(const std::vector<Stmt>& list, Env& env);
 
+[[noreturn]] void ValueError(const char* detail) {
+  throw EDatabaseError(std::string("ORA-06502: PL/SQL: numeric or value error: ") + detail);
+}
+
+// A value assigned to a variable, kept to the variable's declared limits: VARCHAR2(n) takes n
+// characters, NUMBER(p,s) rounds to s decimals and takes p digits.
+Variant Keep(const ColumnType& t, Variant v) {
+  if (v.IsNull()) return v;
+  if (t.kind == ColumnType::Text && t.length > 0) {
+    const std::string text = v.IsString() ? v.AsBlob() : v.AsString();
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    if (chars > static_cast<size_t>(t.length)) ValueError("character string buffer too small");
+  } else if (t.kind == ColumnType::Number && t.scale >= 0 && v.IsNumeric()) {
+    const double limit = t.precision > 0 ? PowerOfTen(t.precision - t.scale) : HUGE_VAL;
+    if (v.VarType() != Variant::Type::Double) {
+      const int64_t i = v.AsInteger();
+      if (std::fabs(static_cast<double>(i)) >= limit) ValueError("number precision too large");
+      return v;
+    }
+    double d = v.AsFloat();
+    if (!NlsFitNumberScaled(d, PowerOfTen(t.scale), limit)) ValueError("number precision too large");
+    return Variant(d);
+  }
+  return v;
+}
+
 void ExecOne(const Stmt& s, Env& env) {
   switch (s.kind) {
     case Stmt::Exec:
@@ -95,14 +125,19 @@ void ExecOne(const Stmt& s, Env& env) {
       break;
     case Stmt::Assign: {
       Executor::Rows r = RunSql(s.sql, env);
-      env.vars[s.name] = r.rows.empty() || r.rows[0].empty() ? Variant::Null() : r.rows[0][0];
+      Variant v = r.rows.empty() || r.rows[0].empty() ? Variant::Null() : r.rows[0][0];
+      env.vars[s.name] = s.types.empty() ? std::move(v) : Keep(s.types[0], std::move(v));
       break;
     }
     case Stmt::SelectInto: {
       Executor::Rows r = RunSql(s.sql, env);
       if (r.rows.empty()) throw EDatabaseError("ORA-01403: no data found");
       if (r.rows.size() > 1) throw EDatabaseError("ORA-01422: exact fetch returns more than requested number of rows");
-      for (size_t k = 0; k < s.into.size() && k < r.rows[0].size(); ++k) env.vars[s.into[k]] = r.rows[0][k];
+      // All targets are checked before any is set, as a failed fetch leaves them as they were.
+      std::vector<Variant> kept;
+      for (size_t k = 0; k < s.into.size() && k < r.rows[0].size(); ++k)
+        kept.push_back(k < s.types.size() ? Keep(s.types[k], r.rows[0][k]) : r.rows[0][k]);
+      for (size_t k = 0; k < kept.size(); ++k) env.vars[s.into[k]] = std::move(kept[k]);
       break;
     }
     case Stmt::If: {
@@ -316,6 +351,7 @@ class BlockParser {
           Stmt a;
           a.kind = Stmt::Assign;
           a.name = name;
+          a.types = {type};
           a.sql = CompileAssign(name, Nodes(l_.begin() + init + 1, l_.begin() + semi));
           b.body.push_back(std::move(a));
         }
@@ -386,7 +422,11 @@ class BlockParser {
       Advance();
       Expect("IN");
       if (Sig() >= l_.size() || l_[pos_].kind != T::Group) t_.Fail("FOR loop over anything but a query");
-      s.sql = Compile("", l_[pos_].kids);
+      Nodes query = l_[pos_].kids;
+      t_.SetScope(&scope_);
+      t_.ApplyTypes(query, true);
+      t_.SetScope(nullptr);
+      s.sql = Compile("", std::move(query));
       Advance();
       Expect("LOOP");
       const bool had = scope_.records.count(s.name) != 0;
@@ -455,6 +495,7 @@ class BlockParser {
             const std::string v = UpperAscii(nodes[k].text);
             if (!scope_.vars.count(v)) t_.Fail("INTO " + nodes[k].text + " (not a declared variable)");
             s.into.push_back(v);
+            s.types.push_back(scope_.types.count(v) ? scope_.types[v] : ColumnType{});
           }
         }
         nodes.erase(nodes.begin() + into, nodes.begin() + fromAt);
@@ -477,6 +518,7 @@ class BlockParser {
       s.kind = Stmt::Assign;
       s.name = u;
       if (!scope_.vars.count(u)) t_.Fail(l_[start].text + " := (not a declared variable)");
+      s.types = {scope_.types[u]};
       s.sql = CompileAssign(u, Nodes(l_.begin() + k + 1, l_.begin() + semi));
       pos_ = semi + 1;
       out.push_back(std::move(s));

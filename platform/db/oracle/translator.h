@@ -26,6 +26,13 @@ struct Scope {
 // value converted as `type` takes it (and, with `store`, kept to its limits).
 void WrapStore(Nodes& l, size_t b, size_t e, const ColumnType& type, bool store);
 
+// Replaces l[b, e), a value among a call's arguments, by ORACLE_LIKE(value, model): the value
+// converted to the type of the call's argument number `model` (from 0), for a call whose
+// deciding value has a type only the engine knows. An engine that cannot tell writes the value.
+void WrapLike(Nodes& l, size_t b, size_t e, size_t model);
+// Whether the argument `arg` is such a mark; gives its value and model.
+bool IsLike(const Nodes& arg, Nodes& value, size_t& model);
+
 // What a synthesized parameter stands for: a variable, or a column of a loop record.
 struct Binding {
   enum Kind { Var, Field } kind = Var;
@@ -75,7 +82,9 @@ class Translator {
   // The host database's typing of a DML statement or query `l` (head included): rules for the
   // parameters written into or compared with typed columns, conversions wrapped around other
   // values written, and the kinds of a query's result columns. No-op without a column lookup.
-  void ApplyTypes(Nodes& l);
+  // With `callsOnly`, only the values of calls answering in another value's type (NVL, DECODE...),
+  // for a text typed no further (a view's query, a trigger's or a loop's statement).
+  void ApplyTypes(Nodes& l, bool callsOnly = false);
 
  protected:
   std::shared_ptr<const Program> TranslateBlock(Nodes& l);

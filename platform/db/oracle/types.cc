@@ -156,7 +156,35 @@ void WrapStore(Nodes& l, size_t b, size_t e, const ColumnType& type, bool store)
   l.insert(l.begin() + static_cast<std::ptrdiff_t>(b), {Tok(T::Ident, "ORACLE_STORE"), call});
 }
 
-void Translator::ApplyTypes(Nodes& top) {
+void WrapLike(Nodes& l, size_t b, size_t e, size_t model) {
+  Node call = Tok(T::Group, "");
+  call.kids.assign(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
+  call.kids.push_back(Tok(T::Op, ","));
+  call.kids.push_back(Tok(T::Number, std::to_string(model)));
+  l.erase(l.begin() + static_cast<std::ptrdiff_t>(b), l.begin() + static_cast<std::ptrdiff_t>(e));
+  l.insert(l.begin() + static_cast<std::ptrdiff_t>(b), {Tok(T::Ident, "ORACLE_LIKE"), call});
+}
+
+bool IsLike(const Nodes& arg, Nodes& value, size_t& model) {
+  const size_t f = NextSig(arg, 0);
+  if (f >= arg.size() || !IsWord(arg[f], "ORACLE_LIKE")) return false;
+  const size_t g = NextSig(arg, f + 1);
+  if (g >= arg.size() || arg[g].kind != T::Group || NextSig(arg, g + 1) < arg.size()) return false;
+  const Nodes& kids = arg[g].kids;
+  size_t comma = kids.size();
+  for (size_t k = kids.size(); k-- > 0;)
+    if (kids[k].IsOp(",")) {
+      comma = k;
+      break;
+    }
+  const size_t n = NextSig(kids, comma + 1);
+  if (comma >= kids.size() || n >= kids.size() || kids[n].kind != T::Number) return false;
+  value.assign(kids.begin(), kids.begin() + static_cast<std::ptrdiff_t>(comma));
+  model = static_cast<size_t>(std::strtoul(kids[n].text.c_str(), nullptr, 10));
+  return true;
+}
+
+void Translator::ApplyTypes(Nodes& top, bool callsOnly) {
   if ((!columns_ || !*columns_) && !(scope_ && !scope_->types.empty())) return;
   size_t first = NextSig(top, 0);
   if (first >= top.size()) return;
@@ -423,7 +451,8 @@ void Translator::ApplyTypes(Nodes& top) {
     if (f < e) wrap(l, f, last + 1, *type, true);
   };
 
-  if (head == "INSERT") {
+  if (callsOnly) {
+  } else if (head == "INSERT") {
     size_t into = NextSig(top, first + 1);
     size_t name = NextSig(top, into + 1);
     if (into < top.size() && IsWord(top[into], "INTO") && name < top.size() && top[name].kind == T::Ident) {
@@ -505,19 +534,6 @@ void Translator::ApplyTypes(Nodes& top) {
     for (size_t k = setFrom; k < top.size() && setTo == top.size(); ++k)
       if (IsWord(top[k], "WHERE")) setTo = k;
   }
-  auto numberOrDate = [](const ColumnType* t) {
-    return t && (t->kind == ColumnType::Number || t->kind == ColumnType::Date);
-  };
-  // The column whose name ends at l[last], when it stands alone (no operator before it).
-  auto columnEndingAt = [&](const BlockScope& scope, const Nodes& l, size_t last) -> const ColumnType* {
-    size_t start = last;
-    while (start >= 2 && l[start - 1].IsOp(".") && l[start - 2].kind == T::Ident) start -= 2;
-    size_t after = 0;
-    const ColumnType* t = column(scope, l, start, after);
-    if (!t || after != last + 1) return nullptr;
-    const size_t before = PrevSig(l, start);
-    return before < start && IsValueOp(l[before]) ? nullptr : t;
-  };
   // A parameter or literal standing alone at l[at] (nothing computed with it after it).
   auto loneValue = [](const Nodes& l, size_t at) {
     if (at >= l.size() || (l[at].kind != T::Param && l[at].kind != T::String)) return false;
@@ -582,9 +598,12 @@ void Translator::ApplyTypes(Nodes& top) {
       else if (k != first && (k == ColumnType::Date || first == ColumnType::Date)) mismatch(first, k);
     }
   };
-  // NVL, NVL2 and DECODE answer one of their values as the type of the value that decides theirs
-  // (NVL's first, NVL2's second, DECODE's first result): a text or parameter among the others is
-  // read as that number or date under the session's NLS. COALESCE converts nothing.
+  // NVL, NVL2, DECODE, GREATEST and LEAST answer their values as the type of the value that
+  // decides theirs (NVL's, GREATEST's and LEAST's first, NVL2's second, DECODE's first result):
+  // a text among the others (a literal, a parameter, a text column or expression) is read as
+  // that number or date under the session's NLS, a number literal as text after a text. When the
+  // deciding value's type is not known here, a text literal is marked to take it from the
+  // engine's own typing (ORACLE_LIKE). COALESCE converts nothing.
   auto answers = [&](const BlockScope& scope, const std::string& fn, Nodes& args) {
     auto parts = SplitCommas(args, 0, args.size());
     if (fn == "COALESCE") return sameKind(scope, args, parts);
@@ -599,17 +618,35 @@ void Translator::ApplyTypes(Nodes& top) {
       decides = 2;
       for (size_t r = 4; r < parts.size(); r += 2) others.push_back(r);
       if (parts.size() % 2 == 0) others.push_back(parts.size() - 1);
+    } else if ((fn == "GREATEST" || fn == "LEAST") && parts.size() >= 2) {
+      for (size_t r = 1; r < parts.size(); ++r) others.push_back(r);
     } else {
       return;
     }
     ColumnType type;
     type.kind = sureKind(scope, args, parts[decides].first, parts[decides].second);
-    if (type.kind != ColumnType::Number && type.kind != ColumnType::Date) return;
+    const size_t model = Lone(args, parts[decides].first, parts[decides].second);
+    const bool nullModel = model < parts[decides].second && (IsWord(args[model], "NULL") || args[model].text == "''");
     for (size_t p = others.size(); p-- > 0;) {  // right to left: a wrap moves what follows it
-      const size_t one = Lone(args, parts[others[p]].first, parts[others[p]].second);
-      if (one >= parts[others[p]].second || args[one].text == "''") continue;
-      if (args[one].kind == T::Param) addRule(args[one].text, type, false);
-      else if (args[one].kind == T::String) wrap(args, one, one + 1, type, false);
+      const auto [b, e] = parts[others[p]];
+      const size_t one = Lone(args, b, e);
+      if (one < e && (args[one].text == "''" || IsWord(args[one], "NULL"))) continue;
+      const size_t f = NextSig(args, b), last = PrevSig(args, e);
+      if (f >= e) continue;
+      if (type.kind == ColumnType::Number || type.kind == ColumnType::Date) {
+        if (one < e && args[one].kind == T::Param) addRule(args[one].text, type, false);
+        else if (sureKind(scope, args, b, e) == ColumnType::Text) wrap(args, f, last + 1, type, false);
+      } else if (type.kind == ColumnType::Text) {
+        // A number literal (signed or not) answered as text.
+        const bool signedNumber = (args[f].IsOp("-") || args[f].IsOp("+")) && NextSig(args, f + 1) == last;
+        if (args[last].kind == T::Number && (one == last || signedNumber)) {
+          ColumnType text;
+          text.kind = ColumnType::Text;
+          wrap(args, f, last + 1, text, false);
+        }
+      } else if (!nullModel && one < e && args[one].kind == T::String) {
+        WrapLike(args, one, one + 1, decides);
+      }
     }
   };
   // The answers of the CASE at l[at] (after THEN and ELSE, nested CASEs skipped).
@@ -631,12 +668,12 @@ void Translator::ApplyTypes(Nodes& top) {
   };
   std::function<void(Nodes&, const BlockScope&)> compare = [&](Nodes& l, const BlockScope& scope) {
     for (size_t i = 0; i < l.size(); ++i) {
-      if (IsWord(l[i], "CASE")) sameKind(scope, l, caseAnswers(l, i));
+      if (IsWord(l[i], "CASE") && !callsOnly) sameKind(scope, l, caseAnswers(l, i));
       if (l[i].kind == T::Ident && !(i + 1 < l.size() && l[i + 1].IsOp(".")) && !(i > 0 && l[i - 1].IsOp("."))) {
         const size_t g = NextSig(l, i + 1);
         const std::string u = UpperAscii(l[i].text);
         if (g < l.size() && l[g].kind == T::Group &&
-            (u == "NVL" || u == "NVL2" || u == "DECODE" || u == "COALESCE"))
+            (u == "NVL" || u == "NVL2" || u == "DECODE" || u == "COALESCE" || u == "GREATEST" || u == "LEAST"))
           answers(scope, u, l[g].kids);
       }
       if (l[i].kind == T::Group) {
@@ -650,39 +687,70 @@ void Translator::ApplyTypes(Nodes& top) {
         }
         continue;
       }
+      if (callsOnly) continue;
       if (IsWord(l[i], "IN") || IsWord(l[i], "BETWEEN")) {
+        // X [NOT] IN (v1, v2, ...) and X [NOT] BETWEEN LOW AND HIGH compare X with each value:
+        // a DATE is never compared with a number; a text meeting a number or a date is read as one.
         size_t left = PrevSig(l, i);
         if (left < i && IsWord(l[left], "NOT")) left = PrevSig(l, left);
-        const ColumnType* col = left < i ? columnEndingAt(scope, l, left) : nullptr;
+        if (left >= i) continue;
+        size_t lb = left + 1;
+        while (lb > 0 && inOperand(l, lb - 1)) --lb;
+        lb = NextSig(l, lb);
+        if (lb > left) continue;
+        const size_t lone = Lone(l, lb, left + 1);
+        if (lone <= left && l[lone].kind == T::Group && SplitCommas(l[lone].kids, 0, l[lone].kids.size()).size() > 1)
+          continue;  // (A, B) IN ((1, 2), ...)
+        Nodes* list = &l;
+        std::vector<std::pair<size_t, size_t>> values;
         if (IsWord(l[i], "IN")) {
-          // COL [NOT] IN (v1, v2, ...): each value alone in the list.
-          const size_t list = NextSig(l, i + 1);
-          if (!numberOrDate(col) || list >= l.size() || l[list].kind != T::Group) continue;
-          Nodes& g = l[list].kids;
-          if (IsQueryBlock(g)) continue;
-          auto parts = SplitCommas(g, 0, g.size());
-          for (size_t p = parts.size(); p-- > 0;) {
-            const size_t one = Lone(g, parts[p].first, parts[p].second);
-            if (one < parts[p].second && loneValue(g, one)) convert(g, one, *col);
-          }
-          continue;
+          const size_t g = NextSig(l, i + 1);
+          if (g >= l.size() || l[g].kind != T::Group || IsQueryBlock(l[g].kids)) continue;
+          list = &l[g].kids;
+          values = SplitCommas(*list, 0, list->size());
+        } else {
+          const size_t and_ = betweenAnd(l, i + 1);
+          if (and_ >= l.size()) continue;
+          size_t re = and_ + 1;
+          while (re < l.size() && inOperand(l, re)) ++re;
+          values = {{i + 1, and_}, {and_ + 1, re}};
         }
-        // X [NOT] BETWEEN LOW AND HIGH: the value side converts as the column side's type.
-        const size_t and_ = betweenAnd(l, i + 1);
-        if (and_ >= l.size()) continue;
-        const size_t low = NextSig(l, i + 1), high = NextSig(l, and_ + 1);
-        if (numberOrDate(col)) {
-          if (high < l.size() && loneValue(l, high)) convert(l, high, *col);
-          if (NextSig(l, low + 1) == and_ && loneValue(l, low)) convert(l, low, *col);
-        } else if (left < i && loneValue(l, left) && !(PrevSig(l, left) < left && IsValueOp(l[PrevSig(l, left)]))) {
-          // :V BETWEEN COL1 AND COL2: the value takes the bounds' type.
+        const Kind leftKind = sureKind(scope, l, lb, left + 1);
+        Kind valueKind = ColumnType::Other;
+        for (auto [b, e] : values) {
+          const Kind k = sureKind(scope, *list, b, e);
+          if ((leftKind == ColumnType::Date && k == ColumnType::Number) ||
+              (leftKind == ColumnType::Number && k == ColumnType::Date))
+            mismatch(leftKind, k);
+          if (valueKind == ColumnType::Other && (k == ColumnType::Number || k == ColumnType::Date)) valueKind = k;
+        }
+        // Converts l[b, e) to `kind` when it is a text (a literal, a parameter or a text
+        // column); returns the nodes it added.
+        auto toKind = [&](Nodes& n, size_t b, size_t e, Kind kind) -> std::ptrdiff_t {
+          ColumnType type;
+          type.kind = kind;
+          const size_t one = Lone(n, b, e);
+          if (one < e && loneValue(n, one)) return static_cast<std::ptrdiff_t>(convert(n, one, type));
+          const size_t f = NextSig(n, b);
           size_t after = 0;
-          const ColumnType* lowCol = column(scope, l, low, after);
-          if (lowCol && NextSig(l, after) != and_) lowCol = nullptr;
-          const ColumnType* highCol = column(scope, l, high, after);
-          if (highCol && NextSig(l, after) < l.size() && IsValueOp(l[NextSig(l, after)])) highCol = nullptr;
-          const ColumnType* type = numberOrDate(lowCol) ? lowCol : highCol;
-          if (numberOrDate(type)) i += convert(l, left, *type);
+          const ColumnType* col = column(scope, n, f, after);
+          if (!col || col->kind != ColumnType::Text || NextSig(n, after) < e) return 0;
+          const size_t last = PrevSig(n, e);
+          const auto before = static_cast<std::ptrdiff_t>(n.size());
+          wrap(n, f, last + 1, type, false);
+          const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(n.size()) - before;
+          if (&n == &top && f < setTo) setTo = static_cast<size_t>(static_cast<std::ptrdiff_t>(setTo) + delta);
+          return delta;
+        };
+        if (leftKind == ColumnType::Number || leftKind == ColumnType::Date) {
+          for (size_t p = values.size(); p-- > 0;) toKind(*list, values[p].first, values[p].second, leftKind);
+        } else if (valueKind != ColumnType::Other) {
+          const Kind v = valueKind;
+          for (size_t p = values.size(); p-- > 0;)
+            if (sureKind(scope, *list, values[p].first, values[p].second) == ColumnType::Text)
+              toKind(*list, values[p].first, values[p].second, v);
+          const std::ptrdiff_t delta = toKind(l, lb, left + 1, v);
+          i = static_cast<size_t>(static_cast<std::ptrdiff_t>(i) + delta);
         }
         continue;
       }
@@ -749,7 +817,7 @@ void Translator::ApplyTypes(Nodes& top) {
   compare(top, topScope);
 
   // A query's result columns: the select list of its first block.
-  if (head != "SELECT") return;
+  if (head != "SELECT" || callsOnly) return;
   size_t listAt, from;
   bool setOp;
   SelectList(top, first, listAt, from, setOp);

@@ -90,18 +90,6 @@ bool IsStringLiteral(const Nodes& arg) {
   return i < arg.size() && arg[i].kind == T::String && arg[i].text != "''" && NextSig(arg, i + 1) >= arg.size();
 }
 
-bool IsNullLiteral(const Nodes& arg) {
-  size_t i = NextSig(arg, 0);
-  return i < arg.size() && (IsWord(arg[i], "NULL") || (arg[i].kind == T::String && arg[i].text == "''")) &&
-         NextSig(arg, i + 1) >= arg.size();
-}
-
-bool IsNumberLiteral(const Nodes& arg) {
-  size_t i = NextSig(arg, 0);
-  if (i < arg.size() && (arg[i].IsOp("-") || arg[i].IsOp("+"))) i = NextSig(arg, i + 1);
-  return i < arg.size() && arg[i].kind == T::Number && NextSig(arg, i + 1) >= arg.size();
-}
-
 // Oracle column types in CREATE TABLE, as PostgreSQL's.
 const std::unordered_map<std::string, std::string>& PlainTypes() {
   static const std::unordered_map<std::string, std::string> k = {
@@ -234,6 +222,16 @@ void NameExpressions(Nodes& l) {
         std::string t;
         for (size_t k = from; k < to; ++k) {
           if (n[k].Trivia()) continue;
+          const size_t g = NextSig(n, k + 1);
+          if ((IsWord(n[k], "ORACLE_STORE") || IsWord(n[k], "ORACLE_LIKE")) && g < to && n[g].kind == T::Group) {
+            // A conversion the typing added is no part of the text as written.
+            const Nodes& a = n[g].kids;
+            size_t comma = 0;
+            while (comma < a.size() && !a[comma].IsOp(",")) ++comma;
+            t += text(a, 0, comma);
+            k = g;
+            continue;
+          }
           if (n[k].kind == T::Group) t += "(" + text(n[k].kids, 0, n[k].kids.size()) + ")";
           else if (n[k].kind == T::String || n[k].kind == T::QIdent) t += n[k].text;
           else t += UpperAscii(n[k].text);
@@ -503,27 +501,36 @@ std::string PgTranslator::EmitType(const std::string& u, const Nodes* args) {
   return PlainTypes().at(u);
 }
 
-std::string PgTranslator::EmitCall(const std::string& u, const std::string& spelled, const Nodes& args) {
-  if (u == "NVL") {
-    // The second value takes the first's type: a text read as a number or a date under the
-    // session's NLS.
-    auto a = SplitArgs(args);
-    if (a.size() == 2 && IsStringLiteral(a[1])) {
-      const std::string first = Emit(a[0]);
-      return "COALESCE(" + first + ", oracle_compat.like_type(" + first + ", " + Emit(a[1]) + "))";
+std::string PgTranslator::EmitCall(const std::string& u, const std::string& spelled, const Nodes& given) {
+  // A value the typing marked to take the type of another argument (ORACLE_LIKE): the server
+  // reads it as that argument's type.
+  Nodes args = given;
+  for (const Node& n : given) {
+    if (!IsWord(n, "ORACLE_LIKE")) continue;
+    auto a = SplitArgs(given);
+    args.clear();
+    for (size_t k = 0; k < a.size(); ++k) {
+      Nodes value;
+      size_t model = 0;
+      if (k) args.push_back(Tok(T::Op, ","));
+      if (oracle::detail::IsLike(a[k], value, model) && model < a.size())
+        args.push_back(Tok(T::Ident, "oracle_compat.like_type(" + Emit(a[model]) + ", " + Emit(value) + ")"));
+      else
+        args.insert(args.end(), a[k].begin(), a[k].end());
     }
-    return "COALESCE(" + Emit(args) + ")";
+    break;
   }
+  if (u == "ORACLE_LIKE") {  // a mark no call resolved: the value as it is
+    auto a = SplitArgs(args);
+    if (a.size() == 2) return "(" + Emit(a[0]) + ")";
+  }
+  if (u == "NVL") return "COALESCE(" + Emit(args) + ")";
   if (u == "GREATEST" || u == "LEAST") {
-    // The others take the first's type, as in NVL; any NULL makes the answer NULL, where
-    // PostgreSQL's GREATEST and LEAST would skip it.
+    // Any NULL makes the answer NULL, where PostgreSQL's GREATEST and LEAST would skip it.
     auto a = SplitArgs(args);
     if (!a.empty()) {
       std::vector<std::string> values;
-      for (size_t k = 0; k < a.size(); ++k) {
-        const bool convert = k > 0 && IsStringLiteral(a[k]) && !IsStringLiteral(a[0]);
-        values.push_back(convert ? "oracle_compat.like_type(" + values[0] + ", " + Emit(a[k]) + ")" : Emit(a[k]));
-      }
+      for (auto& v : a) values.push_back(Emit(v));
       std::string anyNull, list;
       for (size_t k = 0; k < values.size(); ++k) {
         anyNull += (k ? " OR (" : "(") + values[k] + ") IS NULL";
@@ -547,32 +554,11 @@ std::string PgTranslator::EmitCall(const std::string& u, const std::string& spel
   return spelled + "(" + Emit(args) + ")";
 }
 
-// DECODE(e, s1, r1, ..., [default]): NULL matches NULL; the answer takes the type of the first
-// result, so number literals among the results of a text DECODE are written as text.
+// DECODE(e, s1, r1, ..., [default]): NULL matches NULL. The answers come converted to the first
+// one's type by the typing (ApplyTypes).
 std::string PgTranslator::EmitDecode(const Nodes& args) {
   auto a = SplitArgs(args);
   if (a.size() < 3) Fail("DECODE with fewer than three arguments");
-  const bool textResult = IsStringLiteral(a[2]);
-  auto result = [&](Nodes& r) {
-    if (textResult && IsNumberLiteral(r)) {
-      TrimTrivia(r);
-      std::string s;
-      for (const Node& n : r) s += n.text;
-      return NumberLiteralText(s);
-    }
-    return Emit(r);
-  };
-  // A text result after a first result of another type is read as that type (a number under the
-  // session's NLS).
-  const bool typedResult = !textResult && !IsNullLiteral(a[2]);
-  std::string firstResult;
-  auto answer = [&](Nodes& r) {
-    if (typedResult && IsStringLiteral(r)) {
-      if (firstResult.empty()) firstResult = Emit(a[2]);
-      return "oracle_compat.like_type(" + firstResult + ", " + Emit(r) + ")";
-    }
-    return result(r);
-  };
   // A text compared is a text: with a number searched for, the server's operators read it as a
   // number under the session's NLS (PostgreSQL would parse it as a number of its own).
   const std::string e = Emit(a[0]) + (IsStringLiteral(a[0]) ? "::text" : "");
@@ -581,10 +567,10 @@ std::string PgTranslator::EmitDecode(const Nodes& args) {
   for (; k + 1 < a.size(); k += 2) {
     // A text searched for matches a number or a date as Oracle compares them: the text read
     // under the session's NLS (no match when it reads as none).
-    if (IsStringLiteral(a[k])) out += " WHEN oracle_compat.decode_match(" + e + ", " + Emit(a[k]) + ") THEN " + answer(a[k + 1]);
-    else out += " WHEN (" + e + ") IS NOT DISTINCT FROM (" + Emit(a[k]) + ") THEN " + answer(a[k + 1]);
+    if (IsStringLiteral(a[k])) out += " WHEN oracle_compat.decode_match(" + e + ", " + Emit(a[k]) + ") THEN " + Emit(a[k + 1]);
+    else out += " WHEN (" + e + ") IS NOT DISTINCT FROM (" + Emit(a[k]) + ") THEN " + Emit(a[k + 1]);
   }
-  if (k < a.size()) out += " ELSE " + answer(a[k]);
+  if (k < a.size()) out += " ELSE " + Emit(a[k]);
   return out + " END)";
 }
 
@@ -613,7 +599,7 @@ std::string PgTranslator::EmitStore(const Nodes& args) {
     case oracle::ColumnType::Date:
       return "oracle_compat.to_date(" + value + ")";
     case oracle::ColumnType::Text:
-      if (!store) return value;
+      if (!store) return "oracle_compat.num_text((" + value + ")::numeric)";  // a number answered as text
       return "oracle_compat.store_text(" + value + ", " + number(4) + ", " + name + ")";
     default:
       return value;
@@ -743,6 +729,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::Trigger(Nodes& l, size_t na
   for (Nodes& st : t.body) {
     const size_t f = NextSig(st, 0);
     if (IsWord(st[f], "SELECT")) Fail("TRIGGER statement " + st[f].text);
+    ApplyTypes(st, true);
     inTrigger_ = true;
     body += "  " + Emit(std::move(st)) + ";\n";
     inTrigger_ = false;
@@ -844,7 +831,7 @@ std::shared_ptr<const oracle::Program> PgTranslator::TranslateText() {
              l[first].kind != T::Group) {
     Fail(l[first].text);
   }
-  if (head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE") ApplyTypes(l);
+  ApplyTypes(l, !(head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE"));
   std::string out = Emit(std::move(l));
   if (!bindings_.empty()) Fail("block variable outside a block");
   return oracle::detail::MakeStatementProgram(TakeStatement(std::move(out)));

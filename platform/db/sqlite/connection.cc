@@ -57,8 +57,9 @@ SqliteConnection::SqliteConnection(const std::string& path, const Options& opt)
     // Opening a session writes nothing to a database that has its objects already: a session
     // opened while another workstation writes must not wait for it.
     const bool memory = IsMemoryPath(path);
-    const bool fresh = QueryInt("SELECT COUNT(*) FROM sqlite_master") == 0;
+    // Noted before the first read: a file removed right after opening fails that read.
     if (!memory) NoteFileIdentity(path);
+    const bool fresh = QueryInt("SELECT COUNT(*) FROM sqlite_master") == 0;
     if (!memory && Upper(QueryText("PRAGMA journal_mode")) != "WAL") ExecRaw("PRAGMA journal_mode=WAL");
     ExecRaw("PRAGMA foreign_keys=ON");
     RegisterEngineFunctions();
@@ -391,6 +392,13 @@ std::string SqliteConnection::ErrorText(const std::string& engine, const std::st
   if ((code & 0xff) == SQLITE_BUSY)
     return "ORA-30006: resource busy; acquire with WAIT timeout expired (another session holds the lock; nothing "
            "was written, try again)";
+  // The engine may stumble on a file removed or replaced under the session before the commit's
+  // check would: the cause, not the engine's "disk I/O error", is what the user must read.
+  const int primary = code & 0xff;
+  if ((primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN ||
+       primary == SQLITE_READONLY) &&
+      FileMoved())
+    return FileMovedText() + " (" + engine + ")";
   std::string text = engine;
   // A refused commit leaves its transaction open: the rows that break a key are still there.
   if (code == SQLITE_CONSTRAINT_FOREIGNKEY && !sqlite3_get_autocommit(db_)) text += ForeignKeyViolations(db_);
@@ -510,15 +518,18 @@ void SqliteConnection::NoteFileIdentity(const std::string& path) {
   fileIno_ = st.st_ino;
   fileNoted_ = true;
 }
-void SqliteConnection::CheckFileIdentity() {
-  if (filePath_.empty()) return;
+bool SqliteConnection::FileMoved() const {
+  if (filePath_.empty()) return false;
   struct stat st {};
   int moved = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) moved = 0;
-  if (fileNoted_ && !moved && stat(filePath_.c_str(), &st) == 0 && st.st_dev == fileDev_ && st.st_ino == fileIno_)
-    return;
-  throw EDatabaseError("The database file " + filePath_ +
-                       " was removed or replaced while this session had it open; nothing was committed");
+  return !(fileNoted_ && !moved && stat(filePath_.c_str(), &st) == 0 && st.st_dev == fileDev_ && st.st_ino == fileIno_);
+}
+std::string SqliteConnection::FileMovedText() const {
+  return "The database file " + filePath_ + " was removed or replaced while this session had it open; nothing was committed";
+}
+void SqliteConnection::CheckFileIdentity() {
+  if (FileMoved()) throw EDatabaseError(FileMovedText());
 }
 
 std::string SqliteConnection::QueryText(const char* sql) {

@@ -102,7 +102,7 @@ std::shared_ptr<const Program> SqliteTranslator::TranslateText() {
              !(l[first].kind == T::Group)) {
     Fail(l[first].text);
   }
-  if (head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE") ApplyTypes(l);
+  ApplyTypes(l, !(head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE"));
   std::string out = Emit(std::move(l));
   if (!bindings_.empty()) Fail("block variable outside a block");
   return MakeStatementProgram(TakeStatement(std::move(out)));

@@ -298,8 +298,13 @@ size_t SqliteTranslator::EmitIdent(const Nodes& l, size_t i, std::vector<Item>& 
   if (call) {
     const Nodes& args = l[g].kids;
     std::string text;
+    Nodes likeValue;
+    size_t likeModel = 0;
     if (u == "CAST") {
       text = EmitCast(args);
+    } else if (u == "ORACLE_LIKE" && IsLike(Nodes{l[i], l[g]}, likeValue, likeModel)) {
+      // The engine's values carry their own types: the value goes as it is.
+      text = "(" + Emit(likeValue) + ")";
     } else if (u == "TRIM") {
       text = EmitTrim(args);
     } else {

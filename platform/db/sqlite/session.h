@@ -315,6 +315,8 @@ class SqliteConnection final : public Connection {
   void RollbackWork(bool quiet);
   void NoteFileIdentity(const std::string& path);
   void CheckFileIdentity();
+  bool FileMoved() const;
+  std::string FileMovedText() const;
   std::string QueryText(const char* sql);
 
   Options opt_;

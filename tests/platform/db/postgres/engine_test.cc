@@ -50,8 +50,9 @@ TEST_F(PgEngine, ColumnsAreTypedAndValuesComeBackAsBound) {
                 {{"ID", 1}, {"NOME", "Picanha"}, {"PESO", 1.5}, {"QTD", 3}, {"DT", Variant::FromDateTime(when)},
                  {"OBS", "longo"}, {"FOTO", Variant::FromBlob(std::string("\x00\x01\xff", 3))}});
   auto rs = conn->Execute("SELECT ID, NOME, PESO, QTD, DATA_CADASTRO, OBS, FOTO, 1 UM, 2.5 MEIO, "
-                          "MAX(DATA_CADASTRO) OVER () DT, 'abc' TXT, NVL(DATA_CADASTRO, SYSDATE) NVL_DATA "
-                          "FROM ORVAN_VEN.PRODUTO");
+                          "MAX(DATA_CADASTRO) OVER () DT, 'abc' TXT, NVL(DATA_CADASTRO, SYSDATE) NVL_DATA, "
+                          "NVL(PESO, '1,5'), NVL(:V, 'x') FROM ORVAN_VEN.PRODUTO",
+                          {{"V", Variant::Null()}});
   ASSERT_EQ(rs.rows.size(), 1u);
   struct Case {
     const char* name;
@@ -61,7 +62,9 @@ TEST_F(PgEngine, ColumnsAreTypedAndValuesComeBackAsBound) {
                         {"QTD", FieldType::Integer},   {"DATA_CADASTRO", FieldType::DateTime},
                         {"OBS", FieldType::Memo},      {"FOTO", FieldType::Blob},    {"UM", FieldType::Integer},
                         {"MEIO", FieldType::Float},    {"DT", FieldType::DateTime},  {"TXT", FieldType::String},
-                        {"NVL_DATA", FieldType::DateTime}};
+                        {"NVL_DATA", FieldType::DateTime},
+                        // unaliased, named by their text as written
+                        {"NVL(PESO,'1,5')", FieldType::Float},   {"NVL(:V,'x')", FieldType::String}};
   ASSERT_EQ(rs.columns.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(rs.columns[i].name, cases[i].name);
